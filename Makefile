@@ -1,0 +1,31 @@
+# make run: build and start the game on the demo data.
+# make test: build with sanitizers and run every test and fuzz-corpus replay.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+# ccache hits across clones in other folders.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+
+.PHONY: deps build test run fuzz clean
+
+deps:
+	@bash tools/build/install-deps.sh
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+run: build
+	@bash tools/build/run.sh
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,56 @@
+# Helpers shared by the program, the tests, the fuzz targets and the benchmarks.
+
+# Lays the demo data out beside the program, as the game's own folder would be.
+function(quarnel_lay_out_demo target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            ${CMAKE_SOURCE_DIR}/demo/engine.xml $<TARGET_FILE_DIR:${target}>/engine.xml
+    VERBATIM)
+endfunction()
+
+# One test binary per test label: quarnel_test_binary(<label> <source or folder>...)
+# A folder stands for every *.cpp below it.
+function(quarnel_test_binary label)
+  set(sources)
+  foreach(item IN LISTS ARGN)
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${item})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${item}/*.cpp)
+      list(APPEND sources ${found})
+    else()
+      list(APPEND sources ${CMAKE_SOURCE_DIR}/${item})
+    endif()
+  endforeach()
+  set(target tests_${label})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE quarnel_objs GTest::gmock GTest::gtest GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE QUARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS ${label}
+               ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUARNEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# A fuzz target: a libFuzzer binary in the fuzz preset; elsewhere a replay
+# binary whose test runs every file of fuzz/corpus/<name>.
+function(quarnel_fuzz_target name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE quarnel_objs)
+  if(QUARNEL_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    if(QUARNEL_TESTS)
+      add_test(NAME replay_${name}
+               COMMAND ${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+      set_tests_properties(replay_${name} PROPERTIES LABELS fuzz)
+    endif()
+  endif()
+endfunction()
+
+# A benchmark program (Google Benchmark is available to those that want it).
+function(quarnel_bench name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE quarnel_objs benchmark::benchmark)
+endfunction()
