@@ -253,7 +253,8 @@ void FormatInteger(Sink<C>& out, Spec spec, uint64_t bits) {
         for (size_t i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
     }
     if (spec.precision >= 0) spec.zero = false;
-    size_t zeros = size_t(std::max(spec.precision, 1)) > count ? std::max(spec.precision, 1) - count : 0;
+    size_t minimumDigits = spec.precision < 0 ? 1 : size_t(spec.precision);
+    size_t zeros = minimumDigits > count ? minimumDigits - count : 0;
     if (spec.conversion == 'o' && spec.alt && zeros == 0 && (count == 0 || digits[0] != '0')) zeros = 1;
 
     const char* prefix = "";

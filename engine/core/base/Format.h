@@ -28,7 +28,7 @@ public:
     template <class T>
         requires(std::is_integral_v<T> || std::is_enum_v<T>)
     FormatArg(T value) {
-        using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
         if constexpr (std::is_signed_v<U>) {
             m_kind = Kind::Signed;
             m_signed = int64_t(U(value));

@@ -283,14 +283,15 @@ int StringT<C>::Split(std::vector<StringT>& parts, C separator, bool trim, int m
 }
 
 template <class C>
-StringT<char> StringT<C>::ToAnsi() const
-    requires std::is_same_v<C, char16_t>
-{
+template <class D>
+    requires std::is_same_v<D, char16_t>
+StringT<char> StringT<C>::ToAnsi() const {
     return EncodeCp1252(this->data(), this->size());
 }
 
 template class StringT<char>;
 template class StringT<char16_t>;
+template StringT<char> StringT<char16_t>::ToAnsi<char16_t>() const;
 
 // --- Formatting ---
 

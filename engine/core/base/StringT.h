@@ -103,8 +103,9 @@ public:
     // --- Conversions ---
 
     // The Windows-1252 form of a wide string ('?' for units it lacks).
-    StringT<char> ToAnsi() const
-        requires std::is_same_v<C, char16_t>;
+    template <class D = C>
+        requires std::is_same_v<D, char16_t>
+    StringT<char> ToAnsi() const;
 
 private:
     static View SafeView(const C* text) { return text ? View(text) : View(); }
