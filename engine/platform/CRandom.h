@@ -1,5 +1,5 @@
 #pragma once
-// The C run time's random generator as the original platform has it, so that
+// The Windows C run time's random generator, reproduced so that
 // games and tests replay the same numbers: a linear congruential generator
 // with 15-bit results. Each thread has its own state, seeded with 1.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The program's string table. Where the original program kept its texts as a
+// The program's string table. Where a Windows program keeps its texts as a
 // resource of its own module, the program registers a built-in table at start.
 
 #include <cstddef>

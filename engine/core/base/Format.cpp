@@ -53,7 +53,7 @@ public:
 
     uint64_t Integer(Size size) override {
         switch (size) {
-        // The original platform's long is 32 bits, while a caller here may
+        // A Windows long is 32 bits, while a caller here may
         // pass a 64-bit long: read the whole slot and keep the low half.
         case Size::Long: return uint64_t(va_arg(m_args, long));
         case Size::LongLong: return uint64_t(va_arg(m_args, long long));
@@ -359,7 +359,7 @@ void FormatTextArg(Sink<C>& out, const Spec& spec, TextArg arg) {
 
 template <class C>
 void FormatPointer(Sink<C>& out, Spec spec, const void* pointer) {
-    // As on the original platform: every hex digit of the address, upper case.
+    // As on Windows: every hex digit of the address, upper case.
     spec.conversion = 'X';
     spec.precision = int(2 * sizeof(void*));
     spec.size = Size::LongLong;

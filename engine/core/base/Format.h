@@ -1,13 +1,17 @@
 #pragma once
 // The engine's printf-style formatter, one implementation for wide (char16_t)
-// and narrow (char) formats. It follows the original platform's rules: in a
+// and narrow (char) formats. It follows the Windows C run time's rules: in a
 // format of either width, %s and %c take text of the format's own width, %S
 // and %C text of the other width (narrow text is Windows-1252); %hs/%hc are
 // always narrow and %ls/%lc/%ws/%wc always wide. Integer sizes: h, hh, l (32
-// bits, as the original platform's long), ll, I64, I32, I, z, j, t.
+// bits, as a Windows long), ll, I64, I32, I, z, j, t.
 // Conversions: d i u o x X c C s S f F e E g G p %. Floating point never
 // depends on the locale. A null string prints "(null)". An unknown conversion
 // is copied to the output as written and takes no argument.
+//
+// Callers format through StringT<C>::Format, whose arguments keep their types
+// (engine strings may be passed as they are). C argument lists (FormatTextV,
+// FormatStringV) are for functions that are themselves C-variadic.
 
 #include <cstdarg>
 #include <cstddef>

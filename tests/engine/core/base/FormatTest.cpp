@@ -100,7 +100,7 @@ TEST(FormatTest, IntegerSizes) {
     ExpectWide(u"-1", u"%hd", 65535);
     ExpectWide(u"255", u"%hhu", -1);
     ExpectWide(u"-5", u"%ld", -5L);
-    // long is 32 bits on the original platform: the high half is not printed.
+    // long is 32 bits on Windows: the high half is not printed.
     ExpectWide(u"1", u"%ld", 0x100000001L);
     ExpectWide(u"ffffffff", u"%lx", -1L);
 }
