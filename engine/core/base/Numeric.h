@@ -2,6 +2,7 @@
 // Conversions of floating-point values to integers that never leave the
 // integer's range: converting an out-of-range double is undefined behaviour.
 
+#include <cmath>
 #include <concepts>
 #include <limits>
 
@@ -12,7 +13,7 @@ template <std::integral Int>
 Int TruncateClamped(double value) {
     constexpr Int lowest = std::numeric_limits<Int>::min();
     constexpr Int highest = std::numeric_limits<Int>::max();
-    if (value != value) return 0;
+    if (std::isnan(value)) return 0;
     if (value <= static_cast<double>(lowest)) return lowest;
     // The highest value may round up to the next power of two as a double,
     // which is then itself out of range: compare with >=.
