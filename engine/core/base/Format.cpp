@@ -1,5 +1,6 @@
 #include "engine/core/base/Format.h"
 
+#include "engine/core/base/Numeric.h"
 #include "engine/platform/Cp1252.h"
 
 #include <charconv>
@@ -121,10 +122,9 @@ public:
 private:
     const FormatArg* Next() { return m_next < m_args.size() ? &m_args[m_next++] : nullptr; }
     // A floating-point value given to an integer conversion is truncated
-    // toward zero; values no integer holds print as 0.
+    // toward zero and kept within the 64-bit range.
     static uint64_t DoubleToBits(double value) {
-        if (!(value > -9.2e18 && value < 1.8e19)) return 0;
-        return value < 0 ? uint64_t(int64_t(value)) : uint64_t(value);
+        return value < 0 ? uint64_t(TruncateClamped<int64_t>(value)) : TruncateClamped<uint64_t>(value);
     }
 
     std::span<const FormatArg> m_args;

@@ -177,6 +177,7 @@ TEST(FormatTest, TypedArgumentsAdaptToTheConversion) {
     EXPECT_EQ(WString::Format(u"%s/%S/%s", WString(u"w"), AString("n"), std::u16string(u"u")), u"w/n/u");
     EXPECT_EQ(WString::Format(u"%S", u"given wide"), u"given wide");
     EXPECT_EQ(WString::Format(u"%d", 2.9), u"2");
+    EXPECT_EQ(WString::Format(u"%I64d", -1e300), u"-9223372036854775808");
     EXPECT_EQ(WString::Format(u"%f", 3), u"3.000000");
     EXPECT_EQ(WString::Format(u"%s", 5), u"(null)");
     EXPECT_EQ(WString::Format(u"%d [%s]"), u"0 [(null)]");  // missing arguments
