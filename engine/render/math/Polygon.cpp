@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/render/math/Numeric.h"
+#include "engine/render/math/Powers.h"
 
 namespace TarnEngine {
 

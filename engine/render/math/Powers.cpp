@@ -1,4 +1,4 @@
-#include "engine/render/math/Numeric.h"
+#include "engine/render/math/Powers.h"
 
 namespace TarnEngine {
 

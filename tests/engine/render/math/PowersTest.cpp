@@ -1,4 +1,4 @@
-#include "engine/render/math/Numeric.h"
+#include "engine/render/math/Powers.h"
 
 #include <climits>
 
@@ -8,7 +8,7 @@
 
 using namespace TarnEngine;
 
-TEST(NumericTest, IsPowerOfTwoCountsZero) {
+TEST(PowersTest, IsPowerOfTwoCountsZero) {
     struct Case {
         std::uint32_t n;
         bool expected;
@@ -18,7 +18,7 @@ TEST(NumericTest, IsPowerOfTwoCountsZero) {
     for (const Case& c : cases) EXPECT_EQ(IsPowerOfTwo(c.n), c.expected) << c.n;
 }
 
-TEST(NumericTest, NextPowerOfTwoIsAlwaysAboveAndZeroWhenItWouldNotFit) {
+TEST(PowersTest, NextPowerOfTwoIsAlwaysAboveAndZeroWhenItWouldNotFit) {
     struct Case {
         std::uint32_t n;
         std::uint32_t expected;
@@ -29,7 +29,7 @@ TEST(NumericTest, NextPowerOfTwoIsAlwaysAboveAndZeroWhenItWouldNotFit) {
     for (const Case& c : cases) EXPECT_EQ(NextPowerOfTwo(c.n), c.expected) << c.n;
 }
 
-TEST(NumericTest, PowIntSquaresRepeatedlyAndInvertsNegativeExponents) {
+TEST(PowersTest, PowIntSquaresRepeatedlyAndInvertsNegativeExponents) {
     struct Case {
         float x;
         std::int32_t n;
