@@ -194,8 +194,9 @@ public:
     // stereo), told apart by their first bytes. A streamed sound keeps its own
     // copy of the data; a whole sound keeps only the decoded samples.
     Result CreateSound(const void* data, size_t length, Mode mode, Sound* sound);
-    // Starts the sound on a free channel, or on the least important busy one,
-    // from position 0 at the sound's rate, in the master group. Playing a
+    // Starts the sound on a free channel, or on the least important busy one:
+    // position 0, the sound's rate, volume 1, pan 0, priority 128, loop count
+    // −1 over the whole sound, the sound's mode, the master group. Playing a
     // streamed sound again ends its earlier channel.
     Result PlaySound(Sound sound, bool paused, Channel* channel);
     Result CreateChannelGroup(const char* name, ChannelGroup* group);

@@ -1,8 +1,7 @@
 #include "AudioFixtures.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
-#include <numeric>
 
 using namespace TarnEngine::Platform::Audio;
 using namespace AudioTest;
@@ -400,8 +399,9 @@ TEST_F(MixerTest, FrequencyMustBePositiveAndIsLimited) {
 
 struct StealCase {
     const char* name;
-    std::vector<int> priorities;  // of the busy channels, in start order
+    std::vector<int> priorities;  // of the busy channels, one per slot
     size_t stolen;
+    bool restartFirst = false;  // the first slot then holds the newest channel
 };
 
 TEST_F(MixerTest, FullMixerStealsTheLeastImportantChannel) {
@@ -410,6 +410,7 @@ TEST_F(MixerTest, FullMixerStealsTheLeastImportantChannel) {
         {"equals: the oldest", {128, 128, 128, 128}, 0},
         {"least important equals: the oldest of them", {0, 256, 5, 256}, 1},
         {"even when all are more important", {0, 0, 1, 0}, 2},
+        {"equals: the oldest, not the first slot", {128, 128, 128, 128}, 1, true},
     };
     const Sound sound = MakeSound(Ramp(8));
     for (const StealCase& c : cases) {
@@ -418,6 +419,10 @@ TEST_F(MixerTest, FullMixerStealsTheLeastImportantChannel) {
         for (const int priority : c.priorities) {
             busy.push_back(Play(sound));
             ASSERT_EQ(busy.back().SetPriority(priority), Result::Ok);
+        }
+        if (c.restartFirst) {
+            ASSERT_EQ(busy[0].Stop(), Result::Ok);
+            busy[0] = Play(sound);
         }
         ASSERT_EQ(Playing(), 4);
         const Channel newest = Play(sound);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 using namespace TarnEngine::Platform::Audio;
 using namespace AudioTest;
