@@ -54,8 +54,11 @@ std::unordered_map<std::string, Listing>& Listings() {
     return listings;
 }
 
-// The folder's true name for the component, or empty.
+// The folder's true name for the component, or empty. A component that
+// exists as spelled needs no listing (nor do the folders above the data).
 std::string MatchInFolder(const std::string& folder, const std::string& component) {
+    std::string spelled = folder.empty() || folder.back() == '/' ? folder + component : folder + "/" + component;
+    if (GetPathKind(spelled) != PathKind::Missing) return component;
     std::string key = folder;
     if (key.empty() || key[0] != '/') key = GetCurrentFolder() + "/" + key;
     int64_t change = GetChangeTime(folder);

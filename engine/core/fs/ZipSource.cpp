@@ -82,6 +82,13 @@ bool FSCompressedSource::ReadEntryData(const Zip::CentralRecord& entry, uint8_t*
            Zip::InflateExactly(compressed.get(), entry.compressedSize, output, entry.uncompressedSize);
 }
 
+// Sizes come from the archive: those it cannot hold are refused before
+// anything is allocated.
+bool FSCompressedSource::FitsArchive(const Zip::CentralRecord& entry) const {
+    if (entry.method == Zip::kMethodStored) return entry.uncompressedSize <= m_archiveSize;
+    return entry.compressedSize <= m_archiveSize && entry.uncompressedSize <= Zip::MaxInflatedSize(entry.compressedSize);
+}
+
 Ref<StreamSourceCounted> FSCompressedSource::Open(const WString& path) {
     if (!IsOpen()) return {};
     auto found = m_directory.find(NormalisePath(path));
@@ -89,9 +96,7 @@ Ref<StreamSourceCounted> FSCompressedSource::Open(const WString& path) {
     const Zip::CentralRecord& entry = found->second;
     bool served = entry.method == Zip::kMethodStored || entry.method == Zip::kMethodDeflate;
     if (!served || (entry.flags & Zip::kFlagEncrypted)) return {};
-    // Sizes come from the archive: refuse those it cannot hold before allocating.
-    uint64_t limit = entry.method == Zip::kMethodStored ? m_archiveSize : Zip::MaxInflatedSize(entry.compressedSize);
-    if (entry.uncompressedSize > limit) return {};
+    if (!FitsArchive(entry)) return {};
     std::unique_ptr<uint8_t[]> bytes;
     if (entry.uncompressedSize > 0) {
         bytes.reset(new uint8_t[entry.uncompressedSize]);

@@ -44,6 +44,7 @@ public:
 private:
     bool ReadExactly(uint64_t offset, void* buffer, uint32_t count) const;
     bool ReadDirectory();
+    bool FitsArchive(const Zip::CentralRecord& entry) const;
     bool ReadEntryData(const Zip::CentralRecord& entry, uint8_t* output) const;
 
     Ref<StreamSourceCounted> m_archive;

@@ -98,6 +98,8 @@ Bytes ZipWriter::Build() const {
         if (entry.wrongCrc) crc ^= 0x5A5A5A5A;
         uint32_t size = entry.uncompressedSize < 0 ? static_cast<uint32_t>(entry.data.size())
                                                    : static_cast<uint32_t>(entry.uncompressedSize);
+        uint32_t storedSize = entry.compressedSize < 0 ? static_cast<uint32_t>(stored.size())
+                                                       : static_cast<uint32_t>(entry.compressedSize);
         uint32_t offset = static_cast<uint32_t>(archive.size());
 
         Put32(archive, 0x04034b50);
@@ -106,7 +108,7 @@ Bytes ZipWriter::Build() const {
         Put16(archive, entry.method);
         Put32(archive, 0);
         Put32(archive, crc);
-        Put32(archive, static_cast<uint32_t>(stored.size()));
+        Put32(archive, storedSize);
         Put32(archive, size);
         Put16(archive, static_cast<uint32_t>(entry.name.size()));
         Put16(archive, 0);
@@ -120,7 +122,7 @@ Bytes ZipWriter::Build() const {
         Put16(directory, entry.method);
         Put32(directory, 0);
         Put32(directory, crc);
-        Put32(directory, static_cast<uint32_t>(stored.size()));
+        Put32(directory, storedSize);
         Put32(directory, size);
         Put16(directory, static_cast<uint32_t>(entry.name.size()));
         Put16(directory, 0);

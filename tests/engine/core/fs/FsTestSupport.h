@@ -52,6 +52,7 @@ public:
         bool wrongCrc = false;
         uint32_t cutCompressed = 0;      // bytes dropped from the end of the stored data
         int64_t uncompressedSize = -1;   // -1: the true size
+        int64_t compressedSize = -1;     // -1: the true size
         bool reservedBlockType = false;  // the first deflate block claims the reserved type
     };
 

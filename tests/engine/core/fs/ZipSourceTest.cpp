@@ -120,6 +120,10 @@ TEST_F(ZipSourceTest, EntriesOpenOnlyWhenWholeAndReadable) {
         .Add(entry("size-too-small.txt", [&](auto& e) { e.uncompressedSize = static_cast<int64_t>(text.size()) - 1; }))
         .Add(entry("size-impossible.txt", [](auto& e) { e.uncompressedSize = 0xFFFFFFF0; }))
         .Add(entry("stored-past-end.txt", [](auto& e) { e.method = 0; e.uncompressedSize = 1 << 20; }))
+        .Add(entry("deflated-past-end.txt", [](auto& e) {
+            e.compressedSize = 0x7FFFFFFF;
+            e.uncompressedSize = 0xFFFFFFFF;
+        }))
         .Add("empty.txt", "", 0);
     FSCompressedSource& source = Mount(writer.Build());
 
@@ -132,6 +136,7 @@ TEST_F(ZipSourceTest, EntriesOpenOnlyWhenWholeAndReadable) {
         {u"method12.txt", false},      {u"encrypted-stored.txt", false}, {u"encrypted-deflated.txt", false},
         {u"truncated.txt", false},     {u"corrupt.txt", false},          {u"size-too-large.txt", false},
         {u"size-too-small.txt", false}, {u"size-impossible.txt", false}, {u"stored-past-end.txt", false},
+        {u"deflated-past-end.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.name));
