@@ -3,6 +3,7 @@
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/base/RObject.h"
+#include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
@@ -15,6 +16,7 @@ namespace TarnEngine {
 // Each later step may use the services of the steps before it.
 const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder},
+    {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
@@ -62,6 +64,11 @@ bool EngineManager::EnterWorkingFolder() {
     }
     Platform::SetCurrentFolder(NativePathOf(folder));
     return true;
+}
+
+bool EngineManager::CreateFileSystem() {
+    m_fileSystem = new FileSystemManager;
+    return MountSystemSources(*m_fileSystem);
 }
 
 bool EngineManager::ReadOptions() {
@@ -128,6 +135,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);
     DestroyMainWindow();

@@ -12,6 +12,8 @@
 
 namespace TarnEngine {
 
+class FileSystemManager;
+
 class FrameClock;
 class RClass;
 class RenderWindow;
@@ -64,6 +66,7 @@ struct STarnGameInitParams {
 // Start-up steps, in the order they run.
 enum class StartupStep : uint8_t {
     WorkingFolder,  // the program's folder or the "-data" folder becomes current
+    FileSystem,     // "data.dat", "resources.dat", "input\\" and "data\\" mounted
     EngineOptions,  // "engine.xml"
     MainWindow,
     FrameClock,
@@ -78,6 +81,7 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    FileSystem,
     TimerScheduler,
     TimeManager,
     Window,
@@ -152,6 +156,7 @@ private:
     static const StartupStepEntry s_startupSteps[];
 
     bool EnterWorkingFolder();
+    bool CreateFileSystem();
     bool ReadOptions();
     bool CreateMainWindow();
     bool CreateFrameClock();
@@ -167,6 +172,7 @@ private:
     void DestroyService(Service*& service, EngineService which);
     void DestroyMainWindow();
 
+    FileSystemManager* m_fileSystem = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     TimeManager* m_timeManager = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/app/RenderWindow.h"
+#include "engine/core/fs/FileSystem.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
@@ -69,13 +70,15 @@ public:
 };
 
 const std::vector<StartupStep> kAllSteps = {
-    StartupStep::WorkingFolder, StartupStep::EngineOptions, StartupStep::MainWindow,
+    StartupStep::WorkingFolder, StartupStep::FileSystem,    StartupStep::EngineOptions,
+    StartupStep::MainWindow,
     StartupStep::FrameClock,    StartupStep::Display,       StartupStep::Timers,
     StartupStep::LoadData,      StartupStep::Started,       StartupStep::GameStart,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::TimerScheduler,
+    EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::FileSystem,
+    EngineService::TimerScheduler,
     EngineService::TimeManager, EngineService::Window,
 };
 
@@ -131,10 +134,11 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         Calls gameCalls;
     } cases[] = {
         {StartupStep::WorkingFolder, {}, {}},
-        {StartupStep::EngineOptions, {}, {}},
-        {StartupStep::MainWindow, {S::Window}, {}},
-        {StartupStep::FrameClock, {S::FrameClock, S::Window}, {}},
-        {StartupStep::Display, {S::FrameClock, S::Window}, {}},
+        {StartupStep::FileSystem, {S::FileSystem}, {}},
+        {StartupStep::EngineOptions, {S::FileSystem}, {}},
+        {StartupStep::MainWindow, {S::FileSystem, S::Window}, {}},
+        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window}, {}},
+        {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window}, {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
         {StartupStep::Started, kAllServices, {"LoadData"}},
@@ -180,6 +184,16 @@ TEST_F(EngineManagerTest, RunEndsWhenTheGameAcceptsTheCloseRequest) {
     EXPECT_EQ(observer.steps, kAllSteps);
     EXPECT_EQ(observer.destroyed, kAllServices);
     EXPECT_FALSE(Platform::IsWindow(window));
+}
+
+TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {
+    Start("mounted");
+    FileSystemManager* files = FileSystemManager::GetInstance();
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->HasSource(u"System"));
+    EXPECT_TRUE(files->Open(u"hello.TXT"));
+    engine.Shutdown();
+    EXPECT_EQ(FileSystemManager::GetInstance(), nullptr);
 }
 
 TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {
