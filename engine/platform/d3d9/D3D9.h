@@ -124,6 +124,9 @@ struct ClearFlag {
     enum : uint32_t { Target = 0x1, ZBuffer = 0x2 };
 };
 // Flexible vertex format: the position (Xyz or XyzRhw), then the diffuse colour, then one (u, v) pair.
+// Vertices without a colour are opaque white. Pre-transformed positions are pixels with their centres on
+// integer coordinates; untransformed ones go through world, view and projection, and the viewport maps
+// x = -1 to its left edge's pixel centre.
 struct Fvf {
     enum : uint32_t { Xyz = 0x002, XyzRhw = 0x004, Diffuse = 0x040, Tex1 = 0x100 };
 };
@@ -263,7 +266,8 @@ public:
     // caller holds a default-pool object, the back buffer or the automatic depth surface. Any failure leaves
     // the device lost until a Reset succeeds; managed and system-memory objects survive.
     virtual Result Reset(PresentParameters* params) = 0;
-    // Shows the back buffer in the device window; DeviceLost while the device is lost.
+    // Shows the back buffer in the device window; DeviceLost while the device is lost, InvalidCall inside a
+    // scene.
     virtual Result Present() = 0;
     virtual Result BeginScene() = 0;
     virtual Result EndScene() = 0;
@@ -284,7 +288,8 @@ public:
     virtual Result SetViewport(const Viewport* viewport) = 0;
     virtual Result GetViewport(Viewport* viewport) = 0;
 
-    // Both draw only between BeginScene and EndScene; a lost device accepts them and draws nothing.
+    // Both draw only between BeginScene and EndScene; a lost device accepts them and draws nothing. Draws
+    // that would read past their buffers are refused; minIndex and numVertices are not needed.
     virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex, uint32_t minIndex,
                                         uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) = 0;
