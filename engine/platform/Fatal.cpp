@@ -141,4 +141,6 @@ void InstallCrashHandler(CrashNotice notice) {
     for (int signal : kCrashSignals) sigaction(signal, &action, nullptr);
 }
 
+bool IsCrashHandlerInstalled() { return g_crash != nullptr; }
+
 }  // namespace TarnEngine::Platform

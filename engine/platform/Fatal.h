@@ -38,4 +38,7 @@ struct CrashNotice {
 // installs; later calls do nothing.
 void InstallCrashHandler(CrashNotice notice);
 
+// True once InstallCrashHandler has installed.
+bool IsCrashHandlerInstalled();
+
 }  // namespace TarnEngine::Platform

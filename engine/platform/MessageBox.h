@@ -1,9 +1,9 @@
 #pragma once
 // Modal error messages for the user.
 
-#include <string>
+#include "engine/platform/Window.h"
 
-struct SDL_Window;
+#include <string>
 
 namespace TarnEngine::Platform {
 
@@ -14,9 +14,9 @@ bool HasDisplay();
 // Writes "caption: text" to stderr, then, when a display exists, shows an
 // error box with an OK button (over `owner` when given) and returns once the
 // user has closed it. Texts are UTF-8.
-void ShowMessageBox(SDL_Window* owner, const std::string& text, const std::string& caption);
+void ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption);
 
 // The box alone, without the stderr line; false when it could not be shown.
-bool ShowErrorBox(SDL_Window* owner, const std::string& text, const std::string& caption);
+bool ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption);
 
 }  // namespace TarnEngine::Platform
