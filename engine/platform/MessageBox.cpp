@@ -26,14 +26,14 @@ bool HasDisplay() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
-bool ShowErrorBox(SDL_Window* owner, const std::string& text, const std::string& caption) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), owner) == 0;
+bool ShowErrorBox(const std::string& text, const std::string& caption) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
 }
 
-void ShowMessageBox(SDL_Window* owner, const std::string& text, const std::string& caption) {
+void ShowMessageBox(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
-    if (HasDisplay()) ShowErrorBox(owner, text, caption);
+    if (HasDisplay()) ShowErrorBox(text, caption);
 }
 
 }  // namespace TarnEngine::Platform

@@ -1,8 +1,6 @@
 #pragma once
 // Modal error messages for the user.
 
-#include "engine/platform/Window.h"
-
 #include <string>
 
 namespace TarnEngine::Platform {
@@ -12,11 +10,11 @@ namespace TarnEngine::Platform {
 bool HasDisplay();
 
 // Writes "caption: text" to stderr, then, when a display exists, shows an
-// error box with an OK button (over `owner` when given) and returns once the
-// user has closed it. Texts are UTF-8.
-void ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption);
+// error box with an OK button and returns once the user has closed it.
+// Texts are UTF-8.
+void ShowMessageBox(const std::string& text, const std::string& caption);
 
 // The box alone, without the stderr line; false when it could not be shown.
-bool ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption);
+bool ShowErrorBox(const std::string& text, const std::string& caption);
 
 }  // namespace TarnEngine::Platform

@@ -15,7 +15,8 @@ enum class InstanceClaim {
 
 class SingleInstance {
 public:
-    // Files are named after the game inside `folder` (UserRuntimeFolder() by default).
+    // Files are named after the game inside `folder`, an absolute path
+    // (UserRuntimeFolder() by default). A name holding '/' claims nothing.
     explicit SingleInstance(std::string gameName, std::string folder = UserRuntimeFolder());
     // Releases the claim and removes the files this process made.
     ~SingleInstance();

@@ -20,7 +20,7 @@ void InstallCrashHandler(const WString& gameName) {
     notice.caption = LoadUtf8(kTextCriticalError);
     if (Platform::HasDisplay()) {
         notice.showBox = [](const std::string& text, const std::string& caption) {
-            Platform::ShowErrorBox(Platform::WindowHandle::None, text, caption);
+            Platform::ShowErrorBox(text, caption);
         };
     }
     notice.boxTimeLimit = kCrashBoxTimeLimit;
@@ -31,8 +31,8 @@ void InstallCrashHandler(const WString& gameName) {
 
 bool IsRemoteSession() { return false; }
 
-void ShowCriticalMessage(uint32_t textId, Platform::WindowHandle owner) {
-    Platform::ShowMessageBox(owner, LoadUtf8(textId), LoadUtf8(kTextCriticalError));
+void ShowCriticalMessage(uint32_t textId) {
+    Platform::ShowMessageBox(LoadUtf8(textId), LoadUtf8(kTextCriticalError));
 }
 
 bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName) {
@@ -41,8 +41,8 @@ bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, c
     return false;
 }
 
-void StopForLackOfVideoMemory(Platform::WindowHandle owner) {
-    ShowCriticalMessage(kTextOutOfVideoMemory, owner);
+void StopForLackOfVideoMemory() {
+    ShowCriticalMessage(kTextOutOfVideoMemory);
     Platform::EndProcessNow(kVideoMemoryExitCode);
 }
 

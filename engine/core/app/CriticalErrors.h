@@ -4,7 +4,6 @@
 // engine's own crash handler.
 
 #include "engine/core/base/StringT.h"
-#include "engine/platform/Window.h"
 
 #include <cstdint>
 #include <string>
@@ -30,16 +29,16 @@ constexpr int kVideoMemoryExitCode = 1;
 bool IsRemoteSession();
 
 // Shows the text with that id under the caption "Critical Error": always on
-// stderr, and in a box over `owner` when a display exists.
-void ShowCriticalMessage(uint32_t textId, Platform::WindowHandle owner = Platform::WindowHandle::None);
+// stderr, and in a box when a display exists.
+void ShowCriticalMessage(uint32_t textId);
 
 // Binds the usage-report library from the program's folder; when it is
 // absent or refuses, installs the engine's own crash handler, whose text
 // names the game. True when the library took over crash reporting.
 bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName);
 
-// Shows the out-of-video-memory text over `owner`, then ends the process at
-// once with kVideoMemoryExitCode; nothing is saved.
-[[noreturn]] void StopForLackOfVideoMemory(Platform::WindowHandle owner);
+// Shows the out-of-video-memory text, then ends the process at once with
+// kVideoMemoryExitCode; nothing is saved.
+[[noreturn]] void StopForLackOfVideoMemory();
 
 }  // namespace TarnEngine

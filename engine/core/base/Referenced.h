@@ -64,12 +64,14 @@ public:
         Assign(other.m_object);
         return *this;
     }
+    // The source is emptied before the old object is released: releasing it may
+    // destroy the very handle being moved from (head = std::move(head->next)).
     Ref& operator=(Ref&& other) noexcept {
-        if (this != &other) {
-            Release();
-            m_object = other.m_object;
-            other.m_object = nullptr;
-        }
+        T* object = other.m_object;
+        other.m_object = nullptr;
+        T* old = m_object;
+        m_object = object;
+        if (old) ToBase(old)->DecRef();
         return *this;
     }
 
@@ -109,7 +111,8 @@ class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(T* object) { Assign(object); }
-    WeakRef(const Ref<T>& object) { Assign(object.Get()); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    WeakRef(const Ref<U>& object) { Assign(object.Get()); }
     WeakRef(const WeakRef& other) { Assign(other.Get()); }
     WeakRef(WeakRef&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

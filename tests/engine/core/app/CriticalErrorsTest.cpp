@@ -22,7 +22,7 @@ protected:
 }  // namespace
 
 TEST_F(CriticalErrorsTest, VideoMemoryStopEndsWithAFailureCode) {
-    EXPECT_EXIT(StopForLackOfVideoMemory(Platform::WindowHandle::None), testing::ExitedWithCode(kVideoMemoryExitCode),
+    EXPECT_EXIT(StopForLackOfVideoMemory(), testing::ExitedWithCode(kVideoMemoryExitCode),
                 "Critical Error: Not enough available video memory\\. Please close");
     EXPECT_NE(kVideoMemoryExitCode, 0);
 }
