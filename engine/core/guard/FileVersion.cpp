@@ -1,4 +1,4 @@
-#include "engine/core/app/FileVersion.h"
+#include "engine/core/guard/FileVersion.h"
 
 namespace TarnEngine {
 

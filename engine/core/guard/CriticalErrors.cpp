@@ -1,7 +1,7 @@
-#include "engine/core/app/CriticalErrors.h"
+#include "engine/core/guard/CriticalErrors.h"
 
-#include "engine/core/app/FileVersion.h"
-#include "engine/core/app/UsageReport.h"
+#include "engine/core/guard/FileVersion.h"
+#include "engine/core/guard/UsageReport.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MessageBox.h"
 

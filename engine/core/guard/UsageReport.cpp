@@ -1,4 +1,4 @@
-#include "engine/core/app/UsageReport.h"
+#include "engine/core/guard/UsageReport.h"
 
 #include <string>
 #include <utility>

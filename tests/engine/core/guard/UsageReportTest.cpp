@@ -1,6 +1,6 @@
-#include "engine/core/app/UsageReport.h"
+#include "engine/core/guard/UsageReport.h"
 
-#include "engine/core/app/FileVersion.h"
+#include "engine/core/guard/FileVersion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/core/app/CriticalErrors.h"
+#include "engine/core/guard/CriticalErrors.h"
 
-#include "engine/core/app/UsageReport.h"
+#include "engine/core/guard/UsageReport.h"
 #include "engine/platform/Fatal.h"
 #include "game/core/ProgramStrings.h"
 
