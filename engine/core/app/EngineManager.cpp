@@ -3,6 +3,7 @@
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/base/RObject.h"
+#include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
 #include "engine/core/log/ILogger.h"
 #include "engine/core/time/FrameClock.h"
@@ -21,6 +22,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::RemoteSession, &EngineManager::RefuseRemoteSession},
     {StartupStep::FatalHandlers, &EngineManager::InstallFatalHandlers},
     {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
+    {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
     {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
@@ -71,6 +73,11 @@ bool EngineManager::EnterWorkingFolder() {
     }
     Platform::SetCurrentFolder(NativePathOf(folder));
     return true;
+}
+
+bool EngineManager::CreateFileSystem() {
+    m_fileSystem = new FileSystemManager;
+    return MountSystemSources(*m_fileSystem);
 }
 
 bool EngineManager::ReadOptions() {
@@ -140,6 +147,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);
     if (m_window) m_window->Hide();

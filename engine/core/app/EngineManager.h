@@ -17,6 +17,8 @@ class SingleInstance;
 
 namespace TarnEngine {
 
+class FileSystemManager;
+
 class FrameClock;
 class ILogger;
 class RClass;
@@ -69,13 +71,14 @@ struct STarnGameInitParams {
 
 // Start-up steps, in the order they run.
 enum class StartupStep : uint8_t {
-    WorkingFolder,  // the program's folder or the "-data" folder becomes current
+    WorkingFolder,   // the program's folder or the "-data" folder becomes current
     Logger,
     RemoteSession,   // refused with its message before anything else exists
     FatalHandlers,
     CrashReporting,  // the usage-report library, or the engine's own crash handler
+    FileSystem,      // "data.dat", "resources.dat", "input\\" and "data\\" mounted
     SingleInstance,  // a second instance raises the first one's window and fails here
-    EngineOptions,  // "engine.xml"
+    EngineOptions,   // "engine.xml"
     MainWindow,
     FrameClock,
     Display,  // the window shown and the engine active
@@ -91,6 +94,7 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    FileSystem,
     TimerScheduler,
     TimeManager,
     Window,
@@ -193,6 +197,7 @@ private:
     bool RefuseRemoteSession();
     bool InstallFatalHandlers();
     bool StartCrashReporting();
+    bool CreateFileSystem();
     bool ClaimSingleInstance();
     bool ReadOptions();
     bool CreateMainWindow();
@@ -214,6 +219,7 @@ private:
     void DestroyService(Service*& service, EngineService which);
     void DestroyMainWindow();
 
+    FileSystemManager* m_fileSystem = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     TimeManager* m_timeManager = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/app/RenderWindow.h"
+#include "engine/core/fs/FileSystem.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
@@ -71,16 +72,17 @@ public:
 
 const std::vector<StartupStep> kAllSteps = {
     StartupStep::WorkingFolder,   StartupStep::Logger,         StartupStep::RemoteSession,
-    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::SingleInstance,
-    StartupStep::EngineOptions,   StartupStep::MainWindow,     StartupStep::FrameClock,
-    StartupStep::Display,         StartupStep::Timers,         StartupStep::StartupComplete,
-    StartupStep::LoadData,        StartupStep::Started,        StartupStep::GameStart,
-    StartupStep::ReportOptions,
+    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::FileSystem,
+    StartupStep::SingleInstance,  StartupStep::EngineOptions,  StartupStep::MainWindow,
+    StartupStep::FrameClock,      StartupStep::Display,        StartupStep::Timers,
+    StartupStep::StartupComplete, StartupStep::LoadData,       StartupStep::Started,
+    StartupStep::GameStart,       StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::TimerScheduler,
-    EngineService::TimeManager, EngineService::Window, EngineService::Logger, EngineService::SingleInstance,
+    EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::FileSystem,
+    EngineService::TimerScheduler, EngineService::TimeManager, EngineService::Window,
+    EngineService::Logger, EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -149,11 +151,12 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         {StartupStep::RemoteSession, {S::Logger}, {}},
         {StartupStep::FatalHandlers, {S::Logger}, {}},
         {StartupStep::CrashReporting, {S::Logger}, {}},
-        {StartupStep::SingleInstance, {S::Logger, S::SingleInstance}, {}},
-        {StartupStep::EngineOptions, {S::Logger, S::SingleInstance}, {}},
-        {StartupStep::MainWindow, {S::Window, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::FrameClock, {S::FrameClock, S::Window, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::Display, {S::FrameClock, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::FileSystem, {S::FileSystem, S::Logger}, {}},
+        {StartupStep::SingleInstance, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::EngineOptions, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::MainWindow, {S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
@@ -201,6 +204,16 @@ TEST_F(EngineManagerTest, RunEndsWhenTheGameAcceptsTheCloseRequest) {
     EXPECT_EQ(observer.steps, kAllSteps);
     EXPECT_EQ(observer.destroyed, kAllServices);
     EXPECT_FALSE(Platform::IsWindow(window));
+}
+
+TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {
+    Start("mounted");
+    FileSystemManager* files = FileSystemManager::GetInstance();
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->HasSource(u"System"));
+    EXPECT_TRUE(files->Open(u"hello.TXT"));
+    engine.Shutdown();
+    EXPECT_EQ(FileSystemManager::GetInstance(), nullptr);
 }
 
 TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {
