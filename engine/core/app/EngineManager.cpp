@@ -5,26 +5,35 @@
 #include "engine/core/base/RObject.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
+#include "engine/core/log/ILogger.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/SingleInstance.h"
 
 namespace TarnEngine {
 
 // Each later step may use the services of the steps before it.
 const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder},
+    {StartupStep::Logger, &EngineManager::CreateLogger},
+    {StartupStep::RemoteSession, &EngineManager::RefuseRemoteSession},
+    {StartupStep::FatalHandlers, &EngineManager::InstallFatalHandlers},
+    {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
     {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
+    {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::Display, &EngineManager::StartDisplay},
     {StartupStep::Timers, &EngineManager::CreateTimers},
+    {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
     {StartupStep::Started, &EngineManager::MarkStarted},
     {StartupStep::GameStart, &EngineManager::StartGame},
+    {StartupStep::ReportOptions, &EngineManager::SendOptionsReport},
 };
 
 EngineManager::EngineManager(bool keepClassRecords) : m_keepClassRecords(keepClassRecords) {}
@@ -95,6 +104,8 @@ bool EngineManager::CreateFrameClock() {
 bool EngineManager::StartDisplay() {
     m_window->Show();
     m_active = true;
+    m_logger->OpenOutput(2);
+    m_logger->OpenOutput(4);
     return true;
 }
 
@@ -119,6 +130,7 @@ bool EngineManager::MarkStarted() {
 bool EngineManager::StartGame() { return m_game->Start(); }
 
 void EngineManager::Exit() {
+    ReportOptions();
     m_game->Shutdown();
     Shutdown();
 }
@@ -138,17 +150,21 @@ void EngineManager::Shutdown() {
     DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);
+    if (m_window) m_window->Hide();
+    // The library hears of the session's end even after a failed start-up.
+    m_usageReport.Shutdown(u"ui");
     DestroyMainWindow();
     m_game = nullptr;
+    DestroyService(m_logger, EngineService::Logger);
     if (!m_keepClassRecords) {
         RClass::DestroyAllClasses();
         if (m_observer) m_observer->OnServiceDestroyed(EngineService::ClassRecords);
     }
+    DestroyService(m_singleInstance, EngineService::SingleInstance);
 }
 
 void EngineManager::DestroyMainWindow() {
     if (!m_window) return;
-    m_window->Hide();
     m_window->Destroy();
     DestroyService(m_window, EngineService::Window);
 }
