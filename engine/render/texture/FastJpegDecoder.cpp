@@ -59,14 +59,12 @@ struct HuffmanTable {
         for (int length = 1; length <= 16; ++length) {
             symbolOffset[length] = index - code;
             for (int i = 0; i < counts[length - 1]; ++i, ++code, ++index) {
+                if (code >= (1 << length)) return false;
                 if (length > 8) continue;
                 const int first = code << (8 - length);
-                const int span = 1 << (8 - length);
-                if (first + span > 256) return false;
-                std::memset(fastLength + first, length, size_t(span));
-                std::memset(fastSymbol + first, symbols[index], size_t(span));
+                std::memset(fastLength + first, length, size_t(1) << (8 - length));
+                std::memset(fastSymbol + first, symbols[index], size_t(1) << (8 - length));
             }
-            if (code > (1 << length)) return false;
             maxCode[length] = counts[length - 1] ? code - 1 : -1;
             code <<= 1;
         }
