@@ -45,6 +45,9 @@ struct HuffmanTable {
     int32_t maxCode[17];      // largest code of each length, -1 when there is none
     int32_t symbolOffset[17];  // symbol index of a code of that length, minus the code
     uint8_t symbols[256];
+    // For AC tables: a code and its value bits that fit in 8 bits, decoded at
+    // once: value << 8 | run << 4 | bits used; 0 when they do not fit.
+    int16_t fastValue[256];
 
     // False when the counts are more than 256 symbols or more codes than the
     // lengths can hold, so that no lookup can leave the tables.
@@ -68,8 +71,21 @@ struct HuffmanTable {
             maxCode[length] = counts[length - 1] ? code - 1 : -1;
             code <<= 1;
         }
+        BuildFastValues();
         defined = true;
         return true;
+    }
+
+    void BuildFastValues() {
+        for (int next8 = 0; next8 < 256; ++next8) {
+            fastValue[next8] = 0;
+            const int length = fastLength[next8];
+            const int size = fastSymbol[next8] & 15;
+            if (length == 0 || size == 0 || length + size > 8) continue;
+            const int bits = (next8 >> (8 - length - size)) & ((1 << size) - 1);
+            const int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+            fastValue[next8] = int16_t(value * 256 + (fastSymbol[next8] & 0xF0) + length + size);
+        }
     }
 };
 
@@ -103,14 +119,22 @@ public:
     // Ensures at least 32 bits: enough for one code and its extra bits.
     void Refill() {
         while (m_bits <= 56) {
-            m_acc |= uint64_t(NextByte()) << (56 - m_bits);
+            const uint8_t byte = m_pos < m_end && *m_pos != 0xFF ? *m_pos++ : SpecialByte();
+            m_acc |= uint64_t(byte) << (56 - m_bits);
             m_bits += 8;
         }
     }
 
+    uint32_t Peek8() const { return uint32_t(m_acc >> 56); }
+
+    void Consume(int count) {
+        m_acc <<= count;
+        m_bits -= count;
+    }
+
     // The symbol of the next code, or -1 for a code the table lacks.
     int Decode(const HuffmanTable& table) {
-        const uint32_t next8 = uint32_t(m_acc >> 56);
+        const uint32_t next8 = Peek8();
         if (const int length = table.fastLength[next8]) {
             Consume(length);
             return table.fastSymbol[next8];
@@ -134,20 +158,13 @@ public:
     }
 
 private:
-    void Consume(int count) {
-        m_acc <<= count;
-        m_bits -= count;
-    }
-
-    uint8_t NextByte() {
-        if (!m_stopped && m_pos < m_end) {
-            if (*m_pos != 0xFF) return *m_pos++;
-            if (m_end - m_pos >= 2 && m_pos[1] == 0) {
-                m_pos += 2;
-                return 0xFF;
-            }
+    // A stuffed 0xFF, or a zero of padding at a marker (which the reader never
+    // passes) or at the end of the data.
+    uint8_t SpecialByte() {
+        if (m_end - m_pos >= 2 && m_pos[1] == 0) {
+            m_pos += 2;
+            return 0xFF;
         }
-        m_stopped = true;
         m_padding += 8;
         return 0;
     }
@@ -157,7 +174,6 @@ private:
     uint64_t m_acc = 0;  // next bit at the top
     int m_bits = 0;
     int m_padding = 0;   // zero bits fed past the data, counted while they are in m_acc or eaten
-    bool m_stopped = false;
 };
 
 // The bytes of one marker segment after its length.
@@ -217,7 +233,7 @@ struct Decoder {
     Step DecodeInterval();
 
     Step DecodeMcu(uint32_t index);
-    Step DecodeBlock(Component& component, bool& hasAc);
+    Step DecodeBlock(BitReader& bits, Component& component, bool& hasAc);
     void WritePixels(uint32_t index);
 };
 
@@ -420,6 +436,8 @@ Step Decoder::DecodeInterval() {
 Step Decoder::Finish(Segment&) { return nextMcu == mcuCount ? FastJpegStatus::Success : FastJpegStatus::Truncated; }
 
 Step Decoder::DecodeMcu(uint32_t index) {
+    // A local copy of the reader stays in registers; stores of coefficients could alias a member.
+    BitReader bits = reader;
     for (int i = 0; i < componentCount; ++i) {
         const int c = scanOrder[i];
         Component& component = components[c];
@@ -427,7 +445,7 @@ Step Decoder::DecodeMcu(uint32_t index) {
         for (int by = 0; by < component.blocksY; ++by) {
             for (int bx = 0; bx < component.blocksX; ++bx) {
                 bool hasAc = false;
-                if (const Step failed = DecodeBlock(component, hasAc)) return failed;
+                if (const Step failed = DecodeBlock(bits, component, hasAc)) return failed;
                 float* out = planes[c] + by * 8 * stride + bx * 8;
                 if (hasAc) {
                     kernels->idct(coefficients, out, stride);
@@ -438,25 +456,35 @@ Step Decoder::DecodeMcu(uint32_t index) {
             }
         }
     }
-    if (reader.Overrun()) return FastJpegStatus::Truncated;
+    if (bits.Overrun()) return FastJpegStatus::Truncated;
+    reader = bits;
     WritePixels(index);
     return std::nullopt;
 }
 
-Step Decoder::DecodeBlock(Component& component, bool& hasAc) {
+Step Decoder::DecodeBlock(BitReader& bits, Component& component, bool& hasAc) {
     const float* factors = quant[component.quant].factors;
     std::memset(coefficients, 0, sizeof(coefficients));
-    reader.Refill();
-    const int category = reader.Decode(dc[component.dcTable]);
+    bits.Refill();
+    const int category = bits.Decode(dc[component.dcTable]);
     if (category < 0 || category > MaxDcCategory) return FastJpegStatus::Unsupported;
     // The predictor wraps at 16 bits, as a stored coefficient would.
-    component.predictor = int16_t(component.predictor + reader.Receive(category));
+    component.predictor = int16_t(component.predictor + bits.Receive(category));
     coefficients[0] = float(component.predictor) * factors[0];
 
     const HuffmanTable& table = ac[component.acTable];
     for (int k = 1; k < 64;) {
-        reader.Refill();
-        const int symbol = reader.Decode(table);
+        bits.Refill();
+        if (const int fast = table.fastValue[bits.Peek8()]) {
+            bits.Consume(fast & 15);
+            k += (fast >> 4) & 15;
+            if (k > 63) return FastJpegStatus::Unsupported;
+            const int at = ZigZag[k++];
+            coefficients[at] = float(fast >> 8) * factors[at];
+            hasAc = true;
+            continue;
+        }
+        const int symbol = bits.Decode(table);
         if (symbol < 0) return FastJpegStatus::Unsupported;
         const int run = symbol >> 4;
         const int size = symbol & 15;
@@ -469,7 +497,7 @@ Step Decoder::DecodeBlock(Component& component, bool& hasAc) {
         k += run;
         if (k > 63 || size > MaxAcCategory) return FastJpegStatus::Unsupported;
         const int at = ZigZag[k++];
-        coefficients[at] = float(reader.Receive(size)) * factors[at];
+        coefficients[at] = float(bits.Receive(size)) * factors[at];
         hasAc = true;
     }
     return std::nullopt;
