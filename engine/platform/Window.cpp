@@ -185,6 +185,32 @@ bool GetClientSize(WindowHandle handle, int& width, int& height) {
     return true;
 }
 
+void SetClientSize(WindowHandle handle, int width, int height) {
+    if (NativeWindow* window = Find(handle)) SDL_SetWindowSize(window->sdl, width, height);
+}
+
+int GetWindowMonitor(WindowHandle handle) {
+    NativeWindow* window = Find(handle);
+    return window ? SDL_GetWindowDisplayIndex(window->sdl) : -1;
+}
+
+bool GetMonitorRect(int monitor, ScreenRect& rect) {
+    SDL_Rect bounds{};
+    if (monitor < 0 || SDL_GetDisplayBounds(monitor, &bounds) != 0) return false;
+    rect = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return true;
+}
+
+bool GetWindowRect(WindowHandle handle, ScreenRect& rect) {
+    NativeWindow* window = Find(handle);
+    if (!window) return false;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    rect = {x, y, x + width, y + height};
+    return true;
+}
+
 bool IsIconic(WindowHandle handle) {
     NativeWindow* window = Find(handle);
     return window && window->iconic;

@@ -53,6 +53,19 @@ void RaiseWindow(WindowHandle window);
 void HideWindow(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
 bool GetClientSize(WindowHandle window, int& width, int& height);
+// Resizes the client area, keeping the window where it is.
+void SetClientSize(WindowHandle window, int width, int height);
+
+// A rectangle in desktop coordinates: right and bottom lie just outside.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// The display (monitor) the window is mostly on, by its index; -1 for no window.
+int GetWindowMonitor(WindowHandle window);
+// The display's rectangle; false for no such display.
+bool GetMonitorRect(int monitor, ScreenRect& rect);
+// The window's client rectangle; false for no window.
+bool GetWindowRect(WindowHandle window, ScreenRect& rect);
 
 // The window's state as its Minimize/Restore and Activate/Deactivate messages left it.
 bool IsIconic(WindowHandle window);

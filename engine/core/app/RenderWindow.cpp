@@ -30,6 +30,17 @@ bool RenderWindow::IsValid() const { return Platform::IsWindow(m_handle); }
 
 bool RenderWindow::IsMinimized() const { return Platform::IsIconic(m_handle); }
 
+void RenderWindow::SetClientSize(int width, int height) { Platform::SetClientSize(m_handle, width, height); }
+
+int RenderWindow::GetMonitor() const { return Platform::GetWindowMonitor(m_handle); }
+
+bool RenderWindow::OverlapsMonitor(int monitor) const {
+    Platform::ScreenRect window, screen;
+    if (!Platform::GetWindowRect(m_handle, window) || !Platform::GetMonitorRect(monitor, screen)) return false;
+    return window.left < screen.right && screen.left < window.right && window.top < screen.bottom &&
+           screen.top < window.bottom;
+}
+
 void RenderWindow::CheckFocus() {
     const bool focused = !Platform::IsIconic(m_handle) && Platform::IsForegroundWindow(m_handle);
     if (focused == m_focused) return;

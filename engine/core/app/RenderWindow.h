@@ -27,6 +27,12 @@ public:
     bool IsValid() const;
     bool IsMinimized() const;
     Platform::WindowHandle GetHandle() const { return m_handle; }
+    // Resizes the client area, keeping the window where it is.
+    void SetClientSize(int width, int height);
+    // The monitor the window is mostly on; -1 without a window.
+    int GetMonitor() const;
+    // The window still shows at least partly on the monitor.
+    bool OverlapsMonitor(int monitor) const;
 
     // Called by every frame step: a change of focus activates or deactivates the engine.
     void CheckFocus();

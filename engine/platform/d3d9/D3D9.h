@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/Window.h"
+
 struct SDL_Window;
 
 namespace TarnEngine::Platform::D3D9 {
@@ -333,6 +335,9 @@ public:
 
 // The factory, or null when sdkVersion is not kSdkVersion or the installed script refuses it.
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion);
+
+// The window of the windowing layer that a device shows its frames in; null for no window.
+SDL_Window* DeviceWindow(WindowHandle window);
 
 // The runtime's creation entry; null only when the installed script says the runtime is missing.
 using Direct3DCreate9Function = IDirect3D9* (*)(uint32_t sdkVersion);

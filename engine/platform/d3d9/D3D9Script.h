@@ -53,7 +53,14 @@ public:
     // The queued answer of the next such call, taken off the queue.
     std::optional<Result> Take(Call call);
 
+    // Objects of the devices made under this script that are alive now: buffers, textures (with their
+    // levels, once), surfaces, back buffers and depth surfaces.
+    uint32_t LiveObjects() const { return m_liveObjects; }
+
 private:
+    friend class Device;
+
+    uint32_t m_liveObjects = 0;
     std::array<std::deque<Result>, static_cast<size_t>(Call::Count)> m_queued;
 };
 

@@ -58,8 +58,14 @@ public:
     Result SetDepthStencilSurface(IDirect3DSurface9* surface) override;
     Result GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
 
-    void Track(Resource* resource) { m_resources.insert(resource); }
-    void Untrack(Resource* resource) { m_resources.erase(resource); }
+    void Track(Resource* resource) {
+        m_resources.insert(resource);
+        ++m_script->m_liveObjects;
+    }
+    void Untrack(Resource* resource) {
+        m_resources.erase(resource);
+        --m_script->m_liveObjects;
+    }
     // Runs the queued drawing first when it writes the surface or reads or writes its texture.
     void SettleAccess(const Surface& surface);
 

@@ -126,6 +126,11 @@ IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
     return new Direct3D(std::move(adapters), std::move(script));
 }
 
+// The windowing layer's handles are SDL window ids.
+SDL_Window* DeviceWindow(WindowHandle window) {
+    return window == WindowHandle::None ? nullptr : SDL_GetWindowFromID(static_cast<Uint32>(window));
+}
+
 Direct3DCreate9Function LoadRuntime() {
     const std::shared_ptr<Script>& script = InstalledScript();
     return script && script->runtimeMissing ? nullptr : &Direct3DCreate9;

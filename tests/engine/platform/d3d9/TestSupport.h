@@ -5,6 +5,7 @@
 
 #include "engine/platform/d3d9/D3D9.h"
 #include "engine/platform/d3d9/D3D9Script.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -70,20 +71,12 @@ struct ColorVertex {
 };
 constexpr uint32_t kColorFvf = Fvf::Xyz | Fvf::Diffuse | Fvf::Tex1;
 
-// An image as 32-bit ARGB values, rows top to bottom.
-struct Image {
-    uint32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using TestSupport::Image;
 
-bool WritePng(const std::string& path, const Image& image);
-bool ReadPng(const std::string& path, Image* image);
-
-// Compares with tests/engine/platform/d3d9/golden/<name>.png, each channel within `tolerance`. With
-// QUARNEL_UPDATE_GOLDENS=1 in the environment the golden is written instead. A mismatch leaves
-// <name>.actual.png in the working folder.
-void ExpectMatchesGolden(const std::string& name, const Image& image, int tolerance = 2);
+// Compares with tests/engine/platform/d3d9/golden/<name>.png (see TestSupport::ExpectMatchesGolden).
+inline void ExpectMatchesGolden(const std::string& name, const Image& image, int tolerance = 2) {
+    TestSupport::ExpectMatchesGolden("tests/engine/platform/d3d9/golden", name, image, tolerance);
+}
 
 // Installs a script for the life of the object.
 class ScopedScript {
