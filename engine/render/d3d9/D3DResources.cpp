@@ -130,8 +130,8 @@ bool DynamicIndexBuffer::OnDeviceReset() { return m_native || CreateNative(); }
 
 // ---- Texture ----
 
-ResourceTextureD3D::ResourceTextureD3D(DirectXDevice& device, WString name, Recreater* filler, int category)
-    : IResourceTexture(std::move(name)), m_device(device), m_filler(filler), m_category(category) {
+ResourceTextureD3D::ResourceTextureD3D(DirectXDevice& device, WString name, Recreater* filler)
+    : IResourceTexture(std::move(name)), m_device(device), m_filler(filler) {
     m_device.AddRenderEventSubscriber(this);
 }
 

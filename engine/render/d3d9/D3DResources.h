@@ -74,7 +74,7 @@ private:
 // least as large as the image.
 class ResourceTextureD3D final : public IResourceTexture, public RenderEventSubscriber {
 public:
-    ResourceTextureD3D(DirectXDevice& device, WString name, Recreater* filler, int category);
+    ResourceTextureD3D(DirectXDevice& device, WString name, Recreater* filler);
     ~ResourceTextureD3D() override;
 
     bool IsRestorable() override { return true; }
@@ -97,14 +97,12 @@ public:
     void OnDeviceLost() override;
     bool OnDeviceReset() override;
 
-    int GetCategory() const { return m_category; }
+private:
     // Loaded, loading first when needed.
     bool EnsureLoaded();
 
-private:
     DirectXDevice& m_device;
     Recreater* m_filler;
-    int m_category;
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     int m_textureWidth = 0;

@@ -654,9 +654,10 @@ std::unique_ptr<IDynamicIndexBuffer> DirectXDevice::CreateDynamicIndexBuffer(Rec
     return buffer;
 }
 
-Ref<IResourceTexture> DirectXDevice::CreateDynamicTexture(Recreater* filler, int category) {
+// The category has no effect on this device.
+Ref<IResourceTexture> DirectXDevice::CreateDynamicTexture(Recreater* filler, int) {
     WString name = WString::Format(u"dynamic_texture_%d", m_dynamicTextures++);
-    return Ref<IResourceTexture>(new ResourceTextureD3D(*this, std::move(name), filler, category));
+    return Ref<IResourceTexture>(new ResourceTextureD3D(*this, std::move(name), filler));
 }
 
 Ref<IResourceTexture> DirectXDevice::LoadTexture(const WString&, int) { return {}; }
