@@ -10,6 +10,7 @@
 #include "engine/core/time/TimerInstance.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/FileIo.h"
+#include "engine/render/Renderer.h"
 
 namespace TarnEngine {
 
@@ -18,8 +19,10 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder},
     {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
+    {StartupStep::Preferences, &EngineManager::LoadPreferences},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
+    {StartupStep::Permissions, &EngineManager::ApplyPermissions},
     {StartupStep::Display, &EngineManager::StartDisplay},
     {StartupStep::Timers, &EngineManager::CreateTimers},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
@@ -76,12 +79,35 @@ bool EngineManager::ReadOptions() {
     return true;
 }
 
+// The command line and the keys held at start have the last word over the
+// stored display mode.
+bool EngineManager::LoadPreferences() {
+    const bool fullscreen = m_preferences.fullscreen;
+    m_preferences.fullscreen = OverrideDisplayMode(GetCommandLine(), Platform::GetHeldModifierKeys(), fullscreen);
+    m_fullscreenNow = m_preferences.fullscreen;
+    return true;
+}
+
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
-    if (!m_window->Create(m_params.title, 0, 0, m_params.width, m_params.height)) return false;
+    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height})) return false;
+    m_window->SetWindowedStyle();
+    m_window->SetClientSize(m_params.width, m_params.height);
     m_window->Show();
+    LockFullscreenUnlessWindowFits();
+    const Platform::ScreenRect rect = m_window->GetWindowRect();
+    m_savedWindowPosition = WindowPoint(rect.left, rect.top);
     return true;
+}
+
+// A layout whose framed window does not fit the monitor can only be shown full screen.
+void EngineManager::LockFullscreenUnlessWindowFits() {
+    if (m_window->FitsItsMonitor(m_params.width, m_params.height)) return;
+    m_fullscreenLocked = true;
+    m_fullscreenNow = true;
+    m_preferences.fullscreen = true;
+    m_window->SetClientSize(m_params.width, m_params.height);
 }
 
 bool EngineManager::CreateFrameClock() {
@@ -92,9 +118,26 @@ bool EngineManager::CreateFrameClock() {
     return true;
 }
 
+// The game's record may forbid full screen, even a locked one, and VSync.
+bool EngineManager::ApplyPermissions() {
+    if (!m_params.fullscreenAllowed) {
+        m_fullscreenNow = false;
+        m_fullscreenLocked = false;
+        m_preferences.fullscreen = false;
+    }
+    if (!m_params.vsyncAllowed) m_preferences.enableVSync = false;
+    return true;
+}
+
 bool EngineManager::StartDisplay() {
     m_window->Show();
     m_active = true;
+    SetFullscreen(m_fullscreenNow, true);
+    if (m_fullscreenNow) {
+        m_window->SetFullscreenStyle();
+        const Renderer* renderer = Renderer::GetInstance();
+        if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+    }
     return true;
 }
 
@@ -119,8 +162,18 @@ bool EngineManager::MarkStarted() {
 bool EngineManager::StartGame() { return m_game->Start(); }
 
 void EngineManager::Exit() {
+    SavePreferences();
     m_game->Shutdown();
     Shutdown();
+}
+
+// The display mode is the one the renderer ends in; until a renderer exists,
+// the engine's own.
+void EngineManager::SavePreferences() {
+    const Renderer* renderer = Renderer::GetInstance();
+    m_preferences.fullscreen = renderer ? !renderer->IsWindowed() : m_fullscreenNow;
+    m_preferences.softwareDevice = false;
+    m_preferences.autoDetectSoftware = false;
 }
 
 template <class Service>
@@ -160,5 +213,31 @@ void EngineManager::RequestClose() {
 }
 
 void EngineManager::SetSuspended(bool suspended) { m_suspended = suspended; }
+
+void EngineManager::SetFullscreen(bool fullscreen, bool force) {
+    if (!force && (m_fullscreenLocked || fullscreen == m_fullscreenNow)) return;
+    m_fullscreenNow = fullscreen;
+    if (fullscreen) SwitchToFullscreen();
+    else SwitchToWindowed();
+    // The time the switch took is not caught up.
+    if (m_frameClock) m_frameClock->Resync();
+}
+
+void EngineManager::SwitchToFullscreen() {
+    const Platform::ScreenRect rect = m_window->GetWindowRect();
+    m_savedWindowPosition = WindowPoint(rect.left, rect.top);
+    m_window->SetFullscreenStyle();
+    Renderer* renderer = Renderer::GetInstance();
+    if (renderer) renderer->SetFullscreen(true);
+    if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+}
+
+void EngineManager::SwitchToWindowed() {
+    if (Renderer* renderer = Renderer::GetInstance()) renderer->SetFullscreen(false);
+    m_window->SetWindowedStyle();
+    m_window->MoveTo(m_savedWindowPosition.x, m_savedWindowPosition.y);
+    m_window->SetClientSize(m_params.width, m_params.height);
+    Platform::ReleaseCursorClip();
+}
 
 }  // namespace TarnEngine

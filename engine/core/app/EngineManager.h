@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/app/EngineOptions.h"
+#include "engine/core/app/WindowPlacement.h"
+#include "engine/core/config/SystemPreferences.h"
 #include "engine/core/base/Singleton.h"
 #include "engine/core/base/StringT.h"
 
@@ -15,6 +17,7 @@ namespace TarnEngine {
 class FileSystemManager;
 
 class FrameClock;
+class IUserInputHandler;
 class RClass;
 class RenderWindow;
 class TimeManager;
@@ -68,8 +71,10 @@ enum class StartupStep : uint8_t {
     WorkingFolder,  // the program's folder or the "-data" folder becomes current
     FileSystem,     // "data.dat", "resources.dat", "input\\" and "data\\" mounted
     EngineOptions,  // "engine.xml"
-    MainWindow,
+    Preferences,    // "System.prefs" and the display override
+    MainWindow,     // created, placed, shown; full screen locked when it does not fit
     FrameClock,
+    Permissions,    // the start-up record's full-screen and VSync permissions
     Display,  // the window shown and the engine active
     Timers,   // timer instance list, time manager, timer scheduler
     LoadData,
@@ -133,6 +138,19 @@ public:
     // The session was locked or disconnected (true) or came back (false).
     void SetSuspended(bool suspended);
 
+    // Switches between windowed and full-screen display. Without force,
+    // nothing happens while the display is locked to full screen or when the
+    // mode is already the current one.
+    void SetFullscreen(bool fullscreen, bool force);
+    // The current display mode.
+    bool IsFullscreen() const { return m_fullscreenNow; }
+    // The framed window does not fit its monitor: full screen for the whole run.
+    bool IsFullscreenLocked() const { return m_fullscreenLocked; }
+
+    // Receives the main window's keys, characters and mouse; null for none.
+    void SetInputHandler(IUserInputHandler* input) { m_input = input; }
+    IUserInputHandler* GetInputHandler() const { return m_input; }
+
     // Watches start-up, shutdown and drawing; null for none.
     void SetObserver(IEngineObserver* observer) { m_observer = observer; }
 
@@ -147,6 +165,7 @@ public:
     bool IsStarted() const { return m_started; }
     bool IsSplashRunning() const { return m_splashRunning; }
     bool IsActive() const { return m_active; }
+    const SystemPreferences& GetPreferences() const { return m_preferences; }
 
 private:
     struct StartupStepEntry {
@@ -158,8 +177,10 @@ private:
     bool EnterWorkingFolder();
     bool CreateFileSystem();
     bool ReadOptions();
+    bool LoadPreferences();
     bool CreateMainWindow();
     bool CreateFrameClock();
+    bool ApplyPermissions();
     bool StartDisplay();
     bool CreateTimers();
     bool LoadGameData();
@@ -167,10 +188,15 @@ private:
     bool StartGame();
 
     bool IsPaused() const;
+    void RedrawOnActivation();
     void Update(bool fullStep);
     template <class Service>
     void DestroyService(Service*& service, EngineService which);
     void DestroyMainWindow();
+    void LockFullscreenUnlessWindowFits();
+    void SwitchToFullscreen();
+    void SwitchToWindowed();
+    void SavePreferences();
 
     FileSystemManager* m_fileSystem = nullptr;
     FrameClock* m_frameClock = nullptr;
@@ -180,17 +206,23 @@ private:
     RenderWindow* m_window = nullptr;
     ITarnGame* m_game = nullptr;
     IEngineObserver* m_observer = nullptr;
+    IUserInputHandler* m_input = nullptr;
 
     EngineOptions m_options;
     bool m_suspended = false;
     bool m_started = false;
     bool m_splashRunning = false;
+    bool m_fullscreenNow = false;
     bool m_active = false;
+    bool m_fullscreenLocked = false;
     bool m_quitRequested = false;
     bool m_keepClassRecords;
+    // Where the window was before it went full screen, to go back to.
+    WindowPoint m_savedWindowPosition;
 
     WString m_gameName;
     STarnGameInitParams m_params;
+    SystemPreferences m_preferences;
 };
 
 }  // namespace TarnEngine

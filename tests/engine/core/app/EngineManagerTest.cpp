@@ -70,10 +70,10 @@ public:
 };
 
 const std::vector<StartupStep> kAllSteps = {
-    StartupStep::WorkingFolder, StartupStep::FileSystem,    StartupStep::EngineOptions,
-    StartupStep::MainWindow,
-    StartupStep::FrameClock,    StartupStep::Display,       StartupStep::Timers,
-    StartupStep::LoadData,      StartupStep::Started,       StartupStep::GameStart,
+    StartupStep::WorkingFolder, StartupStep::FileSystem,  StartupStep::EngineOptions,
+    StartupStep::Preferences,   StartupStep::MainWindow,  StartupStep::FrameClock,
+    StartupStep::Permissions,   StartupStep::Display,     StartupStep::Timers,
+    StartupStep::LoadData,      StartupStep::Started,     StartupStep::GameStart,
 };
 
 const std::vector<EngineService> kAllServices = {
@@ -136,8 +136,10 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         {StartupStep::WorkingFolder, {}, {}},
         {StartupStep::FileSystem, {S::FileSystem}, {}},
         {StartupStep::EngineOptions, {S::FileSystem}, {}},
+        {StartupStep::Preferences, {S::FileSystem}, {}},
         {StartupStep::MainWindow, {S::FileSystem, S::Window}, {}},
         {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window}, {}},
+        {StartupStep::Permissions, {S::FrameClock, S::FileSystem, S::Window}, {}},
         {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window}, {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
