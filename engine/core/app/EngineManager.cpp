@@ -5,11 +5,13 @@
 #include "engine/core/base/RObject.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
+#include "engine/core/log/ILogger.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/SingleInstance.h"
 #include "engine/render/Renderer.h"
 
 namespace TarnEngine {
@@ -17,7 +19,12 @@ namespace TarnEngine {
 // Each later step may use the services of the steps before it.
 const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder},
+    {StartupStep::Logger, &EngineManager::CreateLogger},
+    {StartupStep::RemoteSession, &EngineManager::RefuseRemoteSession},
+    {StartupStep::FatalHandlers, &EngineManager::InstallFatalHandlers},
+    {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
     {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
+    {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
     {StartupStep::Preferences, &EngineManager::LoadPreferences},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
@@ -25,9 +32,11 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::Permissions, &EngineManager::ApplyPermissions},
     {StartupStep::Display, &EngineManager::StartDisplay},
     {StartupStep::Timers, &EngineManager::CreateTimers},
+    {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
     {StartupStep::Started, &EngineManager::MarkStarted},
     {StartupStep::GameStart, &EngineManager::StartGame},
+    {StartupStep::ReportOptions, &EngineManager::SendOptionsReport},
 };
 
 EngineManager::EngineManager(bool keepClassRecords) : m_keepClassRecords(keepClassRecords) {}
@@ -138,6 +147,8 @@ bool EngineManager::StartDisplay() {
         const Renderer* renderer = Renderer::GetInstance();
         if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
     }
+    m_logger->OpenOutput(2);
+    m_logger->OpenOutput(4);
     return true;
 }
 
@@ -163,6 +174,7 @@ bool EngineManager::StartGame() { return m_game->Start(); }
 
 void EngineManager::Exit() {
     SavePreferences();
+    ReportOptions();
     m_game->Shutdown();
     Shutdown();
 }
@@ -191,17 +203,21 @@ void EngineManager::Shutdown() {
     DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);
+    if (m_window) m_window->Hide();
+    // The library hears of the session's end even after a failed start-up.
+    m_usageReport.Shutdown(u"ui");
     DestroyMainWindow();
     m_game = nullptr;
+    DestroyService(m_logger, EngineService::Logger);
     if (!m_keepClassRecords) {
         RClass::DestroyAllClasses();
         if (m_observer) m_observer->OnServiceDestroyed(EngineService::ClassRecords);
     }
+    DestroyService(m_singleInstance, EngineService::SingleInstance);
 }
 
 void EngineManager::DestroyMainWindow() {
     if (!m_window) return;
-    m_window->Hide();
     m_window->Destroy();
     DestroyService(m_window, EngineService::Window);
 }

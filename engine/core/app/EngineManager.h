@@ -11,6 +11,11 @@
 #include "engine/core/config/SystemPreferences.h"
 #include "engine/core/base/Singleton.h"
 #include "engine/core/base/StringT.h"
+#include "engine/core/guard/UsageReport.h"
+
+namespace TarnEngine::Platform {
+class SingleInstance;
+}
 
 namespace TarnEngine {
 
@@ -18,6 +23,7 @@ class FileSystemManager;
 
 class FrameClock;
 class IUserInputHandler;
+class ILogger;
 class RClass;
 class RenderWindow;
 class TimeManager;
@@ -68,18 +74,25 @@ struct STarnGameInitParams {
 
 // Start-up steps, in the order they run.
 enum class StartupStep : uint8_t {
-    WorkingFolder,  // the program's folder or the "-data" folder becomes current
-    FileSystem,     // "data.dat", "resources.dat", "input\\" and "data\\" mounted
-    EngineOptions,  // "engine.xml"
-    Preferences,    // "System.prefs" and the display override
-    MainWindow,     // created, placed, shown; full screen locked when it does not fit
+    WorkingFolder,   // the program's folder or the "-data" folder becomes current
+    Logger,
+    RemoteSession,   // refused with its message before anything else exists
+    FatalHandlers,
+    CrashReporting,  // the usage-report library, or the engine's own crash handler
+    FileSystem,      // "data.dat", "resources.dat", "input\\" and "data\\" mounted
+    SingleInstance,  // a second instance raises the first one's window and fails here
+    EngineOptions,   // "engine.xml"
+    Preferences,     // "System.prefs" and the display override
+    MainWindow,      // created, placed, shown; full screen locked when it does not fit
     FrameClock,
-    Permissions,    // the start-up record's full-screen and VSync permissions
+    Permissions,     // the start-up record's full-screen and VSync permissions
     Display,  // the window shown and the engine active
     Timers,   // timer instance list, time manager, timer scheduler
+    StartupComplete,  // the logger is told
     LoadData,
     Started,  // from here activation counts
     GameStart,
+    ReportOptions,
 };
 
 // What shutdown destroys, in the order it destroys them.
@@ -90,7 +103,9 @@ enum class EngineService : uint8_t {
     TimerScheduler,
     TimeManager,
     Window,
+    Logger,
     ClassRecords,
+    SingleInstance,
 };
 
 // Watches the engine's start-up, shutdown and drawing.
@@ -151,6 +166,28 @@ public:
     void SetInputHandler(IUserInputHandler* input) { m_input = input; }
     IUserInputHandler* GetInputHandler() const { return m_input; }
 
+    // Usage reports, sent to the usage-report library with the frame clock's
+    // stepped seconds (nothing happens without the library).
+    // The display options, at the end of start-up and at exit.
+    void ReportOptions();
+    void ReportModeStart(const WString& mode);
+    void ReportModeEnd(const WString& mode, double number, const WString& reason);
+    void ReportStageStart(const WString& first, const WString& second);
+    void ReportStageEnd(const WString& first, const WString& second, double number, const WString& result);
+    void ReportItem(const WString& name);
+    void ReportValue(const WString& name, const WString& value);
+    // The counted reports send `number` as the named value "num" first.
+    void ReportCountedAction(const WString& name, const WString& detail, int32_t number);
+    void ReportCountedSkip(const WString& name, const WString& detail, int32_t number);
+    void ReportCountedTip(const WString& name, const WString& detail, int32_t number);
+    void ReportCountedResource(const WString& name, double value, int32_t number);
+    // The device reports each presented frame through it.
+    UsageReport& GetUsageReport() { return m_usageReport; }
+
+    // Video memory ran out: shows the message over the main window and ends
+    // the process at once with a failure code; nothing is saved.
+    [[noreturn]] void FatalOutOfVideoMemory();
+
     // Watches start-up, shutdown and drawing; null for none.
     void SetObserver(IEngineObserver* observer) { m_observer = observer; }
 
@@ -175,7 +212,12 @@ private:
     static const StartupStepEntry s_startupSteps[];
 
     bool EnterWorkingFolder();
+    bool CreateLogger();
+    bool RefuseRemoteSession();
+    bool InstallFatalHandlers();
+    bool StartCrashReporting();
     bool CreateFileSystem();
+    bool ClaimSingleInstance();
     bool ReadOptions();
     bool LoadPreferences();
     bool CreateMainWindow();
@@ -186,6 +228,11 @@ private:
     bool LoadGameData();
     bool MarkStarted();
     bool StartGame();
+    bool CompleteStartup();
+    bool SendOptionsReport();
+    // The first instance's answer to later starts.
+    void RaiseOnRequest();
+    double GetReportSeconds() const;
 
     bool IsPaused() const;
     void RedrawOnActivation();
@@ -204,6 +251,8 @@ private:
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     RenderWindow* m_window = nullptr;
+    ILogger* m_logger = nullptr;
+    Platform::SingleInstance* m_singleInstance = nullptr;
     ITarnGame* m_game = nullptr;
     IEngineObserver* m_observer = nullptr;
     IUserInputHandler* m_input = nullptr;
@@ -223,6 +272,7 @@ private:
     WString m_gameName;
     STarnGameInitParams m_params;
     SystemPreferences m_preferences;
+    UsageReport m_usageReport;
 };
 
 }  // namespace TarnEngine

@@ -138,6 +138,7 @@ void RenderWindow::CheckFocus() {
     if (focused == m_focused) return;
     m_focused = focused;
     if (focused) {
+        Platform::RaiseWindow(m_handle);
         m_engine->OnActivated();
         return;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,16 +71,19 @@ public:
 };
 
 const std::vector<StartupStep> kAllSteps = {
-    StartupStep::WorkingFolder, StartupStep::FileSystem,  StartupStep::EngineOptions,
-    StartupStep::Preferences,   StartupStep::MainWindow,  StartupStep::FrameClock,
-    StartupStep::Permissions,   StartupStep::Display,     StartupStep::Timers,
-    StartupStep::LoadData,      StartupStep::Started,     StartupStep::GameStart,
+    StartupStep::WorkingFolder,   StartupStep::Logger,         StartupStep::RemoteSession,
+    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::FileSystem,
+    StartupStep::SingleInstance,  StartupStep::EngineOptions,  StartupStep::Preferences,
+    StartupStep::MainWindow,      StartupStep::FrameClock,     StartupStep::Permissions,
+    StartupStep::Display,         StartupStep::Timers,         StartupStep::StartupComplete,
+    StartupStep::LoadData,        StartupStep::Started,        StartupStep::GameStart,
+    StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
     EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::FileSystem,
-    EngineService::TimerScheduler,
-    EngineService::TimeManager, EngineService::Window,
+    EngineService::TimerScheduler, EngineService::TimeManager, EngineService::Window,
+    EngineService::Logger, EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -97,9 +101,19 @@ void DispatchMessages() {
     while (Platform::PeekMessage() && Platform::GetMessage(message)) Platform::DispatchMessage(message);
 }
 
+// Only one engine of a game may run per user: test processes running side by
+// side each start a game of their own.
+const WString& UniqueGameName() {
+    static const WString name = [] {
+        std::random_device random;
+        return WString::Format(u"EngineTest%u%u", random(), random());
+    }();
+    return name;
+}
+
 STarnGameInitParams TestParams(const char* folder = "") {
     STarnGameInitParams params;
-    params.name = u"EngineTest";
+    params.name = UniqueGameName();
     params.title = u"EngineTest";
     params.width = 1024;
     params.height = 768;
@@ -134,17 +148,24 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         Calls gameCalls;
     } cases[] = {
         {StartupStep::WorkingFolder, {}, {}},
-        {StartupStep::FileSystem, {S::FileSystem}, {}},
-        {StartupStep::EngineOptions, {S::FileSystem}, {}},
-        {StartupStep::Preferences, {S::FileSystem}, {}},
-        {StartupStep::MainWindow, {S::FileSystem, S::Window}, {}},
-        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window}, {}},
-        {StartupStep::Permissions, {S::FrameClock, S::FileSystem, S::Window}, {}},
-        {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window}, {}},
+        {StartupStep::Logger, {S::Logger}, {}},
+        {StartupStep::RemoteSession, {S::Logger}, {}},
+        {StartupStep::FatalHandlers, {S::Logger}, {}},
+        {StartupStep::CrashReporting, {S::Logger}, {}},
+        {StartupStep::FileSystem, {S::FileSystem, S::Logger}, {}},
+        {StartupStep::SingleInstance, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::EngineOptions, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Preferences, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::MainWindow, {S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Permissions, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
         {StartupStep::Timers, kAllServices, {}},
+        {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
         {StartupStep::Started, kAllServices, {"LoadData"}},
         {StartupStep::GameStart, kAllServices, {"LoadData", "Start"}},
+        {StartupStep::ReportOptions, kAllServices, {"LoadData", "Start"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step));
