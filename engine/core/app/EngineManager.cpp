@@ -91,9 +91,9 @@ bool EngineManager::ReadOptions() {
 // The command line and the keys held at start have the last word over the
 // stored display mode.
 bool EngineManager::LoadPreferences() {
-    const bool fullscreen = m_preferences.fullscreen;
-    m_preferences.fullscreen = OverrideDisplayMode(GetCommandLine(), Platform::GetHeldModifierKeys(), fullscreen);
-    m_fullscreenNow = m_preferences.fullscreen;
+    const bool fullscreen = m_systemPreferences.fullscreen;
+    m_systemPreferences.fullscreen = OverrideDisplayMode(GetCommandLine(), Platform::GetHeldModifierKeys(), fullscreen);
+    m_fullscreenNow = m_systemPreferences.fullscreen;
     return true;
 }
 
@@ -115,7 +115,7 @@ void EngineManager::LockFullscreenUnlessWindowFits() {
     if (m_window->FitsItsMonitor(m_params.width, m_params.height)) return;
     m_fullscreenLocked = true;
     m_fullscreenNow = true;
-    m_preferences.fullscreen = true;
+    m_systemPreferences.fullscreen = true;
     m_window->SetClientSize(m_params.width, m_params.height);
 }
 
@@ -132,9 +132,9 @@ bool EngineManager::ApplyPermissions() {
     if (!m_params.fullscreenAllowed) {
         m_fullscreenNow = false;
         m_fullscreenLocked = false;
-        m_preferences.fullscreen = false;
+        m_systemPreferences.fullscreen = false;
     }
-    if (!m_params.vsyncAllowed) m_preferences.enableVSync = false;
+    if (!m_params.vsyncAllowed) m_systemPreferences.enableVSync = false;
     return true;
 }
 
@@ -183,9 +183,9 @@ void EngineManager::Exit() {
 // the engine's own.
 void EngineManager::SavePreferences() {
     const Renderer* renderer = Renderer::GetInstance();
-    m_preferences.fullscreen = renderer ? !renderer->IsWindowed() : m_fullscreenNow;
-    m_preferences.softwareDevice = false;
-    m_preferences.autoDetectSoftware = false;
+    m_systemPreferences.fullscreen = renderer ? !renderer->IsWindowed() : m_fullscreenNow;
+    m_systemPreferences.softwareDevice = false;
+    m_systemPreferences.autoDetectSoftware = false;
 }
 
 template <class Service>

@@ -202,7 +202,7 @@ public:
     bool IsStarted() const { return m_started; }
     bool IsSplashRunning() const { return m_splashRunning; }
     bool IsActive() const { return m_active; }
-    const SystemPreferences& GetPreferences() const { return m_preferences; }
+    const SystemPreferences& GetPreferences() const { return m_systemPreferences; }
 
 private:
     struct StartupStepEntry {
@@ -271,7 +271,7 @@ private:
 
     WString m_gameName;
     STarnGameInitParams m_params;
-    SystemPreferences m_preferences;
+    SystemPreferences m_systemPreferences;
     UsageReport m_usageReport;
 };
 
