@@ -10,8 +10,8 @@ public:
     TestResource(const WString& name, bool restorable, bool loaded)
         : ResourceBaseCounted(name), m_restorable(restorable), m_loaded(loaded) {}
 
-    bool IsRestorable() const override { return m_restorable; }
-    bool IsLoaded() const override { return m_loaded; }
+    bool IsRestorable() override { return m_restorable; }
+    bool IsLoaded() override { return m_loaded; }
     void Evict() override {
         ++evictions;
         m_loaded = false;
