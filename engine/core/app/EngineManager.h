@@ -20,6 +20,9 @@ class SingleInstance;
 namespace TarnEngine {
 
 class FileSystemManager;
+class PreferenceFileStore;
+class ResourceCache;
+class XmlDocumentCache;
 
 class FrameClock;
 class IUserInputHandler;
@@ -79,12 +82,14 @@ enum class StartupStep : uint8_t {
     RemoteSession,   // refused with its message before anything else exists
     FatalHandlers,
     CrashReporting,  // the usage-report library, or the engine's own crash handler
+    XmlCache,        // the XML document cache
     FileSystem,      // "data.dat", "resources.dat", "input\\" and "data\\" mounted
     SingleInstance,  // a second instance raises the first one's window and fails here
     EngineOptions,   // "engine.xml"
-    Preferences,     // "System.prefs" and the display override
+    Preferences,     // the preference store, "System.prefs" and the display override
     MainWindow,      // created, placed, shown; full screen locked when it does not fit
     FrameClock,
+    ResourceCache,
     Permissions,     // the start-up record's full-screen and VSync permissions
     Display,  // the window shown and the engine active
     Timers,   // timer instance list, time manager, timer scheduler
@@ -99,7 +104,10 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    ResourceCache,
+    XmlCache,
     FileSystem,
+    PreferenceStore,
     TimerScheduler,
     TimeManager,
     Window,
@@ -216,12 +224,14 @@ private:
     bool RefuseRemoteSession();
     bool InstallFatalHandlers();
     bool StartCrashReporting();
+    bool CreateXmlCache();
     bool CreateFileSystem();
     bool ClaimSingleInstance();
     bool ReadOptions();
     bool LoadPreferences();
     bool CreateMainWindow();
     bool CreateFrameClock();
+    bool CreateResourceCache();
     bool ApplyPermissions();
     bool StartDisplay();
     bool CreateTimers();
@@ -245,7 +255,10 @@ private:
     void SwitchToWindowed();
     void SavePreferences();
 
+    ResourceCache* m_resourceCache = nullptr;
+    XmlDocumentCache* m_xmlCache = nullptr;
     FileSystemManager* m_fileSystem = nullptr;
+    PreferenceFileStore* m_preferenceStore = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     TimeManager* m_timeManager = nullptr;
