@@ -102,8 +102,10 @@ bool EngineManager::ReadOptions() {
 // stored display mode.
 bool EngineManager::LoadPreferences() {
     m_preferenceStore = new PreferenceFileStore(m_gameName);
-    const bool fullscreen = m_systemPreferences.fullscreen;
-    m_systemPreferences.fullscreen = OverrideDisplayMode(GetCommandLine(), Platform::GetHeldModifierKeys(), fullscreen);
+    const SystemPreferences defaults = DefaultSystemPreferences(m_params.fullscreenByDefault, m_params.vsyncAllowed);
+    m_systemPreferences = LoadSystemPreferences(*m_preferenceStore, m_xmlCache, m_systemPreferences, defaults);
+    const bool stored = m_systemPreferences.fullscreen;
+    m_systemPreferences.fullscreen = OverrideDisplayMode(GetCommandLine(), Platform::GetHeldModifierKeys(), stored);
     m_fullscreenNow = m_systemPreferences.fullscreen;
     return true;
 }
@@ -199,6 +201,7 @@ void EngineManager::SavePreferences() {
     m_systemPreferences.fullscreen = renderer ? !renderer->IsWindowed() : m_fullscreenNow;
     m_systemPreferences.softwareDevice = false;
     m_systemPreferences.autoDetectSoftware = false;
+    SaveSystemPreferences(*m_preferenceStore, m_systemPreferences);
 }
 
 template <class Service>

@@ -2,6 +2,8 @@
 
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/app/UserInput.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlNode.h"
 #include "engine/render/Renderer.h"
 
 namespace TarnEngine {
@@ -17,8 +19,24 @@ constexpr uint32_t VK_F10 = 0x79;
 constexpr uint32_t LeftButton = 0;
 constexpr uint32_t RightButton = 1;
 
-std::optional<WindowPoint> LoadWindowPosition() { return std::nullopt; }
-void SaveWindowPosition(WindowPoint) {}
+constexpr char16_t WindowPrefsName[] = u"Window.prefs";
+
+// The position stored in "Window.prefs"; none without the file (or a store).
+std::optional<WindowPoint> LoadWindowPosition() {
+    PreferenceFileStore* store = PreferenceFileStore::GetInstance();
+    const std::unique_ptr<XmlNode> root = store ? store->Load(WindowPrefsName, true) : nullptr;
+    if (!root) return std::nullopt;
+    return WindowPoint(WStringToInt(root->GetNodeValue(u"WindowX")), WStringToInt(root->GetNodeValue(u"WindowY")));
+}
+
+void SaveWindowPosition(WindowPoint position) {
+    PreferenceFileStore* store = PreferenceFileStore::GetInstance();
+    if (!store) return;
+    XmlNode root(u"Root");
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowX"))->SetValue(WString::Format(u"%d", position.x));
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowY"))->SetValue(WString::Format(u"%d", position.y));
+    store->Save(WindowPrefsName, true, root, true);
+}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "support/ScratchUserFolders.h"
 
 namespace TarnEngine {
 namespace {
@@ -138,6 +139,7 @@ protected:
 
     void Start(const char* folder = "") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
 
+    TestSupport::ScratchUserFolders userFolders;
     Platform::ManualClock clock;
     RecordingGame game;
     RecordingObserver observer;
@@ -225,6 +227,36 @@ TEST_F(EngineManagerTest, RunEndsWhenTheGameAcceptsTheCloseRequest) {
     EXPECT_EQ(observer.steps, kAllSteps);
     EXPECT_EQ(observer.destroyed, kAllServices);
     EXPECT_FALSE(Platform::IsWindow(window));
+}
+
+TEST_F(EngineManagerTest, SystemPreferencesAreReadAtStartAndWrittenAtExit) {
+    // While no engine runs, the store works through a file system of its own.
+    {
+        FileSystemManager files;
+        PreferenceFileStore store(UniqueGameName());
+        ASSERT_TRUE(SaveSystemPreferences(store, {false, true, false, true, true, false}));
+    }
+    STarnGameInitParams params = TestParams();
+    // A layout that fits the offscreen display, so the stored window holds.
+    params.width = 640;
+    params.height = 480;
+    params.fullscreenAllowed = true;
+    params.vsyncAllowed = false;
+    std::optional<SystemPreferences> running;
+    game.onStart = [&] {
+        running = engine.GetPreferences();
+        EXPECT_FALSE(engine.IsFullscreen());
+        engine.RequestClose();
+    };
+
+    EXPECT_TRUE(engine.Run(params, &game));
+
+    // VSync is not allowed; everything else as stored.
+    EXPECT_EQ(running, (SystemPreferences{false, true, false, false, true, false}));
+    FileSystemManager files;
+    PreferenceFileStore store(UniqueGameName());
+    // The software-device choice is not kept.
+    EXPECT_EQ(LoadSystemPreferences(store, nullptr, {}, {}), (SystemPreferences{false, true, false, false, false, false}));
 }
 
 TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {

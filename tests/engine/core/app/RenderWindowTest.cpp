@@ -7,12 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/app/UserInput.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlNode.h"
+#include "engine/core/fs/FileSystem.h"
 #include "engine/platform/SdlEvents.h"
+#include "support/ScratchUserFolders.h"
 
 namespace TarnEngine {
 namespace {
@@ -54,11 +60,21 @@ public:
     void OnFrame() override {}
 };
 
+// Only one engine of a game may run per user: test processes running side by
+// side each start a game of their own.
+const WString& UniqueGameName() {
+    static const WString name = [] {
+        std::random_device random;
+        return WString::Format(u"RenderWindowTest%u%u", random(), random());
+    }();
+    return name;
+}
+
 // The offscreen display is 1024 x 768: a layout of that size does not fit
 // in a frame and locks full screen; a smaller one does not.
 STarnGameInitParams Params(int32_t width, int32_t height) {
     STarnGameInitParams params;
-    params.name = u"RenderWindowTest";
+    params.name = UniqueGameName();
     params.title = u"RenderWindowTest";
     params.width = width;
     params.height = height;
@@ -101,6 +117,7 @@ protected:
         return input.calls;
     }
 
+    TestSupport::ScratchUserFolders userFolders;
     QuietGame game;
     RecordingInput input;
     EngineManager engine{true};
@@ -249,6 +266,75 @@ TEST_F(RenderWindowTest, LosingTheFocusReleasesHeldButtons) {
     Focus(Platform::WindowMessageType::Deactivate);
     EXPECT_EQ(input.calls, Calls{"ReleaseMouseButtons"});
     EXPECT_FALSE(engine.IsActive());
+}
+
+// "Window.prefs" as the window writes it; null when there is none. The store
+// reads and writes through a file system of its own while no engine runs.
+std::unique_ptr<XmlNode> StoredWindowPrefs() {
+    FileSystemManager files;
+    PreferenceFileStore store(UniqueGameName());
+    return store.Load(u"Window.prefs", true);
+}
+
+void StoreWindowPosition(const char16_t* x, const char16_t* y) {
+    FileSystemManager files;
+    PreferenceFileStore store(UniqueGameName());
+    XmlNode root(u"Root");
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowX"))->SetValue(x);
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowY"))->SetValue(y);
+    ASSERT_TRUE(store.Save(u"Window.prefs", true, root, true));
+}
+
+TEST_F(RenderWindowTest, StoredPositionPlacesTheWindow) {
+    const struct {
+        const char16_t* x;
+        const char16_t* y;
+        int32_t left;
+        int32_t top;
+    } cases[] = {
+        {u"37", u"21", 37, 21},
+        {u"0x10", u"010", 16, 8},
+        {u"-20", u"", -20, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.x));
+        StoreWindowPosition(c.x, c.y);
+        EngineManager placed(true);
+        ASSERT_TRUE(placed.Initialize(Params(640, 480), &game));
+        placed.SetFullscreen(false, false);
+        const Platform::ScreenRect rect = placed.GetRenderWindow()->GetWindowRect();
+        EXPECT_EQ(rect.left, c.left);
+        EXPECT_EQ(rect.top, c.top);
+        placed.Shutdown();
+        DispatchMessages();
+    }
+}
+
+TEST_F(RenderWindowTest, WithoutStoredPositionTheWindowIsCentred) {
+    Start();
+    const Platform::ScreenRect rect = engine.GetRenderWindow()->GetWindowRect();
+    EXPECT_EQ(rect.left, 512 - 320);
+    EXPECT_EQ(rect.top, 384 - 240);
+}
+
+TEST_F(RenderWindowTest, ClosingAFramedWindowStoresItsPosition) {
+    Start();
+    engine.GetRenderWindow()->MoveTo(41, 17);
+    engine.RequestClose();
+    DispatchMessages();
+    const std::unique_ptr<XmlNode> stored = StoredWindowPrefs();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetName(), u"Root");
+    EXPECT_EQ(stored->GetNodeValue(u"WindowX"), u"41");
+    EXPECT_EQ(stored->GetNodeValue(u"WindowY"), u"17");
+}
+
+TEST_F(RenderWindowTest, ClosingInFullScreenStoresNoPosition) {
+    Start();
+    engine.SetFullscreen(true, false);
+    engine.RequestClose();
+    DispatchMessages();
+    EXPECT_FALSE(StoredWindowPrefs());
 }
 
 }  // namespace
