@@ -1,11 +1,23 @@
 # Helpers shared by the program, the tests, the fuzz targets and the benchmarks.
 
+# The target demo_data packs demo/ into "data.dat" in ${CMAKE_BINARY_DIR}/bin and
+# copies demo/loose/ beside it, as the game's own folder holds its data.
+function(quarnel_pack_demo)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/*)
+  set(script ${CMAKE_SOURCE_DIR}/tools/build/pack_data.py)
+  set(archive ${CMAKE_BINARY_DIR}/bin/data.dat)
+  add_custom_command(OUTPUT ${archive}
+    COMMAND Python3::Interpreter ${script} ${CMAKE_SOURCE_DIR}/demo ${CMAKE_BINARY_DIR}/bin
+    DEPENDS ${script} ${demo_files}
+    COMMENT "Packing the demo data into data.dat"
+    VERBATIM)
+  add_custom_target(demo_data ALL DEPENDS ${archive})
+endfunction()
+
 # Lays the demo data out beside the program, as the game's own folder would be.
 function(quarnel_lay_out_demo target)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different
-            ${CMAKE_SOURCE_DIR}/demo/engine.xml $<TARGET_FILE_DIR:${target}>/engine.xml
-    VERBATIM)
+  add_dependencies(${target} demo_data)
 endfunction()
 
 # One test binary per test label: quarnel_test_binary(<label> <source or folder>...)

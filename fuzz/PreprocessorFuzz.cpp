@@ -6,35 +6,21 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/lua/ScriptFiles.h"
+#include "tests/engine/core/lua/MemoryScripts.h"
 
 using namespace TarnEngine;
 
 namespace {
-
-std::map<WString, AString>& Files() {
-    static std::map<WString, AString> files;
-    return files;
-}
-
-bool ReadFile(const WString& path, AString& bytes) {
-    const auto found = Files().find(path);
-    if (found == Files().end()) return false;
-    bytes = found->second;
-    return true;
-}
 
 size_t Newlines(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool readerInstalled = (SetScriptFileReader(&ReadFile), true);
-    (void)readerInstalled;
+    static Testing::ScriptFileSystem* const fileSystem = new Testing::ScriptFileSystem;
 
     constexpr std::string_view separator = "\n===\n";
     std::vector<std::string_view> parts;
@@ -45,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rest.remove_prefix(at + separator.size());
     }
     const char16_t* const names[] = {u"script\\a.lua", u"script\\b.lua", u"script\\c.lua"};
-    Files().clear();
-    for (size_t i = 1; i < parts.size() && i <= std::size(names); ++i) Files()[WString(names[i - 1])] = AString(parts[i]);
+    Testing::MemoryScripts& files = fileSystem->Scripts();
+    files.Clear();
+    for (size_t i = 1; i < parts.size() && i <= std::size(names); ++i) files.Add(names[i - 1], AString(parts[i]));
     const std::string_view script = parts.front();
 
     Preprocessor preprocessor;

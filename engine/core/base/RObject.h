@@ -18,8 +18,9 @@
 
 #include <cstddef>
 #include <new>
-#include <string>
 #include <typeinfo>
+
+#include "engine/core/base/StringT.h"
 
 namespace TarnEngine {
 
@@ -167,7 +168,7 @@ class RInstanceClass : public RClass {
         : m_displayName(displayName), m_type(type), m_luaRegister(luaRegister) {}
 
     // Short wide name shown in parentheses behind an instance's path.
-    const std::u16string& GetDisplayName() const { return m_displayName; }
+    const WString& GetDisplayName() const { return m_displayName; }
     // The compiler's type descriptor of the class, or null.
     const std::type_info* GetTypeInfo() const { return m_type; }
     // Called once per Lua state to register the class's Lua class, or null.
@@ -182,7 +183,7 @@ class RInstanceClass : public RClass {
     static RObject* CreateByName(const char* name);
 
 private:
-    std::u16string m_displayName;
+    WString m_displayName;
     const std::type_info* m_type = nullptr;
     LuaRegisterFn m_luaRegister = nullptr;
     bool m_luaRegistered = false;

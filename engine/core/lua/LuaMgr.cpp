@@ -50,7 +50,8 @@ int CallChunkKeepingResults(lua_State* L, int base) {
     return lua_gettop(L) - base;
 }
 
-// --- Script globals ---
+// The script globals.
+namespace globals {
 
 int ExecFile(lua_State* L) {
     if (lua_type(L, 1) != LUA_TSTRING) return 0;
@@ -69,7 +70,13 @@ int ExecString(lua_State* L) {
 
 int IncludeScript(lua_State* L) {
     const char* name = nullptr;
-    if (lua::GetString(L, name, 1) && lua::LoadScript(L, AnsiToWide(name))) lua::SafeCall(L, 0, 0);
+    if (lua::GetString(L, name, 1)) lua::ExecuteFile(L, AnsiToWide(name));
+    return 0;
+}
+
+int IncludeScriptFolder(lua_State* L) {
+    const char* folder = nullptr;
+    if (lua::GetString(L, folder, 1)) lua::IncludeScriptFolder(L, AnsiToWide(folder));
     return 0;
 }
 
@@ -107,6 +114,7 @@ int GetFrameTime(lua_State* L) {
     return lua::PushFloat(L, time ? time->GetChannelDeltaSeconds(channel) : 0.0f);
 }
 
+}  // namespace globals
 }  // namespace
 
 namespace lua {
@@ -131,6 +139,16 @@ bool LoadScript(lua_State* L, const WString& path) {
         return false;
     }
     return true;
+}
+
+bool ExecuteFile(lua_State* L, const WString& path) { return LoadScript(L, path) && SafeCall(L, 0, 0); }
+
+bool IncludeScriptFolder(lua_State* L, const WString& folder) {
+    if (!L || !IsSafeScriptName(folder)) return false;
+    const std::vector<WString> names = ListScriptFiles(ScriptPath(folder + u"\\*.luc"));
+    bool allRan = !names.empty();
+    for (const WString& name : names) allRan = ExecuteFile(L, folder + u"/" + name) && allRan;
+    return allRan;
 }
 
 bool LoadString(lua_State* L, const WString& text) {
@@ -161,8 +179,8 @@ bool LuaMgr::Initialize() {
     DefineSystemMacrosFromText(ClassMacros);
     m_state = lua::OpenState();
     if (!m_state) return false;
-    lua::RegisterFunction(m_state, "ExecFile", &ExecFile);
-    lua::RegisterFunction(m_state, "ExecString", &ExecString);
+    lua::RegisterFunction(m_state, "ExecFile", &globals::ExecFile);
+    lua::RegisterFunction(m_state, "ExecString", &globals::ExecString);
     for (const LuaMethodEntry& function : GlobalFunctions()) {
         lua::RegisterFunction(m_state, function.name.c_str(), function.function);
     }
@@ -176,16 +194,23 @@ bool LuaMgr::Initialize() {
 
 void LuaMgr::RegisterScriptGlobals() {
     static const LuaMethodEntry globals[] = {
-        {"IncludeScript", &IncludeScript}, {"log", &Log},         {"frand", &FRand},
-        {"rand2", &Rand2},                 {"frand2", &FRand2},   {"GetTime", &GetTime},
-        {"GetFrameTime", &GetFrameTime},
+        {"IncludeScript", &globals::IncludeScript},
+        {"IncludeScriptFolder", &globals::IncludeScriptFolder},
+        {"log", &globals::Log},
+        {"frand", &globals::FRand},
+        {"rand2", &globals::Rand2},
+        {"frand2", &globals::FRand2},
+        {"GetTime", &globals::GetTime},
+        {"GetFrameTime", &globals::GetFrameTime},
     };
     for (const LuaMethodEntry& global : globals) lua::RegisterFunction(m_state, global.name.c_str(), global.function);
 }
 
 bool LuaMgr::LoadScript(const WString& path) { return lua::LoadScript(m_state, path); }
 
-bool LuaMgr::ExecuteFile(const WString& path) { return LoadScript(path) && lua::SafeCall(m_state, 0, 0); }
+bool LuaMgr::ExecuteFile(const WString& path) { return lua::ExecuteFile(m_state, path); }
+
+bool LuaMgr::IncludeScriptFolder(const WString& folder) { return lua::IncludeScriptFolder(m_state, folder); }
 
 bool LuaMgr::LoadString(const WString& text) { return lua::LoadString(m_state, text); }
 

@@ -35,6 +35,10 @@ public:
     bool LoadScript(const WString& path);
     // LoadScript, then runs the chunk; false when either fails.
     bool ExecuteFile(const WString& path);
+    // Runs every ".luc" file of "script\\" + folder in the order the file
+    // system lists them; a failing file does not stop the others. True when
+    // there was at least one and all ran.
+    bool IncludeScriptFolder(const WString& folder);
     // Preprocesses the text (in the ANSI code page) and compiles it, leaving
     // the chunk on the stack; false when either fails.
     bool LoadString(const WString& text);
@@ -55,8 +59,10 @@ namespace lua {
 // every state the manager creates gets; for static initialisers.
 void AddGlobalFunction(const char* name, lua_CFunction function);
 
-// Compiles the file or the preprocessed text onto L's stack; see LuaMgr.
+// The manager's script operations on the stack of L (the state or one of its threads).
 bool LoadScript(lua_State* L, const WString& path);
+bool ExecuteFile(lua_State* L, const WString& path);
+bool IncludeScriptFolder(lua_State* L, const WString& folder);
 bool LoadString(lua_State* L, const WString& text);
 
 }  // namespace lua

@@ -577,8 +577,9 @@ bool Preprocessor::Include(std::string_view rest) {
     if (!IsSafeScriptName(wideName)) return false;
     AString bytes;
     if (!ReadScriptFile(ScriptPath(wideName), bytes)) return false;
-    // Every include costs something, so includes that fan out cannot run for ever.
-    m_includedBytes += bytes.size() + 64;
+    // Every include costs at least 1 KiB of the budget, so includes that fan
+    // out stop after about a thousand files.
+    m_includedBytes += std::max<size_t>(bytes.size(), 1024);
     if (m_includedBytes > MaxTextBytes) return false;
 
     const AString fileName = m_fileName;

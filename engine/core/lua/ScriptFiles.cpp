@@ -1,21 +1,26 @@
 #include "engine/core/lua/ScriptFiles.h"
 
+#include "engine/core/fs/FileSystem.h"
+
 namespace TarnEngine {
 
-namespace {
-
-ScriptFileReader& Reader() {
-    static ScriptFileReader reader;
-    return reader;
+bool ReadScriptFile(const WString& path, AString& bytes) {
+    FileSystemManager* files = FileSystemManager::GetInstance();
+    if (!files) return false;
+    StreamCursor file = files->OpenCursor(path);
+    if (!file.IsOpen()) return false;
+    const uint32_t size = file.GetSize();
+    AString contents(size, '\0');
+    uint32_t read = 0;
+    if (size > 0 && (!file.Read(contents.data(), size, &read) || read != size)) return false;
+    bytes = std::move(contents);
+    return true;
 }
 
-}  // namespace
-
-void SetScriptFileReader(ScriptFileReader reader) { Reader() = std::move(reader); }
-
-bool ReadScriptFile(const WString& path, AString& bytes) {
-    const ScriptFileReader& reader = Reader();
-    return reader && reader(path, bytes);
+std::vector<WString> ListScriptFiles(const WString& pattern) {
+    std::vector<WString> names;
+    if (const FileSystemManager* files = FileSystemManager::GetInstance()) files->List(pattern, &names, nullptr);
+    return names;
 }
 
 bool IsSafeScriptName(std::u16string_view name) {

@@ -1,22 +1,21 @@
 #pragma once
-// Where script files come from. Scripts and preprocessor includes name
-// files below "script\\"; the reader installed here turns such an engine
-// path into the file's bytes (the virtual file system, once it is mounted).
+// Script files: scripts and preprocessor includes name files below
+// "script\\", read through the virtual file system.
 
-#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/base/StringT.h"
 
 namespace TarnEngine {
 
-// Fills bytes with the whole file and returns true; false when there is no such file.
-using ScriptFileReader = std::function<bool(const WString& path, AString& bytes)>;
-
-// Installs the reader; an empty reader finds no file.
-void SetScriptFileReader(ScriptFileReader reader);
-
-// The bytes of the file at the engine path through the installed reader.
+// Fills bytes with the whole file at the engine path; false when there is no
+// file system or no such file.
 bool ReadScriptFile(const WString& path, AString& bytes);
+
+// The names of the files matching the pattern ("script\\menus\\*.luc"), in
+// the order the file system lists them.
+std::vector<WString> ListScriptFiles(const WString& pattern);
 
 // Names that scripts give must stay below the script folder: a name with a
 // drive colon or a ".." is refused.

@@ -73,6 +73,21 @@ TEST_F(LuaMgrTest, ScriptGlobalsRunFiles) {
     EXPECT_EQ(Eval("included"), "true");
 }
 
+TEST_F(LuaMgrTest, ScriptFolderRunsEveryScriptInIt) {
+    files.Add(u"script\\menus\\a.luc", "order = (order or '') .. 'a'");
+    files.Add(u"script\\menus\\b.luc", "error('b fails')");
+    files.Add(u"script\\menus\\c.luc", "order = order .. 'c'");
+    files.Add(u"script\\menus\\notes.txt", "order = order .. 'n'");
+    files.Add(u"script\\menus\\deeper\\d.luc", "order = order .. 'd'");
+    EXPECT_FALSE(manager.IncludeScriptFolder(u"menus")) << "one of them failed";
+    EXPECT_EQ(Eval("order"), "ac");
+    EXPECT_TRUE(manager.IncludeScriptFolder(u"menus/deeper"));
+    EXPECT_FALSE(manager.IncludeScriptFolder(u"empty"));
+    EXPECT_FALSE(manager.IncludeScriptFolder(u"menus/../menus"));
+    ASSERT_EQ(Run("IncludeScriptFolder('menus/deeper'); IncludeScriptFolder(); IncludeScriptFolder({})"), "");
+    EXPECT_EQ(Eval("order"), "acdd");
+}
+
 TEST_F(LuaMgrTest, TextIsPreprocessedBeforeItRuns) {
     EXPECT_TRUE(manager.DoString(u"#define TWICE(x) (x) * 2\nvalue = TWICE(GAME_TIME + 1)"));
     EXPECT_EQ(Eval("value"), "4");

@@ -1,42 +1,15 @@
 #pragma once
-// A running Lua manager for the binding tests, with scripts read from a map
-// instead of the file system, and helpers that run Lua code and show results
-// as text.
+// A running Lua manager for the binding tests, with script files held in
+// memory, and helpers that run Lua code and show results as text.
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
+#include "MemoryScripts.h"
 #include "engine/core/lua/LuaMgr.h"
-#include "engine/core/lua/ScriptFiles.h"
 
 namespace TarnEngine::Testing {
-
-// Files by engine path ("script\\a.luc") for as long as it exists.
-class ScriptFileMap {
-public:
-    ScriptFileMap() {
-        SetScriptFileReader([this](const WString& path, AString& bytes) {
-            m_requests.push_back(path);
-            auto found = m_files.find(path);
-            if (found == m_files.end()) return false;
-            bytes = found->second;
-            return true;
-        });
-    }
-    ~ScriptFileMap() { SetScriptFileReader(nullptr); }
-    ScriptFileMap(const ScriptFileMap&) = delete;
-    ScriptFileMap& operator=(const ScriptFileMap&) = delete;
-
-    void Add(const std::u16string& path, const std::string& bytes) { m_files[WString(path)] = AString(bytes); }
-    // Every path asked for, in order.
-    const std::vector<WString>& Requests() const { return m_requests; }
-
-private:
-    std::map<WString, AString> m_files;
-    std::vector<WString> m_requests;
-};
 
 // Runs the code (not preprocessed); the error message, or empty on success.
 inline std::string RunLua(lua_State* L, const std::string& code) {
@@ -102,7 +75,8 @@ protected:
         return object;
     }
 
-    ScriptFileMap files;
+    ScriptFileSystem fileSystem;
+    MemoryScripts& files = fileSystem.Scripts();
     LuaMgr manager;
     lua_State* L = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "LuaTestSupport.h"
+#include "MemoryScripts.h"
 
 using namespace TarnEngine;
 using namespace TarnEngine::Testing;
@@ -210,7 +210,8 @@ TEST(PreprocessorTest, DefineSystemMacrosFromTextKeepsExistingNames) {
 
 class PreprocessorIncludeTest : public ::testing::Test {
 protected:
-    ScriptFileMap files;
+    ScriptFileSystem fileSystem;
+    MemoryScripts& files = fileSystem.Scripts();
 };
 
 TEST_F(PreprocessorIncludeTest, IncludedDefinitionsReachTheIncludingText) {
@@ -268,6 +269,7 @@ TEST_F(PreprocessorIncludeTest, IncludesThatFanOutStopAtTheirBudget) {
     for (int i = 1; i <= 10; ++i) {
         std::string text;
         for (int copy = 0; i < 10 && copy < 10; ++copy) text += "#include \"fan" + std::to_string(i + 1) + ".lua\"\n";
+        if (i == 10) text = "-- the last level includes nothing\n";
         files.Add(Widen("script\\fan" + std::to_string(i) + ".lua"), text);
     }
     const Case cases[] = {{"#include \"fan1.lua\"", Fails}};

@@ -1,0 +1,164 @@
+#include "engine/core/app/EngineManager.h"
+
+#include "engine/core/app/CommandLine.h"
+#include "engine/core/app/RenderWindow.h"
+#include "engine/core/base/RObject.h"
+#include "engine/core/fs/FileSystem.h"
+#include "engine/core/fs/Paths.h"
+#include "engine/core/time/FrameClock.h"
+#include "engine/core/time/TimeManager.h"
+#include "engine/core/time/TimerInstance.h"
+#include "engine/core/time/Timers.h"
+#include "engine/platform/FileIo.h"
+
+namespace TarnEngine {
+
+// Each later step may use the services of the steps before it.
+const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
+    {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder},
+    {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
+    {StartupStep::EngineOptions, &EngineManager::ReadOptions},
+    {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
+    {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
+    {StartupStep::Display, &EngineManager::StartDisplay},
+    {StartupStep::Timers, &EngineManager::CreateTimers},
+    {StartupStep::LoadData, &EngineManager::LoadGameData},
+    {StartupStep::Started, &EngineManager::MarkStarted},
+    {StartupStep::GameStart, &EngineManager::StartGame},
+};
+
+EngineManager::EngineManager(bool keepClassRecords) : m_keepClassRecords(keepClassRecords) {}
+
+EngineManager::~EngineManager() = default;
+
+bool EngineManager::Run(const STarnGameInitParams& params, ITarnGame* game) {
+    if (!Initialize(params, game)) return false;
+    PumpMessages();
+    Exit();
+    return true;
+}
+
+bool EngineManager::Initialize(const STarnGameInitParams& params, ITarnGame* game) {
+    m_params = params;
+    m_gameName = params.name;
+    m_game = game;
+    for (const StartupStepEntry& entry : s_startupSteps) {
+        const bool done = (this->*entry.run)();
+        if (done && (!m_observer || m_observer->OnStartupStep(entry.step))) continue;
+        Shutdown();
+        return false;
+    }
+    return true;
+}
+
+// Every relative path of the engine is relative to the working folder. A
+// "-data" folder that is not a disk path of its own is relative to the program's folder.
+bool EngineManager::EnterWorkingFolder() {
+    const CommandLine& commandLine = GetCommandLine();
+    WString folder = GetModuleFolder(false);
+    if (commandLine.HasOption(u"-data")) {
+        const WString value = commandLine.GetOptionValue(u"-data");
+        folder = IsDiskPath(value) ? value : JoinPath(folder, value);
+    } else if (!m_params.dataFolder.empty()) {
+        folder = m_params.dataFolder;
+    }
+    Platform::SetCurrentFolder(NativePathOf(folder));
+    return true;
+}
+
+bool EngineManager::CreateFileSystem() {
+    m_fileSystem = new FileSystemManager;
+    return MountSystemSources(*m_fileSystem);
+}
+
+bool EngineManager::ReadOptions() {
+    m_options = ReadEngineOptions();
+    return true;
+}
+
+bool EngineManager::CreateMainWindow() {
+    if (!RegisterRenderWindowClass()) return false;
+    m_window = new RenderWindow(this);
+    if (!m_window->Create(m_params.title, 0, 0, m_params.width, m_params.height)) return false;
+    m_window->Show();
+    return true;
+}
+
+bool EngineManager::CreateFrameClock() {
+    m_frameClock = new FrameClock;
+    if (!m_frameClock->Initialize()) return false;
+    if (m_options.slowThresholdFPS) m_frameClock->SetSlowThreshold(*m_options.slowThresholdFPS);
+    if (m_options.slowAlertSeconds) m_frameClock->SetSlowAlertTime(*m_options.slowAlertSeconds);
+    return true;
+}
+
+bool EngineManager::StartDisplay() {
+    m_window->Show();
+    m_active = true;
+    return true;
+}
+
+bool EngineManager::CreateTimers() {
+    m_timerInstanceList = new TimerInstanceList;
+    m_timeManager = new TimeManager;
+    m_timerScheduler = new TimerScheduler;
+    return true;
+}
+
+// The game runs with whatever it managed to load.
+bool EngineManager::LoadGameData() {
+    m_game->LoadData();
+    return true;
+}
+
+bool EngineManager::MarkStarted() {
+    m_started = true;
+    return true;
+}
+
+bool EngineManager::StartGame() { return m_game->Start(); }
+
+void EngineManager::Exit() {
+    m_game->Shutdown();
+    Shutdown();
+}
+
+template <class Service>
+void EngineManager::DestroyService(Service*& service, EngineService which) {
+    if (!service) return;
+    delete service;
+    service = nullptr;
+    if (m_observer) m_observer->OnServiceDestroyed(which);
+}
+
+// Services go in a fixed order: each may still use those created before it.
+void EngineManager::Shutdown() {
+    DestroyService(m_frameClock, EngineService::FrameClock);
+    DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_fileSystem, EngineService::FileSystem);
+    DestroyService(m_timerScheduler, EngineService::TimerScheduler);
+    DestroyService(m_timeManager, EngineService::TimeManager);
+    DestroyMainWindow();
+    m_game = nullptr;
+    if (!m_keepClassRecords) {
+        RClass::DestroyAllClasses();
+        if (m_observer) m_observer->OnServiceDestroyed(EngineService::ClassRecords);
+    }
+}
+
+void EngineManager::DestroyMainWindow() {
+    if (!m_window) return;
+    m_window->Hide();
+    m_window->Destroy();
+    DestroyService(m_window, EngineService::Window);
+}
+
+void EngineManager::Quit() { m_quitRequested = true; }
+
+void EngineManager::RequestClose() {
+    if (m_window && m_window->IsValid()) m_window->PostClose();
+}
+
+void EngineManager::SetSuspended(bool suspended) { m_suspended = suspended; }
+
+}  // namespace TarnEngine

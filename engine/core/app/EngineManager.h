@@ -1,0 +1,196 @@
+#pragma once
+// The engine manager owns every engine service: it starts them in a fixed
+// order, runs the single-threaded message loop with its fixed-step frame, and
+// destroys them in a fixed order. The engine drives the game only through
+// ITarnGame; everything else reaches the engine through its global pointer.
+
+#include <cstdint>
+
+#include "engine/core/app/EngineOptions.h"
+#include "engine/core/base/Singleton.h"
+#include "engine/core/base/StringT.h"
+
+namespace TarnEngine {
+
+class FileSystemManager;
+
+class FrameClock;
+class RClass;
+class RenderWindow;
+class TimeManager;
+class TimerInstanceList;
+class TimerScheduler;
+
+// The game as the engine drives it. The engine never owns or deletes the game.
+class ITarnGame {
+public:
+    // Last step of start-up; false ends start-up.
+    virtual bool Start() = 0;
+    // After every service exists, before the splash screens; the result is not looked at.
+    virtual bool LoadData() = 0;
+    // The window is asked to close; true lets the program end.
+    virtual bool OnCloseRequest() = 0;
+    // The window became active again.
+    virtual void OnResume() = 0;
+    // The window lost the activation while the renderer is ready.
+    virtual void OnSuspend() = 0;
+    // Never called by the engine.
+    virtual void Reserved(int32_t first, int32_t second) = 0;
+    // At exit, after the engine's preferences are written.
+    virtual void Shutdown() = 0;
+    // Once per full update step.
+    virtual void OnFrame() = 0;
+
+protected:
+    ~ITarnGame() = default;
+};
+
+// The start-up record the program entry fills for the engine.
+struct STarnGameInitParams {
+    WString name;       // the game's name: window class, per-user folders, preference key
+    WString title;      // the window title
+    int32_t icon = 0;   // icon resource id; 0 = none
+    WString productId;  // the game's 16-character product identifier; kept, not read
+    int32_t width = 0;  // layout size in pixels
+    int32_t height = 0;
+    uint32_t backgroundColour = 0;
+    bool fullscreenAllowed = false;  // false forces windowed mode
+    bool fullscreenByDefault = true;  // default of the "Fullscreen" preference
+    bool vsyncAllowed = true;  // false forces the "EnableVSync" preference off
+    // Class of the user interface's root movie; null means the plain movie class.
+    const RClass* defaultInstanceClass = nullptr;
+    // Working folder when no "-data" option is given; empty = the program's folder.
+    WString dataFolder;
+};
+
+// Start-up steps, in the order they run.
+enum class StartupStep : uint8_t {
+    WorkingFolder,  // the program's folder or the "-data" folder becomes current
+    FileSystem,     // "data.dat", "resources.dat", "input\\" and "data\\" mounted
+    EngineOptions,  // "engine.xml"
+    MainWindow,
+    FrameClock,
+    Display,  // the window shown and the engine active
+    Timers,   // timer instance list, time manager, timer scheduler
+    LoadData,
+    Started,  // from here activation counts
+    GameStart,
+};
+
+// What shutdown destroys, in the order it destroys them.
+enum class EngineService : uint8_t {
+    FrameClock,
+    TimerInstanceList,
+    FileSystem,
+    TimerScheduler,
+    TimeManager,
+    Window,
+    ClassRecords,
+};
+
+// Watches the engine's start-up, shutdown and drawing.
+class IEngineObserver {
+public:
+    virtual ~IEngineObserver() = default;
+    // After a start-up step did its work; false makes the step fail.
+    virtual bool OnStartupStep(StartupStep step) = 0;
+    // After shutdown destroyed a service.
+    virtual void OnServiceDestroyed(EngineService service) = 0;
+    virtual void OnFrameDrawn() = 0;
+};
+
+class EngineManager : public Singleton<EngineManager> {
+public:
+    // keepClassRecords: shutdown leaves the class registry alone.
+    explicit EngineManager(bool keepClassRecords);
+    ~EngineManager();
+
+    // Initialize, the message loop, then Exit; false when start-up failed.
+    bool Run(const STarnGameInitParams& params, ITarnGame* game);
+    // The start-up steps in order; the first that fails shuts down what exists.
+    bool Initialize(const STarnGameInitParams& params, ITarnGame* game);
+    // Tells the game and shuts down.
+    void Exit();
+    // Destroys whatever services exist, in a fixed order; safe after a partial start-up.
+    void Shutdown();
+
+    // Ends the message loop after its current pass.
+    void Quit();
+    // Asks the main window to close, as its close button would.
+    void RequestClose();
+    // Dispatches window messages and runs a frame step whenever none is waiting,
+    // until Quit or the quit message.
+    void PumpMessages();
+    // At most one update of timers, time channels and the game, then one drawn
+    // frame. fullStep false (splash screens, the game's loading) leaves out
+    // game time, the game's timers and the game's per-frame work.
+    void StepFrame(bool fullStep);
+    void Draw();
+
+    // The window gained or lost the activation; only counts once started.
+    void OnActivated();
+    void OnDeactivated();
+    // The session was locked or disconnected (true) or came back (false).
+    void SetSuspended(bool suspended);
+
+    // Watches start-up, shutdown and drawing; null for none.
+    void SetObserver(IEngineObserver* observer) { m_observer = observer; }
+
+    const WString& GetGameName() const { return m_gameName; }
+    const STarnGameInitParams& GetInitParams() const { return m_params; }
+    const EngineOptions& GetOptions() const { return m_options; }
+    ITarnGame* GetGame() const { return m_game; }
+    RenderWindow* GetRenderWindow() const { return m_window; }
+    bool GetShowSystemCursor() const { return !m_options.hasCustomCursor; }
+    bool IsMipmapEnabled() const { return !m_options.disableMipMap; }
+    bool IsSuspended() const { return m_suspended; }
+    bool IsStarted() const { return m_started; }
+    bool IsSplashRunning() const { return m_splashRunning; }
+    bool IsActive() const { return m_active; }
+
+private:
+    struct StartupStepEntry {
+        StartupStep step;
+        bool (EngineManager::*run)();
+    };
+    static const StartupStepEntry s_startupSteps[];
+
+    bool EnterWorkingFolder();
+    bool CreateFileSystem();
+    bool ReadOptions();
+    bool CreateMainWindow();
+    bool CreateFrameClock();
+    bool StartDisplay();
+    bool CreateTimers();
+    bool LoadGameData();
+    bool MarkStarted();
+    bool StartGame();
+
+    bool IsPaused() const;
+    void Update(bool fullStep);
+    template <class Service>
+    void DestroyService(Service*& service, EngineService which);
+    void DestroyMainWindow();
+
+    FileSystemManager* m_fileSystem = nullptr;
+    FrameClock* m_frameClock = nullptr;
+    TimerInstanceList* m_timerInstanceList = nullptr;
+    TimeManager* m_timeManager = nullptr;
+    TimerScheduler* m_timerScheduler = nullptr;
+    RenderWindow* m_window = nullptr;
+    ITarnGame* m_game = nullptr;
+    IEngineObserver* m_observer = nullptr;
+
+    EngineOptions m_options;
+    bool m_suspended = false;
+    bool m_started = false;
+    bool m_splashRunning = false;
+    bool m_active = false;
+    bool m_quitRequested = false;
+    bool m_keepClassRecords;
+
+    WString m_gameName;
+    STarnGameInitParams m_params;
+};
+
+}  // namespace TarnEngine

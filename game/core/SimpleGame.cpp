@@ -1,0 +1,60 @@
+#include "game/core/SimpleGame.h"
+
+#include <chrono>
+
+#include "engine/core/time/TimeManager.h"
+#include "engine/platform/CRandom.h"
+
+using namespace TarnEngine;
+
+namespace {
+
+uint32_t CurrentTimeSeconds() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count());
+}
+
+}  // namespace
+
+SimpleGame::SimpleGame() = default;
+
+SimpleGame::~SimpleGame() = default;
+
+// Every run plays differently: the C run time's generator starts from the clock.
+bool SimpleGame::Start() {
+    Platform::CrtSrand(CurrentTimeSeconds());
+    return true;
+}
+
+bool SimpleGame::LoadData() { return true; }
+
+// With no screen open there is nothing to confirm.
+bool SimpleGame::OnCloseRequest() { return true; }
+
+void SimpleGame::OnResume() {
+    if (!m_suspended) return;
+    m_suspended = false;
+    PauseClock(false);
+}
+
+void SimpleGame::OnSuspend() {
+    if (m_suspended) return;
+    m_suspended = true;
+    PauseClock(true);
+}
+
+void SimpleGame::Reserved(int32_t, int32_t) {}
+
+void SimpleGame::Shutdown() {}
+
+void SimpleGame::OnFrame() {}
+
+void SimpleGame::PauseClock(bool pause) {
+    if (!pause) --m_clockPauseCount;
+    if (m_clockPauseCount == 0) {
+        if (TimeManager* timeManager = TimeManager::GetInstance()) {
+            timeManager->SetChannelPaused(GAME_TIME, pause);
+        }
+    }
+    if (pause) ++m_clockPauseCount;
+}

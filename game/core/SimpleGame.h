@@ -1,0 +1,35 @@
+#pragma once
+// The game object: the one object through which the engine drives the game.
+
+#include "engine/core/app/EngineManager.h"
+#include "engine/core/base/Singleton.h"
+#include "engine/core/base/StringT.h"
+
+class SimpleGame : public TarnEngine::ITarnGame, public TarnEngine::Singleton<SimpleGame> {
+public:
+    SimpleGame();
+    ~SimpleGame();
+
+    bool Start() override;
+    bool LoadData() override;
+    bool OnCloseRequest() override;
+    void OnResume() override;
+    void OnSuspend() override;
+    void Reserved(int32_t first, int32_t second) override;
+    void Shutdown() override;
+    void OnFrame() override;
+
+    // Nested pause of game time: the first pause stops the "GAME_TIME"
+    // channel, the last matching resume lets it run again.
+    void PauseClock(bool pause);
+
+    // A stage named on the command line, started at once instead of the menus.
+    void SetTestStage(const TarnEngine::WString& stage) { m_testStage = stage; }
+    const TarnEngine::WString& GetTestStage() const { return m_testStage; }
+    bool IsSuspended() const { return m_suspended; }
+
+private:
+    TarnEngine::WString m_testStage;
+    bool m_suspended = false;
+    int32_t m_clockPauseCount = 0;
+};

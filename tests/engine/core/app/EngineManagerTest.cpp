@@ -1,0 +1,352 @@
+#include "engine/core/app/EngineManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/app/RenderWindow.h"
+#include "engine/core/fs/FileSystem.h"
+#include "engine/core/time/TimeManager.h"
+#include "engine/core/time/Timers.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Window.h"
+
+namespace TarnEngine {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class RecordingGame : public ITarnGame {
+public:
+    bool Start() override {
+        calls.push_back("Start");
+        if (onStart) onStart();
+        return startResult;
+    }
+    // The engine goes on whatever loading answers.
+    bool LoadData() override {
+        calls.push_back("LoadData");
+        return false;
+    }
+    bool OnCloseRequest() override {
+        calls.push_back("OnCloseRequest");
+        return acceptClose;
+    }
+    void OnResume() override { calls.push_back("OnResume"); }
+    void OnSuspend() override { calls.push_back("OnSuspend"); }
+    void Reserved(int32_t, int32_t) override { calls.push_back("Reserved"); }
+    void Shutdown() override { calls.push_back("Shutdown"); }
+    void OnFrame() override {
+        calls.push_back("OnFrame");
+        if (onFrame) onFrame();
+    }
+
+    Calls calls;
+    bool startResult = true;
+    bool acceptClose = true;
+    std::function<void()> onStart;
+    std::function<void()> onFrame;
+};
+
+class RecordingObserver : public IEngineObserver {
+public:
+    bool OnStartupStep(StartupStep step) override {
+        steps.push_back(step);
+        if (onStep) onStep(step);
+        return step != failAt;
+    }
+    void OnServiceDestroyed(EngineService service) override { destroyed.push_back(service); }
+    void OnFrameDrawn() override { ++framesDrawn; }
+
+    std::vector<StartupStep> steps;
+    std::vector<EngineService> destroyed;
+    int framesDrawn = 0;
+    std::optional<StartupStep> failAt;
+    std::function<void(StartupStep)> onStep;
+};
+
+const std::vector<StartupStep> kAllSteps = {
+    StartupStep::WorkingFolder, StartupStep::FileSystem,    StartupStep::EngineOptions,
+    StartupStep::MainWindow,
+    StartupStep::FrameClock,    StartupStep::Display,       StartupStep::Timers,
+    StartupStep::LoadData,      StartupStep::Started,       StartupStep::GameStart,
+};
+
+const std::vector<EngineService> kAllServices = {
+    EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::FileSystem,
+    EngineService::TimerScheduler,
+    EngineService::TimeManager, EngineService::Window,
+};
+
+WString FixtureFolder(const char* name) {
+    return FromUtf8(std::string(QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures/") + name);
+}
+
+// Windows destroyed by earlier engines leave their quit messages behind.
+void DiscardMessages() {
+    Platform::WindowMessage message;
+    while (Platform::PeekMessage()) Platform::GetMessage(message);
+}
+
+void DispatchMessages() {
+    Platform::WindowMessage message;
+    while (Platform::PeekMessage() && Platform::GetMessage(message)) Platform::DispatchMessage(message);
+}
+
+STarnGameInitParams TestParams(const char* folder = "") {
+    STarnGameInitParams params;
+    params.name = u"EngineTest";
+    params.title = u"EngineTest";
+    params.width = 1024;
+    params.height = 768;
+    params.dataFolder = FixtureFolder(folder);
+    return params;
+}
+
+class EngineManagerTest : public testing::Test {
+protected:
+    EngineManagerTest() {
+        DiscardMessages();
+        engine.SetObserver(&observer);
+    }
+    ~EngineManagerTest() override {
+        engine.Shutdown();
+        DiscardMessages();
+    }
+
+    void Start(const char* folder = "") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
+
+    Platform::ManualClock clock;
+    RecordingGame game;
+    RecordingObserver observer;
+    EngineManager engine{true};
+};
+
+TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
+    using S = EngineService;
+    const struct {
+        StartupStep step;
+        std::vector<EngineService> destroyed;
+        Calls gameCalls;
+    } cases[] = {
+        {StartupStep::WorkingFolder, {}, {}},
+        {StartupStep::FileSystem, {S::FileSystem}, {}},
+        {StartupStep::EngineOptions, {S::FileSystem}, {}},
+        {StartupStep::MainWindow, {S::FileSystem, S::Window}, {}},
+        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window}, {}},
+        {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window}, {}},
+        {StartupStep::Timers, kAllServices, {}},
+        {StartupStep::LoadData, kAllServices, {"LoadData"}},
+        {StartupStep::Started, kAllServices, {"LoadData"}},
+        {StartupStep::GameStart, kAllServices, {"LoadData", "Start"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        RecordingGame failingGame;
+        RecordingObserver failingObserver;
+        failingObserver.failAt = c.step;
+        EngineManager failingEngine(true);
+        failingEngine.SetObserver(&failingObserver);
+
+        EXPECT_FALSE(failingEngine.Run(TestParams(), &failingGame));
+
+        const auto reached = std::find(kAllSteps.begin(), kAllSteps.end(), c.step) + 1;
+        EXPECT_EQ(failingObserver.steps, std::vector<StartupStep>(kAllSteps.begin(), reached));
+        EXPECT_EQ(failingObserver.destroyed, c.destroyed);
+        EXPECT_EQ(failingGame.calls, c.gameCalls);
+        EXPECT_EQ(failingEngine.GetRenderWindow(), nullptr);
+        EXPECT_EQ(failingEngine.GetGame(), nullptr);
+        DiscardMessages();
+    }
+}
+
+TEST_F(EngineManagerTest, GameRefusingToStartFailsTheRun) {
+    game.startResult = false;
+    EXPECT_FALSE(engine.Run(TestParams(), &game));
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start"}));
+    EXPECT_EQ(observer.destroyed, kAllServices);
+}
+
+TEST_F(EngineManagerTest, RunEndsWhenTheGameAcceptsTheCloseRequest) {
+    Platform::WindowHandle window = Platform::WindowHandle::None;
+    game.onStart = [&] {
+        window = engine.GetRenderWindow()->GetHandle();
+        engine.RequestClose();
+    };
+
+    EXPECT_TRUE(engine.Run(TestParams(), &game));
+
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnCloseRequest", "Shutdown"}));
+    EXPECT_EQ(observer.steps, kAllSteps);
+    EXPECT_EQ(observer.destroyed, kAllServices);
+    EXPECT_FALSE(Platform::IsWindow(window));
+}
+
+TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {
+    Start("mounted");
+    FileSystemManager* files = FileSystemManager::GetInstance();
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->HasSource(u"System"));
+    EXPECT_TRUE(files->Open(u"hello.TXT"));
+    engine.Shutdown();
+    EXPECT_EQ(FileSystemManager::GetInstance(), nullptr);
+}
+
+TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {
+    Start();
+    const Platform::WindowHandle window = engine.GetRenderWindow()->GetHandle();
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(Platform::GetClientSize(window, width, height));
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_TRUE(Platform::IsWindowVisible(window));
+}
+
+TEST_F(EngineManagerTest, CloseRefusedByTheGameKeepsTheLoopRunning) {
+    Start();
+    game.acceptClose = false;
+    game.onFrame = [&] { engine.Quit(); };
+    engine.RequestClose();
+
+    engine.PumpMessages();
+
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnCloseRequest", "OnFrame"}));
+    EXPECT_TRUE(engine.GetRenderWindow()->IsValid());
+}
+
+TEST_F(EngineManagerTest, StepWithoutDueStepSleepsAndDrawsNothing) {
+    Start();
+    const uint64_t sleptBefore = clock.GetSleptMs();
+
+    engine.StepFrame(true);
+
+    EXPECT_EQ(clock.GetSleptMs() - sleptBefore, 1u);
+    EXPECT_EQ(observer.framesDrawn, 0);
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start"}));
+}
+
+TEST_F(EngineManagerTest, DueFullStepUpdatesOnceAndDrawsWithoutSleeping) {
+    Start();
+    // Three steps behind: still one update per frame step.
+    clock.AdvanceMs(50);
+    const uint64_t sleptBefore = clock.GetSleptMs();
+
+    engine.StepFrame(true);
+
+    EXPECT_EQ(clock.GetSleptMs(), sleptBefore);
+    EXPECT_EQ(observer.framesDrawn, 1);
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnFrame"}));
+    EXPECT_EQ(TimeManager::GetInstance()->GetChannel(GAME_TIME)->current, 16u);
+}
+
+class RecordingTimers : public Timer2 {
+public:
+    void OnTimer(int32_t id) override { fired.push_back(id); }
+    std::vector<int32_t> fired;
+};
+
+TEST_F(EngineManagerTest, StepThatIsNotFullLeavesGameTimeTimersAndFrameOut) {
+    Start();
+    RecordingTimers timers;
+    timers.SetTimer(SYSTEM_TIME, 0.001f, false, SYSTEM_TIME);
+    timers.SetTimer(GAME_TIME, 0.001f, false, GAME_TIME);
+    clock.AdvanceMs(17);
+
+    engine.StepFrame(false);
+
+    EXPECT_EQ(timers.fired, std::vector<int32_t>{SYSTEM_TIME});
+    EXPECT_EQ(TimeManager::GetInstance()->GetChannel(SYSTEM_TIME)->current, 16u);
+    EXPECT_EQ(TimeManager::GetInstance()->GetChannel(GAME_TIME)->current, 0u);
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start"}));
+    EXPECT_EQ(observer.framesDrawn, 1);
+}
+
+TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
+    using M = Platform::WindowMessageType;
+    const struct {
+        const char* what;
+        const char* folder;
+        std::vector<M> messages;
+        bool updates;
+    } cases[] = {
+        {"minimised", "", {M::Minimize}, false},
+        {"restored again", "", {M::Minimize, M::Restore}, true},
+        {"inactive with pause on lost focus", "pause_on_lost_focus", {M::Activate, M::Deactivate}, false},
+        {"inactive without pause on lost focus", "", {M::Activate, M::Deactivate}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingGame pausedGame;
+        RecordingObserver pausedObserver;
+        EngineManager pausedEngine(true);
+        pausedEngine.SetObserver(&pausedObserver);
+        ASSERT_TRUE(pausedEngine.Initialize(TestParams(c.folder), &pausedGame));
+        const Platform::WindowHandle window = pausedEngine.GetRenderWindow()->GetHandle();
+        // Each message reaches the window and the following step's focus check.
+        for (M message : c.messages) {
+            Platform::PostMessage(window, message);
+            DispatchMessages();
+            pausedEngine.StepFrame(true);
+        }
+        clock.AdvanceMs(17);
+
+        pausedEngine.StepFrame(true);
+
+        EXPECT_EQ(pausedObserver.framesDrawn, c.updates ? 1 : 0);
+        EXPECT_EQ(std::count(pausedGame.calls.begin(), pausedGame.calls.end(), "OnFrame"), c.updates ? 1 : 0);
+        pausedEngine.Shutdown();
+        DiscardMessages();
+    }
+}
+
+TEST_F(EngineManagerTest, SuspendedStepOnlySleepsUntilActivated) {
+    Start();
+    engine.SetSuspended(true);
+    clock.AdvanceMs(17);
+    const uint64_t sleptBefore = clock.GetSleptMs();
+
+    engine.StepFrame(true);
+
+    EXPECT_EQ(clock.GetSleptMs() - sleptBefore, 200u);
+    EXPECT_EQ(observer.framesDrawn, 0);
+    engine.OnActivated();
+    EXPECT_FALSE(engine.IsSuspended());
+}
+
+TEST_F(EngineManagerTest, ActivationBeforeStartedChangesNothing) {
+    observer.onStep = [&](StartupStep step) {
+        if (step != StartupStep::LoadData) return;
+        engine.OnDeactivated();
+        engine.SetSuspended(true);
+        engine.OnActivated();
+        EXPECT_FALSE(engine.IsActive());
+        EXPECT_TRUE(engine.IsSuspended());
+    };
+    Start();
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start"}));
+
+    engine.OnActivated();
+
+    EXPECT_TRUE(engine.IsActive());
+    EXPECT_FALSE(engine.IsSuspended());
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnResume"}));
+}
+
+TEST_F(EngineManagerTest, ActivationResynchronisesTheClockSoInactiveTimeIsNotCaughtUp) {
+    Start();
+    engine.OnDeactivated();
+    clock.AdvanceMs(5000);
+
+    engine.OnActivated();
+    engine.StepFrame(true);
+
+    EXPECT_EQ(observer.framesDrawn, 0);
+}
+
+}  // namespace
+}  // namespace TarnEngine
