@@ -41,6 +41,8 @@ void EngineManager::StepFrame(bool fullStep) {
         Platform::SleepMs(SuspendedSleepMs);
         return;
     }
+    // Before the pause, so that a minimised window comes back.
+    RaiseOnRequest();
     m_window->CheckFocus();
     // The clock stands still while paused, so the pause is not caught up.
     if (IsPaused()) {
