@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "LuaTestSupport.h"
 #include "TestClasses.h"
@@ -168,4 +170,21 @@ TEST_F(LuaClassTest, DottedNamesCreateTheirTables) {
     ASSERT_EQ(Run("blocked = 5"), "");
     EXPECT_EQ(lua::RegisterFunction(L, "blocked.Answer", answer), 0);
     EXPECT_EQ(Eval("deep.er.Answer(), a[''].b(), blocked"), "42, 42, 5");
+}
+
+TEST_F(LuaClassTest, PushersBuildTheirValues) {
+    const std::pair<const char*, std::function<int()>> values[] = {
+        {"char", [&] { return lua::PushChar(L, 'a'); }},
+        {"nul", [&] { return lua::PushChar(L, '\0'); }},
+        {"point", [&] { return lua::PushPoint(L, 1.5f, -2.0f); }},
+        {"pointInt", [&] { return lua::PushPointInt(L, 2147483647, -3); }},
+        {"emptyWide", [&] { return PushWideStringToLua(L, WString()); }},
+        {"bytes", [&] { return PushStringToLua(L, AString("a\0b", 3)); }},
+    };
+    for (const auto& [name, push] : values) {
+        ASSERT_EQ(push(), 1);
+        lua_setglobal(L, name);
+    }
+    EXPECT_EQ(Eval("char, #nul, point.x, point.y, pointInt.x, pointInt.y, emptyWide, #bytes"),
+              "a, 0, 1.5, -2, 2147483647, -3, nil, 3");
 }
