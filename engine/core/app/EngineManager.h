@@ -18,6 +18,9 @@ class SingleInstance;
 namespace TarnEngine {
 
 class FileSystemManager;
+class PreferenceFileStore;
+class ResourceCache;
+class XmlDocumentCache;
 
 class FrameClock;
 class ILogger;
@@ -76,11 +79,14 @@ enum class StartupStep : uint8_t {
     RemoteSession,   // refused with its message before anything else exists
     FatalHandlers,
     CrashReporting,  // the usage-report library, or the engine's own crash handler
+    XmlCache,        // the XML document cache
     FileSystem,      // "data.dat", "resources.dat", "input\\" and "data\\" mounted
     SingleInstance,  // a second instance raises the first one's window and fails here
     EngineOptions,   // "engine.xml"
+    Preferences,     // the preference file store
     MainWindow,
     FrameClock,
+    ResourceCache,
     Display,  // the window shown and the engine active
     Timers,   // timer instance list, time manager, timer scheduler
     StartupComplete,  // the logger is told
@@ -94,7 +100,10 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    ResourceCache,
+    XmlCache,
     FileSystem,
+    PreferenceStore,
     TimerScheduler,
     TimeManager,
     Window,
@@ -197,11 +206,14 @@ private:
     bool RefuseRemoteSession();
     bool InstallFatalHandlers();
     bool StartCrashReporting();
+    bool CreateXmlCache();
     bool CreateFileSystem();
     bool ClaimSingleInstance();
     bool ReadOptions();
+    bool CreatePreferenceStore();
     bool CreateMainWindow();
     bool CreateFrameClock();
+    bool CreateResourceCache();
     bool StartDisplay();
     bool CreateTimers();
     bool LoadGameData();
@@ -219,7 +231,10 @@ private:
     void DestroyService(Service*& service, EngineService which);
     void DestroyMainWindow();
 
+    ResourceCache* m_resourceCache = nullptr;
+    XmlDocumentCache* m_xmlCache = nullptr;
     FileSystemManager* m_fileSystem = nullptr;
+    PreferenceFileStore* m_preferences = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     TimeManager* m_timeManager = nullptr;
