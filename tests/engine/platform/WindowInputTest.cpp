@@ -145,8 +145,9 @@ TEST_F(WindowInputTest, MouseMessagesCarryButtonsAndModifierKeysHeld) {
                                  {M::ButtonDown, 2, R | Mid},
                                  {M::ButtonUp, 1, Mid},
                                  {M::ButtonUp, 2, 0}}));
-    EXPECT_EQ(Received({Down(SDLK_LCTRL, KMOD_LCTRL), Press(SDL_BUTTON_LEFT), Down(SDLK_RSHIFT, KMOD_LCTRL | KMOD_RSHIFT),
-                        Motion(3, 4), Up(SDLK_LCTRL, KMOD_RSHIFT), Release(SDL_BUTTON_LEFT)}),
+    EXPECT_EQ(Received({Down(SDLK_LCTRL, KMOD_LCTRL), Press(SDL_BUTTON_LEFT),
+                        Down(SDLK_RSHIFT, KMOD_LCTRL | KMOD_RSHIFT), Motion(3, 4), Up(SDLK_LCTRL, KMOD_RSHIFT),
+                        Release(SDL_BUTTON_LEFT)}),
               (std::vector<Seen>{{M::KeyDown, 0x11},
                                  {M::ButtonDown, 0, L | KeyFlagControl},
                                  {M::KeyDown, 0x10},

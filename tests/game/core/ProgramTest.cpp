@@ -139,10 +139,9 @@ TEST(ProgramTest, PreferencesOfOneRunAreReadByTheNext) {
     VirtualDisplay display;
     if (display.Name().empty()) GTEST_SKIP() << "no X server for a framed window";
     TestSupport::PrivateRuntimeFolder runtime;
+    const char* leaks = "suppressions=" QUARNEL_SOURCE_DIR "/tests/game/core/fixtures/system_library_leaks.supp";
     TestSupport::EnvironmentWithRuntimeFolder environment(
-        runtime, {{"DISPLAY", display.Name()},
-                  {"SDL_VIDEODRIVER", "x11"},
-                  {"LSAN_OPTIONS", "suppressions=" QUARNEL_SOURCE_DIR "/tests/game/core/fixtures/system_library_leaks.supp"}});
+        runtime, {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", leaks}});
     const std::filesystem::path localData = runtime.UserFolders() + "/config/Vantry Games/Quarnel";
 
     const int first = RunUntilTerminated({"-windowed"}, environment.Get());
