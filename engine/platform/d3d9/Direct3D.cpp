@@ -1,5 +1,7 @@
 #include "engine/platform/d3d9/Device_impl.h"
 
+#include "engine/platform/Window_impl.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -126,9 +128,9 @@ IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
     return new Direct3D(std::move(adapters), std::move(script));
 }
 
-// The windowing layer's handles are SDL window ids.
 SDL_Window* DeviceWindow(WindowHandle window) {
-    return window == WindowHandle::None ? nullptr : SDL_GetWindowFromID(static_cast<Uint32>(window));
+    const NativeWindow* native = Find(window);
+    return native ? native->sdl : nullptr;
 }
 
 Direct3DCreate9Function LoadRuntime() {

@@ -454,8 +454,6 @@ void DirectXDevice::EndFrame() {
     m_insideScene = false;
 }
 
-// The main loop draws whenever no message waits, so the window needs no
-// repaint request to ask for the next frame.
 void DirectXDevice::Present() {
     if (!IsDeviceOk() || !m_device) return;
     const Result result = m_device->Present();
@@ -467,7 +465,9 @@ void DirectXDevice::Present() {
     if (!IsLost(result)) return;
     Platform::SleepMs(kLostSleepMs);
     m_state = kDeviceLostTryReset;
-    if (!engine || !engine->IsSuspended()) Platform::SleepMs(kLostSleepMs);
+    if (engine && engine->IsSuspended()) return;
+    Platform::SleepMs(kLostSleepMs);
+    if (m_window) m_window->Invalidate();
 }
 
 bool DirectXDevice::Draw(const DrawParams& call, IDynamicVertexBuffer* vertices, IDynamicIndexBuffer* indices) {

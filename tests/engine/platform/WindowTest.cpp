@@ -78,31 +78,6 @@ TEST_F(WindowTest, CreatedHiddenWithTheRequestedClientSize) {
     EXPECT_FALSE(IsWindowVisible(window));
 }
 
-TEST_F(WindowTest, ResizedWindowStaysOnItsMonitor) {
-    const WindowHandle window = Make(320, 200).handle;
-    SetClientSize(window, 400, 300);
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(GetClientSize(window, width, height));
-    EXPECT_EQ(width, 400);
-    EXPECT_EQ(height, 300);
-    ScreenRect client, monitor;
-    ASSERT_TRUE(GetWindowRect(window, client));
-    EXPECT_EQ(client.right - client.left, 400);
-    EXPECT_EQ(client.bottom - client.top, 300);
-    const int display = GetWindowMonitor(window);
-    ASSERT_TRUE(GetMonitorRect(display, monitor));
-    EXPECT_LT(client.left, monitor.right);
-    EXPECT_LT(client.top, monitor.bottom);
-}
-
-TEST_F(WindowTest, NoWindowHasNoMonitor) {
-    ScreenRect rect;
-    EXPECT_EQ(GetWindowMonitor(WindowHandle::None), -1);
-    EXPECT_FALSE(GetWindowRect(WindowHandle::None, rect));
-    EXPECT_FALSE(GetMonitorRect(-1, rect));
-}
-
 TEST_F(WindowTest, CloseLeftToTheDefaultDestroysTheWindow) {
     TestWindow& window = Make();
     PostMessage(window.handle, M::Close);

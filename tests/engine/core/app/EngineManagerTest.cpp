@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "engine/core/app/RenderWindow.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/fs/FileSystem.h"
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "support/ScratchUserFolders.h"
 
 namespace TarnEngine {
 namespace {
@@ -72,17 +76,19 @@ public:
 
 const std::vector<StartupStep> kAllSteps = {
     StartupStep::WorkingFolder,   StartupStep::Logger,         StartupStep::RemoteSession,
-    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::FileSystem,
-    StartupStep::SingleInstance,  StartupStep::EngineOptions,  StartupStep::MainWindow,
-    StartupStep::FrameClock,      StartupStep::Display,        StartupStep::Timers,
-    StartupStep::StartupComplete, StartupStep::LoadData,       StartupStep::Started,
-    StartupStep::GameStart,       StartupStep::ReportOptions,
+    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::XmlCache,
+    StartupStep::FileSystem,      StartupStep::SingleInstance, StartupStep::EngineOptions,
+    StartupStep::Preferences,     StartupStep::MainWindow,     StartupStep::FrameClock,
+    StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
+    StartupStep::Timers,          StartupStep::StartupComplete, StartupStep::LoadData,
+    StartupStep::Started,         StartupStep::GameStart,      StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::FileSystem,
-    EngineService::TimerScheduler, EngineService::TimeManager, EngineService::Window,
-    EngineService::Logger, EngineService::SingleInstance,
+    EngineService::FrameClock,      EngineService::TimerInstanceList, EngineService::ResourceCache,
+    EngineService::XmlCache,        EngineService::FileSystem,        EngineService::PreferenceStore,
+    EngineService::TimerScheduler,  EngineService::TimeManager,       EngineService::Window,
+    EngineService::Logger,          EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -133,6 +139,7 @@ protected:
 
     void Start(const char* folder = "") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
 
+    TestSupport::ScratchUserFolders userFolders;
     Platform::ManualClock clock;
     RecordingGame game;
     RecordingObserver observer;
@@ -151,12 +158,28 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         {StartupStep::RemoteSession, {S::Logger}, {}},
         {StartupStep::FatalHandlers, {S::Logger}, {}},
         {StartupStep::CrashReporting, {S::Logger}, {}},
-        {StartupStep::FileSystem, {S::FileSystem, S::Logger}, {}},
-        {StartupStep::SingleInstance, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::EngineOptions, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::MainWindow, {S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::XmlCache, {S::XmlCache, S::Logger}, {}},
+        {StartupStep::FileSystem, {S::XmlCache, S::FileSystem, S::Logger}, {}},
+        {StartupStep::SingleInstance, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::EngineOptions, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Preferences, {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::MainWindow,
+         {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::FrameClock,
+         {S::FrameClock, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::ResourceCache,
+         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+          S::SingleInstance},
+         {}},
+        {StartupStep::Permissions,
+         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+          S::SingleInstance},
+         {}},
+        {StartupStep::Display,
+         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+          S::SingleInstance},
+         {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
@@ -206,6 +229,36 @@ TEST_F(EngineManagerTest, RunEndsWhenTheGameAcceptsTheCloseRequest) {
     EXPECT_FALSE(Platform::IsWindow(window));
 }
 
+TEST_F(EngineManagerTest, SystemPreferencesAreReadAtStartAndWrittenAtExit) {
+    // While no engine runs, the store works through a file system of its own.
+    {
+        FileSystemManager files;
+        PreferenceFileStore store(UniqueGameName());
+        ASSERT_TRUE(SaveSystemPreferences(store, {false, true, false, true, true, false}));
+    }
+    STarnGameInitParams params = TestParams();
+    // A layout that fits the offscreen display, so the stored window holds.
+    params.width = 640;
+    params.height = 480;
+    params.fullscreenAllowed = true;
+    params.vsyncAllowed = false;
+    std::optional<SystemPreferences> running;
+    game.onStart = [&] {
+        running = engine.GetPreferences();
+        EXPECT_FALSE(engine.IsFullscreen());
+        engine.RequestClose();
+    };
+
+    EXPECT_TRUE(engine.Run(params, &game));
+
+    // VSync is not allowed; everything else as stored.
+    EXPECT_EQ(running, (SystemPreferences{false, true, false, false, true, false}));
+    FileSystemManager files;
+    PreferenceFileStore store(UniqueGameName());
+    // The software-device choice is not kept.
+    EXPECT_EQ(LoadSystemPreferences(store, nullptr, {}, {}), (SystemPreferences{false, true, false, false, false, false}));
+}
+
 TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {
     Start("mounted");
     FileSystemManager* files = FileSystemManager::GetInstance();
@@ -214,6 +267,20 @@ TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder
     EXPECT_TRUE(files->Open(u"hello.TXT"));
     engine.Shutdown();
     EXPECT_EQ(FileSystemManager::GetInstance(), nullptr);
+}
+
+TEST_F(EngineManagerTest, ConfigurationServicesLiveFromStartUpToShutdown) {
+    Start("pause_on_lost_focus");
+    EXPECT_TRUE(engine.GetOptions().pauseOnLostFocus);
+    ASSERT_NE(XmlDocumentCache::GetInstance(), nullptr);
+    EXPECT_TRUE(XmlDocumentCache::GetInstance()->GetDocument(u"engine.xml"));
+    ASSERT_NE(PreferenceFileStore::GetInstance(), nullptr);
+    EXPECT_EQ(PreferenceFileStore::GetInstance()->GetGameName(), UniqueGameName());
+    EXPECT_NE(ResourceCache::GetInstance(), nullptr);
+    engine.Shutdown();
+    EXPECT_EQ(XmlDocumentCache::GetInstance(), nullptr);
+    EXPECT_EQ(PreferenceFileStore::GetInstance(), nullptr);
+    EXPECT_EQ(ResourceCache::GetInstance(), nullptr);
 }
 
 TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {
