@@ -1,10 +1,26 @@
 #include "engine/platform/d3d9/Presenter_impl.h"
 
+#include "engine/platform/Window_impl.h"
+
 #include <SDL.h>
 
 #include <thread>
 
 namespace TarnEngine::Platform::D3D9 {
+
+namespace {
+
+// Where the frame goes: where the windowing layer shows its window's client area (the largest centred
+// rectangle of the client's shape on a full-screen window, so that mouse positions match the picture),
+// or the whole window for a window of someone else's.
+SDL_Rect Destination(SDL_Window* window, const SDL_Surface& target) {
+    const NativeWindow* native = Find(WindowHandle{SDL_GetWindowID(window)});
+    if (!native) return {0, 0, target.w, target.h};
+    const ScreenRect shown = PresentationRect(*native);
+    return {shown.left, shown.top, shown.Width(), shown.Height()};
+}
+
+}  // namespace
 
 Presenter::Presenter(SDL_Window* window) : m_window(window) {
     if (m_window) m_fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -38,12 +54,16 @@ void Presenter::Show(const uint8_t* bits, uint32_t pitch, uint32_t width, uint32
                                                               static_cast<int>(height), depth,
                                                               static_cast<int>(pitch), sdlFormat);
     if (!source) return;
-    // The window shows the frame as it is, not blended over what was there.
+    // The window shows the frame as it is, not blended over what was there; bars around it are black.
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    if (target->w == source->w && target->h == source->h) {
-        SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_Rect destination = Destination(m_window, *target);
+    if (destination.x != 0 || destination.y != 0 || destination.w != target->w || destination.h != target->h) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    }
+    if (destination.w == source->w && destination.h == source->h) {
+        SDL_BlitSurface(source, nullptr, target, &destination);
     } else {
-        SDL_BlitScaled(source, nullptr, target, nullptr);
+        SDL_BlitScaled(source, nullptr, target, &destination);
     }
     SDL_FreeSurface(source);
     SDL_UpdateWindowSurface(m_window);

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "engine/platform/Window.h"
+
 #include <SDL.h>
 
 #include <functional>
@@ -695,4 +697,50 @@ TEST(PresenterTest, PresentShowsTheFrameInItsWindowAndFullScreenCoversTheDisplay
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(PresenterTest, FullScreenEngineWindowShowsTheFrameWhereItPlacesItsClientArea) {
+    namespace Windowing = TarnEngine::Platform;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_TRUE(Windowing::RegisterWindowClass());
+    const Windowing::WindowHandle handle = Windowing::CreateWindow("swdevice", 0, 0, 320, 200, nullptr);
+    ASSERT_NE(handle, Windowing::WindowHandle::None);
+    // A square client area on a wider window: the picture is centred with bars left and right.
+    Windowing::SetWindowFullscreen(handle, true);
+    Windowing::SetClientSize(handle, 100, 100);
+    Windowing::ScreenRect shown;
+    ASSERT_TRUE(Windowing::GetPresentationRect(handle, shown));
+    SDL_Window* window = DeviceWindow(handle);
+    ASSERT_NE(window, nullptr);
+    {
+        ScopedScript scripted;
+        Com<IDirect3D9> d3d(Direct3DCreate9(kSdkVersion));
+        PresentParameters params;
+        params.backBufferWidth = 100;
+        params.backBufferHeight = 100;
+        params.backBufferFormat = Format::X8R8G8B8;
+        params.windowed = false;
+        params.deviceWindow = window;
+        params.presentationInterval = PresentInterval::Immediate;
+        Com<IDirect3DDevice9> device;
+        ASSERT_EQ(d3d->CreateDevice(0, DeviceType::Hal, window, 0, &params, device.Put()), Result::Ok);
+        ASSERT_EQ(device->Clear(ClearFlag::Target, 0xFFFF0000, 1.0f), Result::Ok);
+        ASSERT_EQ(device->Present(), Result::Ok);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        const auto red = [&](int x, int y) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, static_cast<uint8_t*>(surface->pixels) + surface->pitch * y + 4 * x, 4);
+            uint8_t r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            return r;
+        };
+        const int middle = (shown.top + shown.bottom) / 2;
+        EXPECT_GT(shown.left, 0);
+        EXPECT_EQ(red(shown.left - 1, middle), 0);
+        EXPECT_EQ(red(shown.left, middle), 0xFF);
+        EXPECT_EQ(red(shown.right - 1, middle), 0xFF);
+        EXPECT_EQ(red(shown.right, middle), 0);
+    }
+    Windowing::DestroyWindow(handle);
 }
