@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/Window_impl.h"
+
 #include <SDL.h>
 #include <pthread.h>
 
@@ -131,17 +133,23 @@ bool RegisterWindowClass() {
 }
 
 WindowHandle CreateWindow(const char* utf8Title, int x, int y, int width, int height,
-                          IWindowHandler* handler) {
+                          IWindowHandler* handler, bool openGL) {
     if (!State().videoStarted) return WindowHandle::None;
-    SDL_Window* sdl = SDL_CreateWindow(utf8Title, x, y, width, height, SDL_WINDOW_HIDDEN);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (openGL) {
+        SetGLPixelFormat();
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(utf8Title, x, y, width, height, flags);
     if (!sdl) return WindowHandle::None;
+    if (openGL) KeepGLLibraryLoaded();
     const WindowHandle handle{SDL_GetWindowID(sdl)};
     NativeWindow& window = State().windows[handle];
     window.sdl = sdl;
     window.handler = handler;
-    const Uint32 flags = SDL_GetWindowFlags(sdl);
-    window.iconic = (flags & SDL_WINDOW_MINIMIZED) != 0;
-    window.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const Uint32 state = SDL_GetWindowFlags(sdl);
+    window.iconic = (state & SDL_WINDOW_MINIMIZED) != 0;
+    window.focused = (state & SDL_WINDOW_INPUT_FOCUS) != 0;
     return handle;
 }
 
@@ -156,6 +164,11 @@ void DestroyWindow(WindowHandle handle) {
 }
 
 bool IsWindow(WindowHandle handle) { return Find(handle) != nullptr; }
+
+SDL_Window* FindSdlWindow(WindowHandle handle) {
+    NativeWindow* window = Find(handle);
+    return window ? window->sdl : nullptr;
+}
 
 void ShowWindow(WindowHandle handle) {
     if (NativeWindow* window = Find(handle)) SDL_ShowWindow(window->sdl);

@@ -10,6 +10,7 @@
 #include "engine/core/time/TimerInstance.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/FileIo.h"
+#include "engine/render/Renderer.h"
 
 namespace TarnEngine {
 
@@ -79,7 +80,7 @@ bool EngineManager::ReadOptions() {
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
-    if (!m_window->Create(m_params.title, 0, 0, m_params.width, m_params.height)) return false;
+    if (!m_window->Create(m_params.title, 0, 0, m_params.width, m_params.height, m_options.openGL)) return false;
     m_window->Show();
     return true;
 }
@@ -92,7 +93,14 @@ bool EngineManager::CreateFrameClock() {
     return true;
 }
 
+// The device is made windowed and switched later. Widescreen is off and
+// VSync on where allowed: the defaults of their preferences.
 bool EngineManager::StartDisplay() {
+    std::unique_ptr<IGIL> device = CreateRenderDevice(m_options.openGL ? kDeviceOpenGL : kDeviceDirect3D9);
+    if (!device || !device->Initialize(m_window, false, false, m_params.vsyncAllowed)) return false;
+    m_renderer = new Renderer;
+    if (!m_renderer->Initialize(std::move(device), m_window)) return false;
+    m_renderer->SetClearColor(true, m_params.backgroundColour);
     m_window->Show();
     m_active = true;
     return true;
@@ -135,6 +143,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_renderer, EngineService::Renderer);
     DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);

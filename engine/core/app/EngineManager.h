@@ -17,6 +17,7 @@ class FileSystemManager;
 class FrameClock;
 class RClass;
 class RenderWindow;
+class Renderer;
 class TimeManager;
 class TimerInstanceList;
 class TimerScheduler;
@@ -70,7 +71,7 @@ enum class StartupStep : uint8_t {
     EngineOptions,  // "engine.xml"
     MainWindow,
     FrameClock,
-    Display,  // the window shown and the engine active
+    Display,  // the device and the renderer made, the window shown and the engine active
     Timers,   // timer instance list, time manager, timer scheduler
     LoadData,
     Started,  // from here activation counts
@@ -81,6 +82,7 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    Renderer,  // with its device
     FileSystem,
     TimerScheduler,
     TimeManager,
@@ -123,8 +125,10 @@ public:
     void PumpMessages();
     // At most one update of timers, time channels and the game, then one drawn
     // frame. fullStep false (splash screens, the game's loading) leaves out
-    // game time, the game's timers and the game's per-frame work.
+    // game time, the game's timers and the game's per-frame work. While the
+    // device is lost the step only tries to draw.
     void StepFrame(bool fullStep);
+    // One frame through the renderer; nothing when the device cannot begin one.
     void Draw();
 
     // The window gained or lost the activation; only counts once started.
@@ -141,6 +145,7 @@ public:
     const EngineOptions& GetOptions() const { return m_options; }
     ITarnGame* GetGame() const { return m_game; }
     RenderWindow* GetRenderWindow() const { return m_window; }
+    Renderer* GetRenderer() const { return m_renderer; }
     bool GetShowSystemCursor() const { return !m_options.hasCustomCursor; }
     bool IsMipmapEnabled() const { return !m_options.disableMipMap; }
     bool IsSuspended() const { return m_suspended; }
@@ -175,6 +180,7 @@ private:
     FileSystemManager* m_fileSystem = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
+    Renderer* m_renderer = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     RenderWindow* m_window = nullptr;

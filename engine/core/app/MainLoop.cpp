@@ -8,6 +8,7 @@
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 
 namespace TarnEngine {
 namespace {
@@ -41,6 +42,8 @@ void EngineManager::StepFrame(bool fullStep) {
         Platform::SleepMs(SuspendedSleepMs);
         return;
     }
+    // Drawing is what brings a lost device back.
+    if (!m_renderer->IsDeviceOk()) Draw();
     m_window->CheckFocus();
     // The clock stands still while paused, so the pause is not caught up.
     if (IsPaused()) {
@@ -49,7 +52,7 @@ void EngineManager::StepFrame(bool fullStep) {
     }
     m_frameClock->Tick();
     int32_t updates = 0;
-    while (m_frameClock->IsStepDue() && updates < MaxUpdatesPerStep) {
+    while (m_frameClock->IsStepDue() && !m_renderer->IsDeviceLost() && updates < MaxUpdatesPerStep) {
         ++updates;
         Update(fullStep);
         m_frameClock->Tick();
@@ -81,16 +84,24 @@ void EngineManager::Update(bool fullStep) {
     }
 }
 
-// Each drawn frame is reported to the observer; the picture itself comes from the renderer.
 void EngineManager::Draw() {
+    if (!m_renderer || !m_renderer->BeginFrame()) return;
+    m_renderer->EndFrame();
     if (m_observer) m_observer->OnFrameDrawn();
 }
 
 // Activations before start-up has finished its services change nothing.
+// Coming back shows a fresh frame at once; a device that could not draw it
+// gets a second try.
 void EngineManager::OnActivated() {
     if (!m_started) return;
     m_suspended = false;
     if (!m_active) {
+        if (m_renderer && !m_splashRunning && m_renderer->IsDeviceReady()) {
+            m_renderer->Invalidate();
+            Draw();
+            if (!m_renderer->IsDeviceOk()) Draw();
+        }
         // The time spent inactive is not caught up.
         m_frameClock->Resync();
         m_game->OnResume();
@@ -98,8 +109,10 @@ void EngineManager::OnActivated() {
     m_active = true;
 }
 
-// The game hears of a deactivation only through a renderer that is ready to
-// tell; until one exists the game keeps running behind an inactive window.
-void EngineManager::OnDeactivated() { m_active = false; }
+// The game hears of a deactivation only while the renderer is ready.
+void EngineManager::OnDeactivated() {
+    if (m_active && m_renderer && m_renderer->IsReady()) m_game->OnSuspend();
+    m_active = false;
+}
 
 }  // namespace TarnEngine

@@ -10,8 +10,8 @@ RenderWindow::RenderWindow(EngineManager* engine) : m_engine(engine) {}
 
 RenderWindow::~RenderWindow() = default;
 
-bool RenderWindow::Create(const WString& title, int left, int top, int width, int height) {
-    m_handle = Platform::CreateWindow(ToUtf8(title).c_str(), left, top, width, height, this);
+bool RenderWindow::Create(const WString& title, int left, int top, int width, int height, bool openGL) {
+    m_handle = Platform::CreateWindow(ToUtf8(title).c_str(), left, top, width, height, this, openGL);
     return m_handle != Platform::WindowHandle::None;
 }
 

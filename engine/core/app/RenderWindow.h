@@ -17,8 +17,9 @@ public:
     explicit RenderWindow(EngineManager* engine);
     ~RenderWindow() override;
 
-    // A hidden window titled title with a client area of width x height at (left, top).
-    bool Create(const WString& title, int left, int top, int width, int height);
+    // A hidden window titled title with a client area of width x height at
+    // (left, top); openGL makes it able to carry the OpenGL device's context.
+    bool Create(const WString& title, int left, int top, int width, int height, bool openGL);
     void Destroy();
     void Show();
     void Hide();

@@ -1,0 +1,50 @@
+#include "engine/platform/GLContext.h"
+
+#include <dlfcn.h>
+
+#include "engine/platform/Window_impl.h"
+
+namespace TarnEngine::Platform {
+
+// The window's own alpha is never read (blending uses the source's alpha
+// only), and on a compositing desktop an alpha channel would let the desktop
+// show through wherever a frame leaves alpha below one.
+void SetGLPixelFormat() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// SDL unloads the EGL library with the last OpenGL window. Mesa's drivers are
+// not made to be unloaded: what they still hold becomes unreachable, and the
+// leak checker of the sanitizer builds reports it. Once loaded, the library
+// stays for the rest of the run (nothing is loaded where SDL uses another
+// binding).
+void KeepGLLibraryLoaded() { dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); }
+
+GLContext CreateGLContext(WindowHandle window) {
+    SDL_Window* sdl = FindSdlWindow(window);
+    if (!sdl || (SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL) == 0) return GLContext::None;
+    SetGLPixelFormat();
+    SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    if (!context) return GLContext::None;
+    return GLContext{reinterpret_cast<uintptr_t>(context)};
+}
+
+void DeleteGLContext(GLContext context) {
+    if (context == GLContext::None) return;
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(reinterpret_cast<SDL_GLContext>(context));
+}
+
+void* GetGLProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void SwapGLBuffers(WindowHandle window) {
+    if (SDL_Window* sdl = FindSdlWindow(window)) SDL_GL_SwapWindow(sdl);
+}
+
+}  // namespace TarnEngine::Platform

@@ -1,0 +1,19 @@
+#pragma once
+// What the platform layer's own files share about windows.
+
+#include <SDL.h>
+
+#include "engine/platform/Window.h"
+
+namespace TarnEngine::Platform {
+
+// The SDL window behind a handle; null for no window.
+SDL_Window* FindSdlWindow(WindowHandle window);
+
+// Asks for the pixel format of OpenGL windows; it must be in place before
+// such a window is made, because the window's visual is chosen with it.
+void SetGLPixelFormat();
+// Called once an OpenGL window exists, which loads the OpenGL library.
+void KeepGLLibraryLoaded();
+
+}  // namespace TarnEngine::Platform
