@@ -1,6 +1,10 @@
 #include "engine/platform/GLContext.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/platform/Window_impl.h"
 
@@ -19,12 +23,27 @@ void SetGLPixelFormat() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-// SDL unloads the EGL library with the last OpenGL window. Mesa's drivers are
-// not made to be unloaded: what they still hold becomes unreachable, and the
-// leak checker of the sanitizer builds reports it. Once loaded, the library
-// stays for the rest of the run (nothing is loaded where SDL uses another
-// binding).
-void KeepGLLibraryLoaded() { dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); }
+namespace {
+
+int CollectName(dl_phdr_info* info, size_t, void* names) {
+    if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+        static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// SDL unloads the OpenGL library with the last OpenGL window, and the library
+// unloads its driver. Mesa's drivers are not made to be unloaded: what they
+// still hold becomes unreachable, and the leak checker of the sanitizer builds
+// reports it. So nothing loaded by the time an OpenGL window or context exists
+// is unloaded for the rest of the run.
+void KeepGLLibraryLoaded() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(CollectName, &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 GLContext CreateGLContext(WindowHandle window) {
     SDL_Window* sdl = FindSdlWindow(window);
@@ -32,6 +51,7 @@ GLContext CreateGLContext(WindowHandle window) {
     SetGLPixelFormat();
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context) return GLContext::None;
+    KeepGLLibraryLoaded();
     return GLContext{reinterpret_cast<uintptr_t>(context)};
 }
 

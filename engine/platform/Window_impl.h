@@ -13,7 +13,8 @@ SDL_Window* FindSdlWindow(WindowHandle window);
 // Asks for the pixel format of OpenGL windows; it must be in place before
 // such a window is made, because the window's visual is chosen with it.
 void SetGLPixelFormat();
-// Called once an OpenGL window exists, which loads the OpenGL library.
+// Keeps what the OpenGL library and its driver loaded from being unloaded;
+// called once an OpenGL window or context exists.
 void KeepGLLibraryLoaded();
 
 }  // namespace TarnEngine::Platform
