@@ -70,6 +70,8 @@ bool File::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* wr
     return put >= 0;
 }
 
+bool File::Sync() const { return m_fd >= 0 && ::fsync(m_fd) == 0; }
+
 PathKind GetPathKind(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? PathKind::Missing : PathKind::Inaccessible;

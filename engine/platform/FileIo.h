@@ -34,6 +34,8 @@ public:
     bool ReadAt(uint64_t offset, void* buffer, size_t count, size_t* read) const;
     // One write of count bytes at the offset.
     bool WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* written) const;
+    // Pushes the written bytes through to the storage device; false when closed.
+    bool Sync() const;
 
 private:
     int m_fd = -1;

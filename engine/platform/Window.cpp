@@ -174,6 +174,14 @@ void ShowWindow(WindowHandle handle) {
     if (NativeWindow* window = Find(handle)) SDL_ShowWindow(window->sdl);
 }
 
+void RaiseWindow(WindowHandle handle) {
+    NativeWindow* window = Find(handle);
+    if (!window) return;
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window->sdl);
+    SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+}
+
 void HideWindow(WindowHandle handle) {
     if (NativeWindow* window = Find(handle)) SDL_HideWindow(window->sdl);
 }

@@ -49,6 +49,9 @@ void DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
 
 void ShowWindow(WindowHandle window);
+// Restores the window when minimised, shows it and brings it to the front
+// with the input focus.
+void RaiseWindow(WindowHandle window);
 void HideWindow(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
 bool GetClientSize(WindowHandle window, int& width, int& height);

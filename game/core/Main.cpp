@@ -3,6 +3,7 @@
 
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/EngineManager.h"
+#include "game/core/ProgramStrings.h"
 #include "game/core/SimpleGame.h"
 
 using namespace TarnEngine;
@@ -32,6 +33,7 @@ STarnGameInitParams MakeInitParams() {
 }  // namespace
 
 int main() {
+    RegisterProgramStrings();
     EngineManager engine(false);
     SimpleGame game;
     const STarnGameInitParams params = MakeInitParams();

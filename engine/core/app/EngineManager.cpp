@@ -3,13 +3,18 @@
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/base/RObject.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
+#include "engine/core/log/ILogger.h"
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/SingleInstance.h"
 #include "engine/render/Renderer.h"
 
 namespace TarnEngine {
@@ -17,15 +22,25 @@ namespace TarnEngine {
 // Each later step may use the services of the steps before it.
 const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder},
+    {StartupStep::Logger, &EngineManager::CreateLogger},
+    {StartupStep::RemoteSession, &EngineManager::RefuseRemoteSession},
+    {StartupStep::FatalHandlers, &EngineManager::InstallFatalHandlers},
+    {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
+    {StartupStep::XmlCache, &EngineManager::CreateXmlCache},
     {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
+    {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
+    {StartupStep::Preferences, &EngineManager::CreatePreferenceStore},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
+    {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
     {StartupStep::Display, &EngineManager::StartDisplay},
     {StartupStep::Timers, &EngineManager::CreateTimers},
+    {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
     {StartupStep::Started, &EngineManager::MarkStarted},
     {StartupStep::GameStart, &EngineManager::StartGame},
+    {StartupStep::ReportOptions, &EngineManager::SendOptionsReport},
 };
 
 EngineManager::EngineManager(bool keepClassRecords) : m_keepClassRecords(keepClassRecords) {}
@@ -67,6 +82,11 @@ bool EngineManager::EnterWorkingFolder() {
     return true;
 }
 
+bool EngineManager::CreateXmlCache() {
+    m_xmlCache = new XmlDocumentCache;
+    return true;
+}
+
 bool EngineManager::CreateFileSystem() {
     m_fileSystem = new FileSystemManager;
     return MountSystemSources(*m_fileSystem);
@@ -74,6 +94,11 @@ bool EngineManager::CreateFileSystem() {
 
 bool EngineManager::ReadOptions() {
     m_options = ReadEngineOptions();
+    return true;
+}
+
+bool EngineManager::CreatePreferenceStore() {
+    m_preferences = new PreferenceFileStore(m_gameName);
     return true;
 }
 
@@ -87,9 +112,11 @@ bool EngineManager::CreateMainWindow() {
 
 bool EngineManager::CreateFrameClock() {
     m_frameClock = new FrameClock;
-    if (!m_frameClock->Initialize()) return false;
-    if (m_options.slowThresholdFPS) m_frameClock->SetSlowThreshold(*m_options.slowThresholdFPS);
-    if (m_options.slowAlertSeconds) m_frameClock->SetSlowAlertTime(*m_options.slowAlertSeconds);
+    return m_frameClock->Initialize();
+}
+
+bool EngineManager::CreateResourceCache() {
+    m_resourceCache = new ResourceCache;
     return true;
 }
 
@@ -103,6 +130,8 @@ bool EngineManager::StartDisplay() {
     m_renderer->SetClearColor(true, m_params.backgroundColour);
     m_window->Show();
     m_active = true;
+    m_logger->OpenOutput(2);
+    m_logger->OpenOutput(4);
     return true;
 }
 
@@ -127,6 +156,7 @@ bool EngineManager::MarkStarted() {
 bool EngineManager::StartGame() { return m_game->Start(); }
 
 void EngineManager::Exit() {
+    ReportOptions();
     m_game->Shutdown();
     Shutdown();
 }
@@ -143,21 +173,28 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_resourceCache, EngineService::ResourceCache);
     DestroyService(m_renderer, EngineService::Renderer);
+    DestroyService(m_xmlCache, EngineService::XmlCache);
     DestroyService(m_fileSystem, EngineService::FileSystem);
+    DestroyService(m_preferences, EngineService::PreferenceStore);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);
+    if (m_window) m_window->Hide();
+    // The library hears of the session's end even after a failed start-up.
+    m_usageReport.Shutdown(u"ui");
     DestroyMainWindow();
     m_game = nullptr;
+    DestroyService(m_logger, EngineService::Logger);
     if (!m_keepClassRecords) {
         RClass::DestroyAllClasses();
         if (m_observer) m_observer->OnServiceDestroyed(EngineService::ClassRecords);
     }
+    DestroyService(m_singleInstance, EngineService::SingleInstance);
 }
 
 void EngineManager::DestroyMainWindow() {
     if (!m_window) return;
-    m_window->Hide();
     m_window->Destroy();
     DestroyService(m_window, EngineService::Window);
 }

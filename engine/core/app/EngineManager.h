@@ -9,12 +9,21 @@
 #include "engine/core/app/EngineOptions.h"
 #include "engine/core/base/Singleton.h"
 #include "engine/core/base/StringT.h"
+#include "engine/core/guard/UsageReport.h"
+
+namespace TarnEngine::Platform {
+class SingleInstance;
+}
 
 namespace TarnEngine {
 
 class FileSystemManager;
+class PreferenceFileStore;
+class ResourceCache;
+class XmlDocumentCache;
 
 class FrameClock;
+class ILogger;
 class RClass;
 class RenderWindow;
 class Renderer;
@@ -66,28 +75,43 @@ struct STarnGameInitParams {
 
 // Start-up steps, in the order they run.
 enum class StartupStep : uint8_t {
-    WorkingFolder,  // the program's folder or the "-data" folder becomes current
-    FileSystem,     // "data.dat", "resources.dat", "input\\" and "data\\" mounted
-    EngineOptions,  // "engine.xml"
+    WorkingFolder,   // the program's folder or the "-data" folder becomes current
+    Logger,
+    RemoteSession,   // refused with its message before anything else exists
+    FatalHandlers,
+    CrashReporting,  // the usage-report library, or the engine's own crash handler
+    XmlCache,        // the XML document cache
+    FileSystem,      // "data.dat", "resources.dat", "input\\" and "data\\" mounted
+    SingleInstance,  // a second instance raises the first one's window and fails here
+    EngineOptions,   // "engine.xml"
+    Preferences,     // the preference file store
     MainWindow,
     FrameClock,
+    ResourceCache,
     Display,  // the device and the renderer made, the window shown and the engine active
     Timers,   // timer instance list, time manager, timer scheduler
+    StartupComplete,  // the logger is told
     LoadData,
     Started,  // from here activation counts
     GameStart,
+    ReportOptions,
 };
 
 // What shutdown destroys, in the order it destroys them.
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    ResourceCache,
     Renderer,  // with its device
+    XmlCache,
     FileSystem,
+    PreferenceStore,
     TimerScheduler,
     TimeManager,
     Window,
+    Logger,
     ClassRecords,
+    SingleInstance,
 };
 
 // Watches the engine's start-up, shutdown and drawing.
@@ -137,6 +161,28 @@ public:
     // The session was locked or disconnected (true) or came back (false).
     void SetSuspended(bool suspended);
 
+    // Usage reports, sent to the usage-report library with the frame clock's
+    // stepped seconds (nothing happens without the library).
+    // The display options, at the end of start-up and at exit.
+    void ReportOptions();
+    void ReportModeStart(const WString& mode);
+    void ReportModeEnd(const WString& mode, double number, const WString& reason);
+    void ReportStageStart(const WString& first, const WString& second);
+    void ReportStageEnd(const WString& first, const WString& second, double number, const WString& result);
+    void ReportItem(const WString& name);
+    void ReportValue(const WString& name, const WString& value);
+    // The counted reports send `number` as the named value "num" first.
+    void ReportCountedAction(const WString& name, const WString& detail, int32_t number);
+    void ReportCountedSkip(const WString& name, const WString& detail, int32_t number);
+    void ReportCountedTip(const WString& name, const WString& detail, int32_t number);
+    void ReportCountedResource(const WString& name, double value, int32_t number);
+    // The device reports each presented frame through it.
+    UsageReport& GetUsageReport() { return m_usageReport; }
+
+    // Video memory ran out: shows the message over the main window and ends
+    // the process at once with a failure code; nothing is saved.
+    [[noreturn]] void FatalOutOfVideoMemory();
+
     // Watches start-up, shutdown and drawing; null for none.
     void SetObserver(IEngineObserver* observer) { m_observer = observer; }
 
@@ -161,15 +207,28 @@ private:
     static const StartupStepEntry s_startupSteps[];
 
     bool EnterWorkingFolder();
+    bool CreateLogger();
+    bool RefuseRemoteSession();
+    bool InstallFatalHandlers();
+    bool StartCrashReporting();
+    bool CreateXmlCache();
     bool CreateFileSystem();
+    bool ClaimSingleInstance();
     bool ReadOptions();
+    bool CreatePreferenceStore();
     bool CreateMainWindow();
     bool CreateFrameClock();
+    bool CreateResourceCache();
     bool StartDisplay();
     bool CreateTimers();
     bool LoadGameData();
     bool MarkStarted();
     bool StartGame();
+    bool CompleteStartup();
+    bool SendOptionsReport();
+    // The first instance's answer to later starts.
+    void RaiseOnRequest();
+    double GetReportSeconds() const;
 
     bool IsPaused() const;
     void Update(bool fullStep);
@@ -177,13 +236,18 @@ private:
     void DestroyService(Service*& service, EngineService which);
     void DestroyMainWindow();
 
+    ResourceCache* m_resourceCache = nullptr;
+    XmlDocumentCache* m_xmlCache = nullptr;
     FileSystemManager* m_fileSystem = nullptr;
+    PreferenceFileStore* m_preferences = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     Renderer* m_renderer = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     RenderWindow* m_window = nullptr;
+    ILogger* m_logger = nullptr;
+    Platform::SingleInstance* m_singleInstance = nullptr;
     ITarnGame* m_game = nullptr;
     IEngineObserver* m_observer = nullptr;
 
@@ -197,6 +261,7 @@ private:
 
     WString m_gameName;
     STarnGameInitParams m_params;
+    UsageReport m_usageReport;
 };
 
 }  // namespace TarnEngine

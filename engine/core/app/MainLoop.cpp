@@ -44,6 +44,8 @@ void EngineManager::StepFrame(bool fullStep) {
     }
     // Drawing is what brings a lost device back.
     if (!m_renderer->IsDeviceOk()) Draw();
+    // Before the pause, so that a minimised window comes back.
+    RaiseOnRequest();
     m_window->CheckFocus();
     // The clock stands still while paused, so the pause is not caught up.
     if (IsPaused()) {

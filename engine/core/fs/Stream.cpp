@@ -62,6 +62,8 @@ bool FileSource::WriteAt(uint32_t offset, const void* buffer, uint32_t count, ui
     return ok;
 }
 
+bool FileSource::Flush() { return IsOpen() && m_file.Sync(); }
+
 Ref<MemoryRegionCounted> FileSource::GetMemoryRegion() {
     if (!IsOpen()) return {};
     uint32_t size = GetSize();

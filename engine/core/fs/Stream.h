@@ -47,6 +47,9 @@ public:
     virtual bool WriteAt(uint32_t offset, const void* buffer, uint32_t count, uint32_t* written = nullptr) = 0;
     virtual uint32_t GetSize() = 0;
     virtual bool IsOpen() = 0;
+    // Pushes written bytes through to the storage device; streams that only
+    // live in memory have nothing to push.
+    virtual bool Flush() { return IsOpen(); }
 };
 
 class StreamSourceCounted : public StreamSource, public Referenced {
@@ -72,6 +75,7 @@ public:
     // The size, held at 0xFFFFFFFF for larger files; 0 when closed.
     uint32_t GetSize() override;
     bool IsOpen() override;
+    bool Flush() override;
     Ref<MemoryRegionCounted> GetMemoryRegion() override;
 
     // The path as it was passed.

@@ -5,6 +5,7 @@
 #include "engine/core/app/RenderWindow.h"
 #include "engine/render/gl/GLBuffers.h"
 #include "engine/render/gl/GLTextures.h"
+#include "engine/render/texture/TextureLoader.h"
 
 namespace TarnEngine {
 namespace {
@@ -153,8 +154,12 @@ Ref<IResourceTexture> OpenGLDevice::CreateDynamicTexture(Recreater* filler, int)
     return Ref<IResourceTexture>(new ResourceTextureGL(*this, name, filler));
 }
 
-// No image loader is part of the program yet, so no file becomes a texture.
-Ref<IResourceTexture> OpenGLDevice::LoadTexture(const WString&, int) { return {}; }
+// Every call makes a texture of its own, filled at once.
+Ref<IResourceTexture> OpenGLDevice::LoadTexture(const WString& fileName, int) {
+    Ref<IResourceTexture> texture(new ResourceTextureGL(*this, fileName, ITextureLoader::GetRecreater()));
+    if (!texture->Load()) return {};
+    return texture;
+}
 
 Ref<IRenderTarget> OpenGLDevice::CreateRenderTarget(Recreater*, int width, int height, bool depthBuffer) {
     if (width <= 0 || height <= 0) return {};

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<IDynamicIndexBuffer> CreateDynamicIndexBuffer(Recreater* refill, int count,
                                                                   bool readable) override;
     Ref<IResourceTexture> CreateDynamicTexture(Recreater* filler, int category) override;
+    // A new texture read from the image file at once, not shared by name;
+    // empty when the file does not load.
     Ref<IResourceTexture> LoadTexture(const WString& fileName, int category) override;
     Ref<IRenderTarget> CreateRenderTarget(Recreater* restore, int width, int height, bool depthBuffer) override;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PrivateRuntimeFolder.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,8 +11,6 @@
 
 #include <chrono>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -42,7 +42,9 @@ TEST(ProgramTest, TerminationSignalEndsTheProgramWithExitCodeZero) {
     char program[] = QUARNEL_PROGRAM;
     char* arguments[] = {program, nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program, nullptr, &attributes, arguments, environ), 0);
+    TestSupport::PrivateRuntimeFolder runtime;
+    TestSupport::EnvironmentWithRuntimeFolder environment(runtime);
+    ASSERT_EQ(posix_spawn(&pid, program, nullptr, &attributes, arguments, environment.Get()), 0);
     posix_spawnattr_destroy(&attributes);
 
     kill(pid, SIGTERM);

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/app/RenderWindow.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/fs/FileSystem.h"
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
@@ -73,16 +77,20 @@ public:
 };
 
 const std::vector<StartupStep> kAllSteps = {
-    StartupStep::WorkingFolder, StartupStep::FileSystem,    StartupStep::EngineOptions,
-    StartupStep::MainWindow,
-    StartupStep::FrameClock,    StartupStep::Display,       StartupStep::Timers,
-    StartupStep::LoadData,      StartupStep::Started,       StartupStep::GameStart,
+    StartupStep::WorkingFolder,   StartupStep::Logger,         StartupStep::RemoteSession,
+    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::XmlCache,
+    StartupStep::FileSystem,      StartupStep::SingleInstance, StartupStep::EngineOptions,
+    StartupStep::Preferences,     StartupStep::MainWindow,     StartupStep::FrameClock,
+    StartupStep::ResourceCache,   StartupStep::Display,        StartupStep::Timers,
+    StartupStep::StartupComplete, StartupStep::LoadData,       StartupStep::Started,
+    StartupStep::GameStart,       StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::Renderer,
-    EngineService::FileSystem,     EngineService::TimerScheduler,    EngineService::TimeManager,
-    EngineService::Window,
+    EngineService::FrameClock,      EngineService::TimerInstanceList, EngineService::ResourceCache,
+    EngineService::Renderer,        EngineService::XmlCache,          EngineService::FileSystem,
+    EngineService::PreferenceStore, EngineService::TimerScheduler,    EngineService::TimeManager,
+    EngineService::Window,          EngineService::Logger,            EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -100,10 +108,20 @@ void DispatchMessages() {
     while (Platform::PeekMessage() && Platform::GetMessage(message)) Platform::DispatchMessage(message);
 }
 
+// Only one engine of a game may run per user: test processes running side by
+// side each start a game of their own.
+const WString& UniqueGameName() {
+    static const WString name = [] {
+        std::random_device random;
+        return WString::Format(u"EngineTest%u%u", random(), random());
+    }();
+    return name;
+}
+
 // Engines under test draw through OpenGL, the device this program has.
 STarnGameInitParams TestParams(const char* folder = "opengl") {
     STarnGameInitParams params;
-    params.name = u"EngineTest";
+    params.name = UniqueGameName();
     params.title = u"EngineTest";
     params.width = 1024;
     params.height = 768;
@@ -138,15 +156,34 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         Calls gameCalls;
     } cases[] = {
         {StartupStep::WorkingFolder, {}, {}},
-        {StartupStep::FileSystem, {S::FileSystem}, {}},
-        {StartupStep::EngineOptions, {S::FileSystem}, {}},
-        {StartupStep::MainWindow, {S::FileSystem, S::Window}, {}},
-        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window}, {}},
-        {StartupStep::Display, {S::FrameClock, S::Renderer, S::FileSystem, S::Window}, {}},
+        {StartupStep::Logger, {S::Logger}, {}},
+        {StartupStep::RemoteSession, {S::Logger}, {}},
+        {StartupStep::FatalHandlers, {S::Logger}, {}},
+        {StartupStep::CrashReporting, {S::Logger}, {}},
+        {StartupStep::XmlCache, {S::XmlCache, S::Logger}, {}},
+        {StartupStep::FileSystem, {S::XmlCache, S::FileSystem, S::Logger}, {}},
+        {StartupStep::SingleInstance, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::EngineOptions, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Preferences, {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::MainWindow,
+         {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::FrameClock,
+         {S::FrameClock, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::ResourceCache,
+         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+          S::SingleInstance},
+         {}},
+        {StartupStep::Display,
+         {S::FrameClock, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window,
+          S::Logger, S::SingleInstance},
+         {}},
         {StartupStep::Timers, kAllServices, {}},
+        {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
         {StartupStep::Started, kAllServices, {"LoadData"}},
         {StartupStep::GameStart, kAllServices, {"LoadData", "Start"}},
+        {StartupStep::ReportOptions, kAllServices, {"LoadData", "Start"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step));
@@ -198,6 +235,20 @@ TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder
     EXPECT_TRUE(files->Open(u"hello.TXT"));
     engine.Shutdown();
     EXPECT_EQ(FileSystemManager::GetInstance(), nullptr);
+}
+
+TEST_F(EngineManagerTest, ConfigurationServicesLiveFromStartUpToShutdown) {
+    Start("pause_on_lost_focus");
+    EXPECT_TRUE(engine.GetOptions().pauseOnLostFocus);
+    ASSERT_NE(XmlDocumentCache::GetInstance(), nullptr);
+    EXPECT_TRUE(XmlDocumentCache::GetInstance()->GetDocument(u"engine.xml"));
+    ASSERT_NE(PreferenceFileStore::GetInstance(), nullptr);
+    EXPECT_EQ(PreferenceFileStore::GetInstance()->GetGameName(), UniqueGameName());
+    EXPECT_NE(ResourceCache::GetInstance(), nullptr);
+    engine.Shutdown();
+    EXPECT_EQ(XmlDocumentCache::GetInstance(), nullptr);
+    EXPECT_EQ(PreferenceFileStore::GetInstance(), nullptr);
+    EXPECT_EQ(ResourceCache::GetInstance(), nullptr);
 }
 
 TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {
@@ -366,11 +417,12 @@ TEST_F(EngineManagerTest, StartWithoutOpenGLInTheOptionsFindsNoDevice) {
     // No "engine.xml": the Direct3D 9 device, which this program does not have.
     EXPECT_FALSE(engine.Initialize(TestParams(""), &game));
 
-    EXPECT_EQ(observer.steps, (std::vector<StartupStep>{StartupStep::WorkingFolder, StartupStep::FileSystem,
-                                                        StartupStep::EngineOptions, StartupStep::MainWindow,
-                                                        StartupStep::FrameClock}));
-    EXPECT_EQ(observer.destroyed,
-              (std::vector<EngineService>{EngineService::FrameClock, EngineService::FileSystem, EngineService::Window}));
+    using S = EngineService;
+    const auto display = std::find(kAllSteps.begin(), kAllSteps.end(), StartupStep::Display);
+    EXPECT_EQ(observer.steps, std::vector<StartupStep>(kAllSteps.begin(), display));
+    EXPECT_EQ(observer.destroyed, (std::vector<EngineService>{S::FrameClock, S::ResourceCache, S::XmlCache,
+                                                              S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+                                                              S::SingleInstance}));
     EXPECT_EQ(Renderer::GetInstance(), nullptr);
 }
 

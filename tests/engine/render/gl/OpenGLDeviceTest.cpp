@@ -3,6 +3,8 @@
 
 #include "GLTestSupport.h"
 #include "engine/render/device/VertexFormat.h"
+#include "engine/render/texture/ImageWriters.h"
+#include "engine/render/texture/TextureTestSupport.h"
 
 namespace TarnEngine::Testing {
 namespace {
@@ -82,6 +84,33 @@ TEST_F(OpenGLDeviceTest, TextureHasExactlyTheSizeOfItsImage) {
     for (auto [x, y] : {std::pair{0, 0}, {299, 0}, {0, 199}, {299, 199}, {150, 77}}) {
         EXPECT_EQ(image.At(x, y), Gradient(x, y)) << x << ", " << y;
     }
+}
+
+TEST_F(OpenGLDeviceTest, EachLoadOfAnImageFileGetsATextureOfItsOwnOfTheImagesSize) {
+    FileSystemManager files;
+    auto* source = new ImageTest::MemoryFiles;  // owned by files
+    files.AddSource(source);
+    source->Put(u"pic.png", ImageTest::WritePng({.width = 300, .height = 200}));
+
+    const Ref<IResourceTexture> first = device->LoadTexture(u"pic.png", 0);
+    const Ref<IResourceTexture> second = device->LoadTexture(u"pic.png", 0);
+
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.Get(), second.Get());
+    int width = 0;
+    int height = 0;
+    second->GetTextureSize(width, height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    const auto pattern = [](int x, int y) {
+        return Rgba{ImageTest::PatternByte(x, y, 0), ImageTest::PatternByte(x, y, 1), ImageTest::PatternByte(x, y, 2),
+                    ImageTest::PatternByte(x, y, 3)};
+    };
+    const Image image = ReadTexture(*first);
+    EXPECT_EQ(image.At(299, 199), pattern(299, 199));
+    EXPECT_EQ(image.At(17, 3), pattern(17, 3));
+    EXPECT_FALSE(device->LoadTexture(u"missing.png", 0));
 }
 
 TEST_F(OpenGLDeviceTest, FilledTextureLeavesNoPixelBufferBoundForUnpacking) {

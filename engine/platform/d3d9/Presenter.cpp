@@ -1,0 +1,66 @@
+#include "engine/platform/d3d9/Presenter_impl.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+namespace TarnEngine::Platform::D3D9 {
+
+Presenter::Presenter(SDL_Window* window) : m_window(window) {
+    if (m_window) m_fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool Presenter::WindowSize(uint32_t* width, uint32_t* height) const {
+    if (!m_window) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    *width = static_cast<uint32_t>(w);
+    *height = static_cast<uint32_t>(h);
+    return true;
+}
+
+void Presenter::ApplyMode(bool windowed) {
+    if (!m_window || m_fullscreen == !windowed) return;
+    if (SDL_SetWindowFullscreen(m_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) m_fullscreen = !windowed;
+}
+
+void Presenter::Show(const uint8_t* bits, uint32_t pitch, uint32_t width, uint32_t height, Format format,
+                     uint32_t interval) {
+    if (!m_window) return;
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (!target) return;
+    uint32_t sdlFormat = format == Format::R5G6B5     ? SDL_PIXELFORMAT_RGB565
+                         : format == Format::X8R8G8B8 ? SDL_PIXELFORMAT_RGB888
+                                                      : SDL_PIXELFORMAT_ARGB8888;
+    int depth = format == Format::R5G6B5 ? 16 : 32;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bits), static_cast<int>(width),
+                                                              static_cast<int>(height), depth,
+                                                              static_cast<int>(pitch), sdlFormat);
+    if (!source) return;
+    // The window shows the frame as it is, not blended over what was there.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (target->w == source->w && target->h == source->h) {
+        SDL_BlitSurface(source, nullptr, target, nullptr);
+    } else {
+        SDL_BlitScaled(source, nullptr, target, nullptr);
+    }
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(m_window);
+    if (interval != PresentInterval::Immediate) WaitForRefresh();
+}
+
+void Presenter::WaitForRefresh() {
+    SDL_DisplayMode mode{};
+    int refresh = SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    auto period = std::chrono::nanoseconds(1'000'000'000 / refresh);
+    auto now = std::chrono::steady_clock::now();
+    auto next = m_lastFrame + period;
+    if (now < next) {
+        std::this_thread::sleep_until(next);
+        now = next;
+    }
+    m_lastFrame = now;
+}
+
+}  // namespace TarnEngine::Platform::D3D9

@@ -1,0 +1,52 @@
+#include "engine/platform/d3d9/RasterPool_impl.h"
+
+namespace TarnEngine::Platform::D3D9 {
+
+RasterPool::RasterPool(unsigned workers) {
+    for (unsigned worker = 1; worker < workers; ++worker) m_threads.emplace_back([this, worker] { ThreadMain(worker); });
+}
+
+RasterPool::~RasterPool() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+}
+
+void RasterPool::Run(const std::function<void(unsigned)>& task) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_task = &task;
+        m_running = static_cast<unsigned>(m_threads.size());
+        ++m_generation;
+    }
+    m_wake.notify_all();
+    task(0);
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_running == 0; });
+    m_task = nullptr;
+}
+
+void RasterPool::ThreadMain(unsigned worker) {
+    uint64_t seen = 0;
+    for (;;) {
+        const std::function<void(unsigned)>* task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
+            if (m_stopping) return;
+            seen = m_generation;
+            task = m_task;
+        }
+        (*task)(worker);
+        {
+            std::lock_guard lock(m_mutex);
+            --m_running;
+        }
+        m_done.notify_one();
+    }
+}
+
+}  // namespace TarnEngine::Platform::D3D9
