@@ -113,7 +113,7 @@ bool EngineManager::LoadPreferences() {
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
-    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height})) return false;
+    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height}, m_options.openGL)) return false;
     m_window->SetWindowedStyle();
     m_window->SetClientSize(m_params.width, m_params.height);
     m_window->Show();
@@ -153,14 +153,22 @@ bool EngineManager::ApplyPermissions() {
     return true;
 }
 
+// The device is made windowed and switched to the display mode afterwards.
 bool EngineManager::StartDisplay() {
+    std::unique_ptr<IGIL> device = CreateRenderDevice(m_options.openGL ? kDeviceOpenGL : kDeviceDirect3D9);
+    if (!device || !device->Initialize(m_window, false, m_systemPreferences.widescreen,
+                                       m_systemPreferences.enableVSync)) {
+        return false;
+    }
+    m_renderer = new Renderer;
+    if (!m_renderer->Initialize(std::move(device), m_window)) return false;
+    m_renderer->SetClearColor(true, m_params.backgroundColour);
     m_window->Show();
     m_active = true;
     SetFullscreen(m_fullscreenNow, true);
     if (m_fullscreenNow) {
         m_window->SetFullscreenStyle();
-        const Renderer* renderer = Renderer::GetInstance();
-        if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+        if (!m_renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
     }
     m_logger->OpenOutput(2);
     m_logger->OpenOutput(4);
@@ -197,8 +205,7 @@ void EngineManager::Exit() {
 // The display mode is the one the renderer ends in; until a renderer exists,
 // the engine's own.
 void EngineManager::SavePreferences() {
-    const Renderer* renderer = Renderer::GetInstance();
-    m_systemPreferences.fullscreen = renderer ? !renderer->IsWindowed() : m_fullscreenNow;
+    m_systemPreferences.fullscreen = m_renderer ? !m_renderer->IsWindowed() : m_fullscreenNow;
     m_systemPreferences.softwareDevice = false;
     m_systemPreferences.autoDetectSoftware = false;
     SaveSystemPreferences(*m_preferenceStore, m_systemPreferences);
@@ -217,6 +224,7 @@ void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
     DestroyService(m_resourceCache, EngineService::ResourceCache);
+    DestroyService(m_renderer, EngineService::Renderer);
     DestroyService(m_xmlCache, EngineService::XmlCache);
     DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_preferenceStore, EngineService::PreferenceStore);
@@ -262,13 +270,12 @@ void EngineManager::SwitchToFullscreen() {
     const Platform::ScreenRect rect = m_window->GetWindowRect();
     m_savedWindowPosition = WindowPoint(rect.left, rect.top);
     m_window->SetFullscreenStyle();
-    Renderer* renderer = Renderer::GetInstance();
-    if (renderer) renderer->SetFullscreen(true);
-    if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+    if (m_renderer) m_renderer->SetFullscreen(true);
+    if (!m_renderer || !m_renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
 }
 
 void EngineManager::SwitchToWindowed() {
-    if (Renderer* renderer = Renderer::GetInstance()) renderer->SetFullscreen(false);
+    if (m_renderer) m_renderer->SetFullscreen(false);
     m_window->SetWindowedStyle();
     m_window->MoveTo(m_savedWindowPosition.x, m_savedWindowPosition.y);
     m_window->SetClientSize(m_params.width, m_params.height);

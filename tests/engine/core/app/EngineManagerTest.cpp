@@ -1,5 +1,6 @@
 #include "engine/core/app/EngineManager.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/OpenGLDevice.h"
 #include "support/ScratchUserFolders.h"
 
 namespace TarnEngine {
@@ -86,9 +89,9 @@ const std::vector<StartupStep> kAllSteps = {
 
 const std::vector<EngineService> kAllServices = {
     EngineService::FrameClock,      EngineService::TimerInstanceList, EngineService::ResourceCache,
-    EngineService::XmlCache,        EngineService::FileSystem,        EngineService::PreferenceStore,
-    EngineService::TimerScheduler,  EngineService::TimeManager,       EngineService::Window,
-    EngineService::Logger,          EngineService::SingleInstance,
+    EngineService::Renderer,        EngineService::XmlCache,          EngineService::FileSystem,
+    EngineService::PreferenceStore, EngineService::TimerScheduler,    EngineService::TimeManager,
+    EngineService::Window,          EngineService::Logger,            EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -116,7 +119,8 @@ const WString& UniqueGameName() {
     return name;
 }
 
-STarnGameInitParams TestParams(const char* folder = "") {
+// Engines under test draw through OpenGL, the device this program has.
+STarnGameInitParams TestParams(const char* folder = "opengl") {
     STarnGameInitParams params;
     params.name = UniqueGameName();
     params.title = u"EngineTest";
@@ -137,7 +141,7 @@ protected:
         DiscardMessages();
     }
 
-    void Start(const char* folder = "") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
+    void Start(const char* folder = "opengl") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
 
     TestSupport::ScratchUserFolders userFolders;
     Platform::ManualClock clock;
@@ -177,8 +181,8 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
           S::SingleInstance},
          {}},
         {StartupStep::Display,
-         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
-          S::SingleInstance},
+         {S::FrameClock, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window,
+          S::Logger, S::SingleInstance},
          {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
@@ -361,10 +365,10 @@ TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
         std::vector<M> messages;
         bool updates;
     } cases[] = {
-        {"minimised", "", {M::Minimize}, false},
-        {"restored again", "", {M::Minimize, M::Restore}, true},
+        {"minimised", "opengl", {M::Minimize}, false},
+        {"restored again", "opengl", {M::Minimize, M::Restore}, true},
         {"inactive with pause on lost focus", "pause_on_lost_focus", {M::Activate, M::Deactivate}, false},
-        {"inactive without pause on lost focus", "", {M::Activate, M::Deactivate}, true},
+        {"inactive without pause on lost focus", "opengl", {M::Activate, M::Deactivate}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -415,13 +419,23 @@ TEST_F(EngineManagerTest, ActivationBeforeStartedChangesNothing) {
         EXPECT_TRUE(engine.IsSuspended());
     };
     Start();
-    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start"}));
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "OnSuspend", "Start"}));
 
     engine.OnActivated();
 
     EXPECT_TRUE(engine.IsActive());
     EXPECT_FALSE(engine.IsSuspended());
-    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnResume"}));
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "OnSuspend", "Start", "OnResume"}));
+}
+
+TEST_F(EngineManagerTest, DeactivationSuspendsTheGameOnceWhileTheRendererIsReady) {
+    Start();
+    ASSERT_TRUE(Renderer::GetInstance()->IsReady());
+
+    engine.OnDeactivated();
+    engine.OnDeactivated();
+
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnSuspend"}));
 }
 
 TEST_F(EngineManagerTest, ActivationResynchronisesTheClockSoInactiveTimeIsNotCaughtUp) {
@@ -432,7 +446,45 @@ TEST_F(EngineManagerTest, ActivationResynchronisesTheClockSoInactiveTimeIsNotCau
     engine.OnActivated();
     engine.StepFrame(true);
 
-    EXPECT_EQ(observer.framesDrawn, 0);
+    EXPECT_EQ(observer.framesDrawn, 1) << "only the frame the activation shows at once";
+}
+
+TEST_F(EngineManagerTest, StartWithoutOpenGLInTheOptionsFindsNoDevice) {
+    // No "engine.xml": the Direct3D 9 device, which this program does not have.
+    EXPECT_FALSE(engine.Initialize(TestParams(""), &game));
+
+    using S = EngineService;
+    const auto display = std::find(kAllSteps.begin(), kAllSteps.end(), StartupStep::Display);
+    EXPECT_EQ(observer.steps, std::vector<StartupStep>(kAllSteps.begin(), display));
+    EXPECT_EQ(observer.destroyed, (std::vector<EngineService>{S::FrameClock, S::ResourceCache, S::XmlCache,
+                                                              S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+                                                              S::SingleInstance}));
+    EXPECT_EQ(Renderer::GetInstance(), nullptr);
+}
+
+TEST_F(EngineManagerTest, DisplayDrawsThroughOpenGLClearingToTheBackgroundColour) {
+    STarnGameInitParams params = TestParams();
+    params.backgroundColour = 0xFF336699;
+    ASSERT_TRUE(engine.Initialize(params, &game));
+    Renderer* renderer = Renderer::GetInstance();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_NE(dynamic_cast<OpenGLDevice*>(renderer->GetDevice()), nullptr);
+    int width = 0;
+    int height = 0;
+    renderer->GetResolution(width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+
+    ASSERT_TRUE(renderer->BeginFrame());
+    uint8_t pixel[4] = {};
+    glReadPixels(512, 384, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    renderer->EndFrame();
+
+    EXPECT_EQ(pixel[0], 0x33);
+    EXPECT_EQ(pixel[1], 0x66);
+    EXPECT_EQ(pixel[2], 0x99);
+    engine.Shutdown();
+    EXPECT_EQ(Renderer::GetInstance(), nullptr);
 }
 
 }  // namespace
