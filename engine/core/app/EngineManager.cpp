@@ -1,11 +1,15 @@
 #include "engine/core/app/EngineManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/base/RObject.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
 #include "engine/core/log/ILogger.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
@@ -28,6 +32,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::Display, &EngineManager::StartDisplay},
+    {StartupStep::Sound, &EngineManager::StartSound},
     {StartupStep::Timers, &EngineManager::CreateTimers},
     {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
@@ -109,6 +114,13 @@ bool EngineManager::StartDisplay() {
     return true;
 }
 
+// Until the system preferences are read, "AudioEnabled" has its default, on.
+bool EngineManager::StartSound() {
+    m_soundManager = CreateSoundManager();
+    m_soundManager->SetEnabled(true);
+    return m_soundManager->Initialize(int32_t(std::min<uint32_t>(m_options.audioChannelCount, INT32_MAX)));
+}
+
 bool EngineManager::CreateTimers() {
     m_timerInstanceList = new TimerInstanceList;
     m_timeManager = new TimeManager;
@@ -147,6 +159,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_soundManager, EngineService::SoundManager);
     DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);

@@ -18,6 +18,7 @@ class SingleInstance;
 namespace TarnEngine {
 
 class FileSystemManager;
+class ISoundManager;
 
 class FrameClock;
 class ILogger;
@@ -82,6 +83,7 @@ enum class StartupStep : uint8_t {
     MainWindow,
     FrameClock,
     Display,  // the window shown and the engine active
+    Sound,    // the sound manager, switched by "AudioEnabled" and started with "AudioChannelCount" channels
     Timers,   // timer instance list, time manager, timer scheduler
     StartupComplete,  // the logger is told
     LoadData,
@@ -94,6 +96,7 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    SoundManager,
     FileSystem,
     TimerScheduler,
     TimeManager,
@@ -203,6 +206,7 @@ private:
     bool CreateMainWindow();
     bool CreateFrameClock();
     bool StartDisplay();
+    bool StartSound();
     bool CreateTimers();
     bool LoadGameData();
     bool MarkStarted();
@@ -222,6 +226,7 @@ private:
     FileSystemManager* m_fileSystem = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
+    ISoundManager* m_soundManager = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     RenderWindow* m_window = nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/fs/FileSystem.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
@@ -74,15 +75,15 @@ const std::vector<StartupStep> kAllSteps = {
     StartupStep::WorkingFolder,   StartupStep::Logger,         StartupStep::RemoteSession,
     StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::FileSystem,
     StartupStep::SingleInstance,  StartupStep::EngineOptions,  StartupStep::MainWindow,
-    StartupStep::FrameClock,      StartupStep::Display,        StartupStep::Timers,
-    StartupStep::StartupComplete, StartupStep::LoadData,       StartupStep::Started,
-    StartupStep::GameStart,       StartupStep::ReportOptions,
+    StartupStep::FrameClock,      StartupStep::Display,        StartupStep::Sound,
+    StartupStep::Timers,          StartupStep::StartupComplete, StartupStep::LoadData,
+    StartupStep::Started,         StartupStep::GameStart,      StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock, EngineService::TimerInstanceList, EngineService::FileSystem,
-    EngineService::TimerScheduler, EngineService::TimeManager, EngineService::Window,
-    EngineService::Logger, EngineService::SingleInstance,
+    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
+    EngineService::FileSystem,     EngineService::TimerScheduler,    EngineService::TimeManager,
+    EngineService::Window,         EngineService::Logger,            EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -157,6 +158,9 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         {StartupStep::MainWindow, {S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
         {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
         {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Sound,
+         {S::FrameClock, S::SoundManager, S::FileSystem, S::Window, S::Logger, S::SingleInstance},
+         {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
@@ -286,7 +290,7 @@ TEST_F(EngineManagerTest, StepThatIsNotFullLeavesGameTimeTimersAndFrameOut) {
     EXPECT_EQ(observer.framesDrawn, 1);
 }
 
-TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
+TEST_F(EngineManagerTest, PausedWindowGetsNoUpdateAndIsMuted) {
     using M = Platform::WindowMessageType;
     const struct {
         const char* what;
@@ -319,9 +323,33 @@ TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
 
         EXPECT_EQ(pausedObserver.framesDrawn, c.updates ? 1 : 0);
         EXPECT_EQ(std::count(pausedGame.calls.begin(), pausedGame.calls.end(), "OnFrame"), c.updates ? 1 : 0);
+        EXPECT_EQ(ISoundManager::GetInstance()->IsMuted(), !c.updates);
         pausedEngine.Shutdown();
         DiscardMessages();
     }
+}
+
+class RecordingSoundHandler : public IAudioCallbackHandler {
+public:
+    void OnSoundFinished(WeakRef<ISound> sound) override { finished.push_back(sound->GetName()); }
+    std::vector<WString> finished;
+};
+
+TEST_F(EngineManagerTest, EveryUpdateTellsSoundHandlersAboutFinishedSounds) {
+    Start("sound");
+    ISoundManager* sounds = ISoundManager::GetInstance();
+    ASSERT_NE(sounds, nullptr);
+    RecordingSoundHandler handler;
+    sounds->AddAudioCallbackHandler(&handler);
+    const WeakRef<ISound> blip = sounds->PlayFile(u"blip.wav", true);
+    ASSERT_TRUE(blip);
+    blip->Stop();
+    clock.AdvanceMs(17);
+
+    engine.StepFrame(false);
+
+    EXPECT_EQ(handler.finished, std::vector<WString>{u"blip.wav"});
+    sounds->RemoveAudioCallbackHandler(&handler);
 }
 
 TEST_F(EngineManagerTest, SuspendedStepOnlySleepsUntilActivated) {
