@@ -6,9 +6,12 @@
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/base/RObject.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
 #include "engine/core/log/ILogger.h"
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
@@ -26,11 +29,14 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::RemoteSession, &EngineManager::RefuseRemoteSession},
     {StartupStep::FatalHandlers, &EngineManager::InstallFatalHandlers},
     {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
+    {StartupStep::XmlCache, &EngineManager::CreateXmlCache},
     {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
     {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
+    {StartupStep::Preferences, &EngineManager::CreatePreferenceStore},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
+    {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
     {StartupStep::Display, &EngineManager::StartDisplay},
     {StartupStep::Sound, &EngineManager::StartSound},
     {StartupStep::Timers, &EngineManager::CreateTimers},
@@ -80,6 +86,11 @@ bool EngineManager::EnterWorkingFolder() {
     return true;
 }
 
+bool EngineManager::CreateXmlCache() {
+    m_xmlCache = new XmlDocumentCache;
+    return true;
+}
+
 bool EngineManager::CreateFileSystem() {
     m_fileSystem = new FileSystemManager;
     return MountSystemSources(*m_fileSystem);
@@ -87,6 +98,11 @@ bool EngineManager::CreateFileSystem() {
 
 bool EngineManager::ReadOptions() {
     m_options = ReadEngineOptions();
+    return true;
+}
+
+bool EngineManager::CreatePreferenceStore() {
+    m_preferences = new PreferenceFileStore(m_gameName);
     return true;
 }
 
@@ -100,9 +116,11 @@ bool EngineManager::CreateMainWindow() {
 
 bool EngineManager::CreateFrameClock() {
     m_frameClock = new FrameClock;
-    if (!m_frameClock->Initialize()) return false;
-    if (m_options.slowThresholdFPS) m_frameClock->SetSlowThreshold(*m_options.slowThresholdFPS);
-    if (m_options.slowAlertSeconds) m_frameClock->SetSlowAlertTime(*m_options.slowAlertSeconds);
+    return m_frameClock->Initialize();
+}
+
+bool EngineManager::CreateResourceCache() {
+    m_resourceCache = new ResourceCache;
     return true;
 }
 
@@ -160,7 +178,10 @@ void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
     DestroyService(m_soundManager, EngineService::SoundManager);
+    DestroyService(m_resourceCache, EngineService::ResourceCache);
+    DestroyService(m_xmlCache, EngineService::XmlCache);
     DestroyService(m_fileSystem, EngineService::FileSystem);
+    DestroyService(m_preferences, EngineService::PreferenceStore);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);
     if (m_window) m_window->Hide();

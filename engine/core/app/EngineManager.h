@@ -19,6 +19,9 @@ namespace TarnEngine {
 
 class FileSystemManager;
 class ISoundManager;
+class PreferenceFileStore;
+class ResourceCache;
+class XmlDocumentCache;
 
 class FrameClock;
 class ILogger;
@@ -77,11 +80,14 @@ enum class StartupStep : uint8_t {
     RemoteSession,   // refused with its message before anything else exists
     FatalHandlers,
     CrashReporting,  // the usage-report library, or the engine's own crash handler
+    XmlCache,        // the XML document cache
     FileSystem,      // "data.dat", "resources.dat", "input\\" and "data\\" mounted
     SingleInstance,  // a second instance raises the first one's window and fails here
     EngineOptions,   // "engine.xml"
+    Preferences,     // the preference file store
     MainWindow,
     FrameClock,
+    ResourceCache,
     Display,  // the window shown and the engine active
     Sound,    // the sound manager, switched by "AudioEnabled" and started with "AudioChannelCount" channels
     Timers,   // timer instance list, time manager, timer scheduler
@@ -97,7 +103,10 @@ enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
     SoundManager,
+    ResourceCache,
+    XmlCache,
     FileSystem,
+    PreferenceStore,
     TimerScheduler,
     TimeManager,
     Window,
@@ -200,11 +209,14 @@ private:
     bool RefuseRemoteSession();
     bool InstallFatalHandlers();
     bool StartCrashReporting();
+    bool CreateXmlCache();
     bool CreateFileSystem();
     bool ClaimSingleInstance();
     bool ReadOptions();
+    bool CreatePreferenceStore();
     bool CreateMainWindow();
     bool CreateFrameClock();
+    bool CreateResourceCache();
     bool StartDisplay();
     bool StartSound();
     bool CreateTimers();
@@ -223,7 +235,10 @@ private:
     void DestroyService(Service*& service, EngineService which);
     void DestroyMainWindow();
 
+    ResourceCache* m_resourceCache = nullptr;
+    XmlDocumentCache* m_xmlCache = nullptr;
     FileSystemManager* m_fileSystem = nullptr;
+    PreferenceFileStore* m_preferences = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     ISoundManager* m_soundManager = nullptr;

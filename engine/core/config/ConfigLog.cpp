@@ -2,10 +2,17 @@
 
 #include <cstdio>
 
+#include "engine/core/log/ILogger.h"
+
 namespace TarnEngine {
 
 void LogConfig(const char* what, const WString& subject) {
-    std::fprintf(stderr, "config: %s: %s\n", what, ToUtf8(subject).c_str());
+    const WString line = AnsiToWide(what) + u": " + subject;
+    if (ILogger* logger = ILogger::GetInstance()) {
+        logger->WriteText(kLogXml, __FILE__, __LINE__, line);
+    } else {
+        std::fprintf(stderr, "config: %s\n", ToUtf8(line).c_str());
+    }
 }
 
 }  // namespace TarnEngine

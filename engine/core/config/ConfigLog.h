@@ -1,7 +1,8 @@
 #pragma once
-// The configuration layer's one log line (stderr until the engine's logger
-// writes lines): unreadable XML and preference files are reported here, then
-// the caller falls back to its default.
+// The configuration layer's one log line: unreadable XML and preference files
+// and refused names are reported here, then the caller falls back to its
+// default. The line goes to the logger's XML channel, or to stderr while no
+// logger exists.
 
 #include "engine/core/base/StringT.h"
 

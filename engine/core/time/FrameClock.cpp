@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/config/XmlDocumentCache.h"
 #include "engine/platform/Clock.h"
 
 namespace TarnEngine {
@@ -26,9 +27,25 @@ bool FrameClock::Initialize() {
     m_framesPerSecond = 0.0;
     m_rateHistory.clear();
     m_slowTime = 0.0;
-    m_slowThreshold = DefaultSlowThreshold;
-    m_slowAlertTime = DefaultSlowAlertSeconds;
+    ReadSlowSettings();
     return true;
+}
+
+void FrameClock::ReadSlowSettings() {
+    const struct {
+        const char16_t* element;
+        double FrameClock::*setting;
+        double defaultValue;
+    } settings[] = {
+        {u"SlowThresholdFPS", &FrameClock::m_slowThreshold, DefaultSlowThreshold},
+        {u"SlowAlertSeconds", &FrameClock::m_slowAlertTime, DefaultSlowAlertSeconds},
+    };
+    XmlDocumentCache* cache = XmlDocumentCache::GetInstance();
+    const XmlNode* engine = cache ? cache->GetDocument(u"engine.xml") : nullptr;
+    for (const auto& entry : settings) {
+        const XmlNode* element = engine ? engine->FindNode(entry.element) : nullptr;
+        this->*entry.setting = element ? WStringToUInt(element->GetValue()) : entry.defaultValue;
+    }
 }
 
 void FrameClock::Tick() {

@@ -21,9 +21,10 @@ public:
 
     FrameClock() = default;
 
-    // Reads the counter frequency and starts stepping from now; settings return
-    // to their defaults (the engine manager then applies "SlowThresholdFPS" and
-    // "SlowAlertSeconds" from "engine.xml" through the setters). Always true.
+    // Reads the counter frequency and starts stepping from now. The slow
+    // threshold and alert time come from the "SlowThresholdFPS" and
+    // "SlowAlertSeconds" elements of "engine.xml" in the XML document cache
+    // (their text unsigned, automatic base), else the defaults. Always true.
     bool Initialize();
     // Decides whether a step is due; a due step moves the step point on by one step.
     void Tick();
@@ -52,6 +53,7 @@ public:
 
 private:
     void RecordRate(double framesPerSecond);
+    void ReadSlowSettings();
 
     int64_t m_step = 0;
     bool m_stepDue = false;

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/core/app/RenderWindow.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/fs/FileSystem.h"
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
@@ -73,17 +76,19 @@ public:
 
 const std::vector<StartupStep> kAllSteps = {
     StartupStep::WorkingFolder,   StartupStep::Logger,         StartupStep::RemoteSession,
-    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::FileSystem,
-    StartupStep::SingleInstance,  StartupStep::EngineOptions,  StartupStep::MainWindow,
-    StartupStep::FrameClock,      StartupStep::Display,        StartupStep::Sound,
+    StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::XmlCache,
+    StartupStep::FileSystem,      StartupStep::SingleInstance, StartupStep::EngineOptions,
+    StartupStep::Preferences,     StartupStep::MainWindow,     StartupStep::FrameClock,
+    StartupStep::ResourceCache,   StartupStep::Display,        StartupStep::Sound,
     StartupStep::Timers,          StartupStep::StartupComplete, StartupStep::LoadData,
     StartupStep::Started,         StartupStep::GameStart,      StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
-    EngineService::FileSystem,     EngineService::TimerScheduler,    EngineService::TimeManager,
-    EngineService::Window,         EngineService::Logger,            EngineService::SingleInstance,
+    EngineService::FrameClock,      EngineService::TimerInstanceList, EngineService::SoundManager,
+    EngineService::ResourceCache,   EngineService::XmlCache,          EngineService::FileSystem,
+    EngineService::PreferenceStore, EngineService::TimerScheduler,    EngineService::TimeManager,
+    EngineService::Window,          EngineService::Logger,            EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -152,14 +157,27 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         {StartupStep::RemoteSession, {S::Logger}, {}},
         {StartupStep::FatalHandlers, {S::Logger}, {}},
         {StartupStep::CrashReporting, {S::Logger}, {}},
-        {StartupStep::FileSystem, {S::FileSystem, S::Logger}, {}},
-        {StartupStep::SingleInstance, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::EngineOptions, {S::FileSystem, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::MainWindow, {S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::FrameClock, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::Display, {S::FrameClock, S::FileSystem, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::XmlCache, {S::XmlCache, S::Logger}, {}},
+        {StartupStep::FileSystem, {S::XmlCache, S::FileSystem, S::Logger}, {}},
+        {StartupStep::SingleInstance, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::EngineOptions, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Preferences, {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::MainWindow,
+         {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::FrameClock,
+         {S::FrameClock, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::ResourceCache,
+         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+          S::SingleInstance},
+         {}},
+        {StartupStep::Display,
+         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
+          S::SingleInstance},
+         {}},
         {StartupStep::Sound,
-         {S::FrameClock, S::SoundManager, S::FileSystem, S::Window, S::Logger, S::SingleInstance},
+         {S::FrameClock, S::SoundManager, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window,
+          S::Logger, S::SingleInstance},
          {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
@@ -218,6 +236,20 @@ TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder
     EXPECT_TRUE(files->Open(u"hello.TXT"));
     engine.Shutdown();
     EXPECT_EQ(FileSystemManager::GetInstance(), nullptr);
+}
+
+TEST_F(EngineManagerTest, ConfigurationServicesLiveFromStartUpToShutdown) {
+    Start("pause_on_lost_focus");
+    EXPECT_TRUE(engine.GetOptions().pauseOnLostFocus);
+    ASSERT_NE(XmlDocumentCache::GetInstance(), nullptr);
+    EXPECT_TRUE(XmlDocumentCache::GetInstance()->GetDocument(u"engine.xml"));
+    ASSERT_NE(PreferenceFileStore::GetInstance(), nullptr);
+    EXPECT_EQ(PreferenceFileStore::GetInstance()->GetGameName(), UniqueGameName());
+    EXPECT_NE(ResourceCache::GetInstance(), nullptr);
+    engine.Shutdown();
+    EXPECT_EQ(XmlDocumentCache::GetInstance(), nullptr);
+    EXPECT_EQ(PreferenceFileStore::GetInstance(), nullptr);
+    EXPECT_EQ(ResourceCache::GetInstance(), nullptr);
 }
 
 TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/FileIo.h"
+#include "engine/core/config/XmlDocumentCache.h"
+#include "engine/core/fs/FileSystem.h"
 
 namespace TarnEngine {
 namespace {
@@ -13,8 +14,6 @@ void ExpectDefaults(const EngineOptions& options) {
     EXPECT_EQ(options.audioChannelCount, 16u);
     EXPECT_FALSE(options.openGL);
     EXPECT_FALSE(options.disableMipMap);
-    EXPECT_FALSE(options.slowThresholdFPS);
-    EXPECT_FALSE(options.slowAlertSeconds);
 }
 
 TEST(EngineOptionsTest, FlagsCountWhenPresentWhateverTheirContent) {
@@ -53,13 +52,6 @@ TEST(EngineOptionsTest, AudioChannelCountIsUnsignedWithAutomaticBase) {
     }
 }
 
-TEST(EngineOptionsTest, SlowFrameSettingsAreSetOnlyWhenPresent) {
-    const EngineOptions options =
-        ParseEngineOptions("<Engine><SlowThresholdFPS>0x1e</SlowThresholdFPS></Engine>");
-    EXPECT_EQ(options.slowThresholdFPS, 30u);
-    EXPECT_FALSE(options.slowAlertSeconds);
-}
-
 TEST(EngineOptionsTest, BrokenOrEmptyDocumentsGiveTheDefaults) {
     for (const char* text : {"", "<Engine><OpenGL></Engine>", "not xml at all", "<Engine/>"}) {
         SCOPED_TRACE(text);
@@ -67,14 +59,14 @@ TEST(EngineOptionsTest, BrokenOrEmptyDocumentsGiveTheDefaults) {
     }
 }
 
-TEST(EngineOptionsTest, FileIsReadFromTheWorkingFolder) {
-    const std::string previous = Platform::GetCurrentFolder();
-    const std::string fixtures = QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures";
-    ASSERT_TRUE(Platform::SetCurrentFolder(fixtures + "/pause_on_lost_focus"));
-    EXPECT_TRUE(ReadEngineOptions().pauseOnLostFocus);
-    ASSERT_TRUE(Platform::SetCurrentFolder(fixtures));
+TEST(EngineOptionsTest, FileIsReadFromTheMountedSourcesThroughTheDocumentCache) {
     ExpectDefaults(ReadEngineOptions());
-    Platform::SetCurrentFolder(previous);
+    FileSystemManager files;
+    XmlDocumentCache cache;
+    ExpectDefaults(ReadEngineOptions());
+    files.AddSource(new FSLooseFiles(
+        FromUtf8(QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures/pause_on_lost_focus/data/"), u"System"));
+    EXPECT_TRUE(ReadEngineOptions().pauseOnLostFocus);
 }
 
 }  // namespace

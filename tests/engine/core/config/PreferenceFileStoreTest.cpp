@@ -7,6 +7,7 @@
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/FsTestSupport.h"
 #include "engine/core/fs/LittleEndian.h"
+#include "engine/core/log/Logger.h"
 
 namespace TarnEngine {
 namespace {
@@ -167,6 +168,19 @@ TEST_F(PreferenceFileStoreTest, DamagedOrShortFilesLoadAsNothing) {
         m_folder.Write(Local("System.prefs"), file);
         EXPECT_FALSE(store.Load(u"System.prefs", true));
     }
+}
+
+TEST_F(PreferenceFileStoreTest, DamagedFileIsReportedInTheLog) {
+    Logger logger;
+    std::vector<std::u16string> lines;
+    logger.SetOutput([&](int32_t channel, std::u16string_view line) {
+        if (channel == kLogXml) lines.emplace_back(line);
+    });
+    PreferenceFileStore store(u"Quarnel");
+    m_folder.Write(Local("System.prefs"), "<Settings Version='2'");
+    EXPECT_FALSE(store.Load(u"System.prefs", true));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(u"System.prefs"), std::u16string::npos);
 }
 
 TEST_F(PreferenceFileStoreTest, FilesProtectedUnderAnotherKeyDoNotLoad) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "engine/core/config/XmlDocumentCache.h"
+#include "engine/core/fs/FileSystem.h"
 #include "engine/platform/Clock.h"
 
 using namespace TarnEngine;
@@ -156,4 +161,30 @@ TEST(FrameClockTest, InitializeSetsStepAndDefaultSettings) {
     EXPECT_EQ(f.clock.GetSlowAlertTime(), 20.0);
     EXPECT_TRUE(f.clock.GetRateHistory().empty());
     EXPECT_EQ(FrameClock::GetInstance(), &f.clock);
+}
+
+TEST(FrameClockTest, SlowSettingsComeFromEngineXmlThroughTheDocumentCache) {
+    const struct {
+        const char* fixture;  // null: no document cache
+        double threshold;
+        double alertSeconds;
+    } cases[] = {
+        {nullptr, 12.0, 20.0},
+        {"no_slow_settings", 12.0, 20.0},
+        {"slow_settings", 30.0, 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture ? c.fixture : "no cache");
+        FileSystemManager files;
+        std::optional<XmlDocumentCache> cache;
+        if (c.fixture) {
+            cache.emplace();
+            files.AddSource(new FSLooseFiles(
+                FromUtf8(std::string(QUARNEL_SOURCE_DIR "/tests/engine/core/time/fixtures/") + c.fixture + "/"),
+                u"System"));
+        }
+        ManualFrameClock manual;
+        EXPECT_EQ(manual.clock.GetSlowThreshold(), c.threshold);
+        EXPECT_EQ(manual.clock.GetSlowAlertTime(), c.alertSeconds);
+    }
 }

@@ -1,0 +1,6001 @@
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+#ifdef NOPE
+x
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif

@@ -1,0 +1,8 @@
+#include "a.lua"
+
+===
+#include "b.lua"
+#include "a.lua"
+
+===
+#include "a.lua"

@@ -1,0 +1,7 @@
+#include "a.lua"
+
+===
+#include "a.lua"
+#include "a.lua"
+#include "a.lua"
+#include "a.lua"

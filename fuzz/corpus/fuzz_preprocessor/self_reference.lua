@@ -1,0 +1,4 @@
+#define A A A A A A A A
+A
+#define G(x) G(x) G(x)
+G(1)
