@@ -33,8 +33,9 @@ public:
     // not defined yet. False when the file cannot be had or an entry lacks a
     // required attribute; what was defined stays.
     virtual bool LoadDefinitions() = 0;
-    // Switching restarts a running mixer on the output that fits; definitions,
-    // class volumes and callback handlers stay.
+    // Switching restarts a running mixer on the output that fits (disabled:
+    // the no-sound output). Playing sounds end; "Audio\\Audio.xml" is read
+    // again if it was read, and class volumes and callback handlers stay.
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() const = 0;
 
