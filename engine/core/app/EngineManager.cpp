@@ -1,5 +1,8 @@
 #include "engine/core/app/EngineManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/base/RObject.h"
@@ -9,6 +12,7 @@
 #include "engine/core/fs/Paths.h"
 #include "engine/core/log/ILogger.h"
 #include "engine/core/resource/ResourceCache.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
@@ -36,6 +40,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
     {StartupStep::Permissions, &EngineManager::ApplyPermissions},
     {StartupStep::Display, &EngineManager::StartDisplay},
+    {StartupStep::Sound, &EngineManager::StartSound},
     {StartupStep::Timers, &EngineManager::CreateTimers},
     {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
@@ -175,6 +180,13 @@ bool EngineManager::StartDisplay() {
     return true;
 }
 
+// A disabled manager still runs, into the no-sound output.
+bool EngineManager::StartSound() {
+    m_soundManager = CreateSoundManager();
+    m_soundManager->SetEnabled(m_systemPreferences.audioEnabled);
+    return m_soundManager->Initialize(int32_t(std::min<uint32_t>(m_options.audioChannelCount, INT32_MAX)));
+}
+
 bool EngineManager::CreateTimers() {
     m_timerInstanceList = new TimerInstanceList;
     m_timeManager = new TimeManager;
@@ -202,9 +214,10 @@ void EngineManager::Exit() {
     Shutdown();
 }
 
-// The display mode is the one the renderer ends in; until a renderer exists,
-// the engine's own.
+// Sound and the display mode are kept as the sound manager and the renderer
+// end them; until they exist, as they were.
 void EngineManager::SavePreferences() {
+    if (m_soundManager) m_systemPreferences.audioEnabled = m_soundManager->IsEnabled();
     m_systemPreferences.fullscreen = m_renderer ? !m_renderer->IsWindowed() : m_fullscreenNow;
     m_systemPreferences.softwareDevice = false;
     m_systemPreferences.autoDetectSoftware = false;
@@ -223,6 +236,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_soundManager, EngineService::SoundManager);
     DestroyService(m_resourceCache, EngineService::ResourceCache);
     DestroyService(m_renderer, EngineService::Renderer);
     DestroyService(m_xmlCache, EngineService::XmlCache);

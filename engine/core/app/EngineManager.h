@@ -20,6 +20,7 @@ class SingleInstance;
 namespace TarnEngine {
 
 class FileSystemManager;
+class ISoundManager;
 class PreferenceFileStore;
 class ResourceCache;
 class XmlDocumentCache;
@@ -93,6 +94,7 @@ enum class StartupStep : uint8_t {
     ResourceCache,
     Permissions,     // the start-up record's full-screen and VSync permissions
     Display,  // the device and the renderer made, the window shown and the engine active
+    Sound,    // the sound manager, switched by "AudioEnabled" and started with "AudioChannelCount" channels
     Timers,   // timer instance list, time manager, timer scheduler
     StartupComplete,  // the logger is told
     LoadData,
@@ -105,6 +107,7 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    SoundManager,
     ResourceCache,
     Renderer,  // with its device
     XmlCache,
@@ -241,6 +244,7 @@ private:
     bool CreateResourceCache();
     bool ApplyPermissions();
     bool StartDisplay();
+    bool StartSound();
     bool CreateTimers();
     bool LoadGameData();
     bool MarkStarted();
@@ -269,6 +273,7 @@ private:
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     Renderer* m_renderer = nullptr;
+    ISoundManager* m_soundManager = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     RenderWindow* m_window = nullptr;

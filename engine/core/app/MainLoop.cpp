@@ -3,6 +3,7 @@
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/app/UserInput.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
@@ -50,9 +51,11 @@ void EngineManager::StepFrame(bool fullStep) {
     m_window->CheckFocus();
     // The clock stands still while paused, so the pause is not caught up.
     if (IsPaused()) {
+        m_soundManager->SetMuted(true);
         Platform::SleepMs(IdleSleepMs);
         return;
     }
+    m_soundManager->SetMuted(false);
     m_frameClock->Tick();
     int32_t updates = 0;
     while (m_frameClock->IsStepDue() && !m_renderer->IsDeviceLost() && updates < MaxUpdatesPerStep) {
@@ -85,6 +88,7 @@ void EngineManager::Update(bool fullStep) {
         m_timerScheduler->Update(GAME_TIME);
         m_game->OnFrame();
     }
+    m_soundManager->Update();
 }
 
 void EngineManager::Draw() {

@@ -15,6 +15,7 @@
 #include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/resource/ResourceCache.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
@@ -83,15 +84,17 @@ const std::vector<StartupStep> kAllSteps = {
     StartupStep::FileSystem,      StartupStep::SingleInstance, StartupStep::EngineOptions,
     StartupStep::Preferences,     StartupStep::MainWindow,     StartupStep::FrameClock,
     StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
-    StartupStep::Timers,          StartupStep::StartupComplete, StartupStep::LoadData,
-    StartupStep::Started,         StartupStep::GameStart,      StartupStep::ReportOptions,
+    StartupStep::Sound,           StartupStep::Timers,         StartupStep::StartupComplete,
+    StartupStep::LoadData,        StartupStep::Started,        StartupStep::GameStart,
+    StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock,      EngineService::TimerInstanceList, EngineService::ResourceCache,
-    EngineService::Renderer,        EngineService::XmlCache,          EngineService::FileSystem,
-    EngineService::PreferenceStore, EngineService::TimerScheduler,    EngineService::TimeManager,
-    EngineService::Window,          EngineService::Logger,            EngineService::SingleInstance,
+    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
+    EngineService::ResourceCache,  EngineService::Renderer,          EngineService::XmlCache,
+    EngineService::FileSystem,     EngineService::PreferenceStore,   EngineService::TimerScheduler,
+    EngineService::TimeManager,    EngineService::Window,            EngineService::Logger,
+    EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -184,6 +187,10 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
          {S::FrameClock, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window,
           S::Logger, S::SingleInstance},
          {}},
+        {StartupStep::Sound,
+         {S::FrameClock, S::SoundManager, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem,
+          S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
@@ -261,6 +268,37 @@ TEST_F(EngineManagerTest, SystemPreferencesAreReadAtStartAndWrittenAtExit) {
     PreferenceFileStore store(UniqueGameName());
     // The software-device choice is not kept.
     EXPECT_EQ(LoadSystemPreferences(store, nullptr, {}, {}), (SystemPreferences{false, true, false, false, false, false}));
+}
+
+TEST_F(EngineManagerTest, SoundFollowsItsPreferenceAndExitKeepsWhatTheSoundManagerEndsWith) {
+    const struct {
+        bool stored;
+        bool switchedTo;
+    } cases[] = {{true, true}, {false, false}, {false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << ", switched to " << c.switchedTo);
+        {
+            FileSystemManager files;
+            PreferenceFileStore store(UniqueGameName());
+            ASSERT_TRUE(SaveSystemPreferences(store, {false, false, c.stored, false, false, false}));
+        }
+        RecordingGame soundGame;
+        EngineManager soundEngine(true);
+        std::optional<bool> enabledAtStart;
+        soundGame.onStart = [&] {
+            enabledAtStart = ISoundManager::GetInstance()->IsEnabled();
+            ISoundManager::GetInstance()->SetEnabled(c.switchedTo);
+            soundEngine.RequestClose();
+        };
+
+        EXPECT_TRUE(soundEngine.Run(TestParams(), &soundGame));
+
+        EXPECT_EQ(enabledAtStart, c.stored);
+        FileSystemManager files;
+        PreferenceFileStore store(UniqueGameName());
+        EXPECT_EQ(LoadSystemPreferences(store, nullptr, {}, {}).audioEnabled, c.switchedTo);
+        DiscardMessages();
+    }
 }
 
 TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {
@@ -357,7 +395,7 @@ TEST_F(EngineManagerTest, StepThatIsNotFullLeavesGameTimeTimersAndFrameOut) {
     EXPECT_EQ(observer.framesDrawn, 1);
 }
 
-TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
+TEST_F(EngineManagerTest, PausedWindowGetsNoUpdateAndIsMuted) {
     using M = Platform::WindowMessageType;
     const struct {
         const char* what;
@@ -390,9 +428,33 @@ TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
 
         EXPECT_EQ(pausedObserver.framesDrawn, c.updates ? 1 : 0);
         EXPECT_EQ(std::count(pausedGame.calls.begin(), pausedGame.calls.end(), "OnFrame"), c.updates ? 1 : 0);
+        EXPECT_EQ(ISoundManager::GetInstance()->IsMuted(), !c.updates);
         pausedEngine.Shutdown();
         DiscardMessages();
     }
+}
+
+class RecordingSoundHandler : public IAudioCallbackHandler {
+public:
+    void OnSoundFinished(WeakRef<ISound> sound) override { finished.push_back(sound->GetName()); }
+    std::vector<WString> finished;
+};
+
+TEST_F(EngineManagerTest, EveryUpdateTellsSoundHandlersAboutFinishedSounds) {
+    Start("sound");
+    ISoundManager* sounds = ISoundManager::GetInstance();
+    ASSERT_NE(sounds, nullptr);
+    RecordingSoundHandler handler;
+    sounds->AddAudioCallbackHandler(&handler);
+    const WeakRef<ISound> blip = sounds->PlayFile(u"blip.wav", true);
+    ASSERT_TRUE(blip);
+    blip->Stop();
+    clock.AdvanceMs(17);
+
+    engine.StepFrame(false);
+
+    EXPECT_EQ(handler.finished, std::vector<WString>{u"blip.wav"});
+    sounds->RemoveAudioCallbackHandler(&handler);
 }
 
 TEST_F(EngineManagerTest, SuspendedStepOnlySleepsUntilActivated) {
