@@ -40,8 +40,15 @@ function(quarnel_test_binary label)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label}
-               ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUARNEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES LABELS ${label})
+  # The environment is set once the tests are discovered: the discovery
+  # script passes each list element on as a property of its own, so a list
+  # value given above would keep only its first element.
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${environment_script}
+       "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT "
+       "\"SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUARNEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # A fuzz target: a libFuzzer binary in the fuzz preset; elsewhere a replay

@@ -201,19 +201,25 @@ bool RegisterWindowClass() {
 }
 
 WindowHandle CreateWindow(const char* utf8Title, int x, int y, int width, int height,
-                          IWindowHandler* handler) {
+                          IWindowHandler* handler, bool openGL) {
     if (!State().videoStarted) return WindowHandle::None;
-    SDL_Window* sdl = SDL_CreateWindow(utf8Title, x, y, width, height, SDL_WINDOW_HIDDEN);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (openGL) {
+        SetGLPixelFormat();
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(utf8Title, x, y, width, height, flags);
     if (!sdl) return WindowHandle::None;
+    if (openGL) KeepGLLibraryLoaded();
     const WindowHandle handle{SDL_GetWindowID(sdl)};
     NativeWindow& window = State().windows[handle];
     window.sdl = sdl;
     window.handler = handler;
     window.clientWidth = width;
     window.clientHeight = height;
-    const Uint32 flags = SDL_GetWindowFlags(sdl);
-    window.iconic = (flags & SDL_WINDOW_MINIMIZED) != 0;
-    window.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const Uint32 state = SDL_GetWindowFlags(sdl);
+    window.iconic = (state & SDL_WINDOW_MINIMIZED) != 0;
+    window.focused = (state & SDL_WINDOW_INPUT_FOCUS) != 0;
     return handle;
 }
 

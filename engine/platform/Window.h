@@ -104,9 +104,11 @@ struct FrameBorders {
 bool RegisterWindowClass();
 
 // A hidden window with a client area of width x height at (x, y); its
-// messages go to the handler. None when the window cannot be made.
+// messages go to the handler. openGL makes it able to carry an OpenGL context
+// (GLContext.h), which a window can only be made for. None when the window
+// cannot be made.
 WindowHandle CreateWindow(const char* utf8Title, int x, int y, int width, int height,
-                          IWindowHandler* handler);
+                          IWindowHandler* handler, bool openGL = false);
 // Sends Destroy to the handler, then destroys the window; queued messages for
 // it are dropped when they come up.
 void DestroyWindow(WindowHandle window);

@@ -52,4 +52,11 @@ bool TranslateInput(const SDL_Event& event);
 // The character a key press makes by itself (backspace, tab, enter, escape); 0 for none.
 char16_t KeyCharacter(uint32_t virtualKey);
 
+// Asks for the pixel format of OpenGL windows; it must be in place before
+// such a window is made, because the window's visual is chosen with it.
+void SetGLPixelFormat();
+// Keeps what the OpenGL library and its driver loaded from being unloaded;
+// called once an OpenGL window or context exists.
+void KeepGLLibraryLoaded();
+
 }  // namespace TarnEngine::Platform

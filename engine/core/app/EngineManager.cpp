@@ -1,5 +1,8 @@
 #include "engine/core/app/EngineManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/base/RObject.h"
@@ -9,6 +12,7 @@
 #include "engine/core/fs/Paths.h"
 #include "engine/core/log/ILogger.h"
 #include "engine/core/resource/ResourceCache.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
@@ -36,6 +40,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
     {StartupStep::Permissions, &EngineManager::ApplyPermissions},
     {StartupStep::Display, &EngineManager::StartDisplay},
+    {StartupStep::Sound, &EngineManager::StartSound},
     {StartupStep::Timers, &EngineManager::CreateTimers},
     {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
@@ -113,7 +118,7 @@ bool EngineManager::LoadPreferences() {
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
-    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height})) return false;
+    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height}, m_options.openGL)) return false;
     m_window->SetWindowedStyle();
     m_window->SetClientSize(m_params.width, m_params.height);
     m_window->Show();
@@ -153,18 +158,33 @@ bool EngineManager::ApplyPermissions() {
     return true;
 }
 
+// The device is made windowed and switched to the display mode afterwards.
 bool EngineManager::StartDisplay() {
+    std::unique_ptr<IGIL> device = CreateRenderDevice(m_options.openGL ? kDeviceOpenGL : kDeviceDirect3D9);
+    if (!device || !device->Initialize(m_window, false, m_systemPreferences.widescreen,
+                                       m_systemPreferences.enableVSync)) {
+        return false;
+    }
+    m_renderer = new Renderer;
+    if (!m_renderer->Initialize(std::move(device), m_window)) return false;
+    m_renderer->SetClearColor(true, m_params.backgroundColour);
     m_window->Show();
     m_active = true;
     SetFullscreen(m_fullscreenNow, true);
     if (m_fullscreenNow) {
         m_window->SetFullscreenStyle();
-        const Renderer* renderer = Renderer::GetInstance();
-        if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+        if (!m_renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
     }
     m_logger->OpenOutput(2);
     m_logger->OpenOutput(4);
     return true;
+}
+
+// A disabled manager still runs, into the no-sound output.
+bool EngineManager::StartSound() {
+    m_soundManager = CreateSoundManager();
+    m_soundManager->SetEnabled(m_systemPreferences.audioEnabled);
+    return m_soundManager->Initialize(int32_t(std::min<uint32_t>(m_options.audioChannelCount, INT32_MAX)));
 }
 
 bool EngineManager::CreateTimers() {
@@ -194,11 +214,11 @@ void EngineManager::Exit() {
     Shutdown();
 }
 
-// The display mode is the one the renderer ends in; until a renderer exists,
-// the engine's own.
+// Sound and the display mode are kept as the sound manager and the renderer
+// end them; until they exist, as they were.
 void EngineManager::SavePreferences() {
-    const Renderer* renderer = Renderer::GetInstance();
-    m_systemPreferences.fullscreen = renderer ? !renderer->IsWindowed() : m_fullscreenNow;
+    if (m_soundManager) m_systemPreferences.audioEnabled = m_soundManager->IsEnabled();
+    m_systemPreferences.fullscreen = m_renderer ? !m_renderer->IsWindowed() : m_fullscreenNow;
     m_systemPreferences.softwareDevice = false;
     m_systemPreferences.autoDetectSoftware = false;
     SaveSystemPreferences(*m_preferenceStore, m_systemPreferences);
@@ -216,7 +236,9 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
+    DestroyService(m_soundManager, EngineService::SoundManager);
     DestroyService(m_resourceCache, EngineService::ResourceCache);
+    DestroyService(m_renderer, EngineService::Renderer);
     DestroyService(m_xmlCache, EngineService::XmlCache);
     DestroyService(m_fileSystem, EngineService::FileSystem);
     DestroyService(m_preferenceStore, EngineService::PreferenceStore);
@@ -262,13 +284,12 @@ void EngineManager::SwitchToFullscreen() {
     const Platform::ScreenRect rect = m_window->GetWindowRect();
     m_savedWindowPosition = WindowPoint(rect.left, rect.top);
     m_window->SetFullscreenStyle();
-    Renderer* renderer = Renderer::GetInstance();
-    if (renderer) renderer->SetFullscreen(true);
-    if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+    if (m_renderer) m_renderer->SetFullscreen(true);
+    if (!m_renderer || !m_renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
 }
 
 void EngineManager::SwitchToWindowed() {
-    if (Renderer* renderer = Renderer::GetInstance()) renderer->SetFullscreen(false);
+    if (m_renderer) m_renderer->SetFullscreen(false);
     m_window->SetWindowedStyle();
     m_window->MoveTo(m_savedWindowPosition.x, m_savedWindowPosition.y);
     m_window->SetClientSize(m_params.width, m_params.height);

@@ -20,6 +20,7 @@ class SingleInstance;
 namespace TarnEngine {
 
 class FileSystemManager;
+class ISoundManager;
 class PreferenceFileStore;
 class ResourceCache;
 class XmlDocumentCache;
@@ -29,6 +30,7 @@ class IUserInputHandler;
 class ILogger;
 class RClass;
 class RenderWindow;
+class Renderer;
 class TimeManager;
 class TimerInstanceList;
 class TimerScheduler;
@@ -91,7 +93,8 @@ enum class StartupStep : uint8_t {
     FrameClock,
     ResourceCache,
     Permissions,     // the start-up record's full-screen and VSync permissions
-    Display,  // the window shown and the engine active
+    Display,  // the device and the renderer made, the window shown and the engine active
+    Sound,    // the sound manager, switched by "AudioEnabled" and started with "AudioChannelCount" channels
     Timers,   // timer instance list, time manager, timer scheduler
     StartupComplete,  // the logger is told
     LoadData,
@@ -104,7 +107,9 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     FrameClock,
     TimerInstanceList,
+    SoundManager,
     ResourceCache,
+    Renderer,  // with its device
     XmlCache,
     FileSystem,
     PreferenceStore,
@@ -151,8 +156,10 @@ public:
     void PumpMessages();
     // At most one update of timers, time channels and the game, then one drawn
     // frame. fullStep false (splash screens, the game's loading) leaves out
-    // game time, the game's timers and the game's per-frame work.
+    // game time, the game's timers and the game's per-frame work. While the
+    // device is lost the step only tries to draw.
     void StepFrame(bool fullStep);
+    // One frame through the renderer; nothing when the device cannot begin one.
     void Draw();
 
     // The window gained or lost the activation; only counts once started.
@@ -169,6 +176,9 @@ public:
     bool IsFullscreen() const { return m_fullscreenNow; }
     // The framed window does not fit its monitor: full screen for the whole run.
     bool IsFullscreenLocked() const { return m_fullscreenLocked; }
+    // Where the framed window goes back to when full screen ends (its outer
+    // top-left corner on the screen).
+    WindowPoint GetSavedWindowPosition() const { return m_savedWindowPosition; }
 
     // Receives the main window's keys, characters and mouse; null for none.
     void SetInputHandler(IUserInputHandler* input) { m_input = input; }
@@ -234,6 +244,7 @@ private:
     bool CreateResourceCache();
     bool ApplyPermissions();
     bool StartDisplay();
+    bool StartSound();
     bool CreateTimers();
     bool LoadGameData();
     bool MarkStarted();
@@ -261,6 +272,8 @@ private:
     PreferenceFileStore* m_preferenceStore = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
+    Renderer* m_renderer = nullptr;
+    ISoundManager* m_soundManager = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     RenderWindow* m_window = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/app/UserInput.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
@@ -43,17 +44,21 @@ void EngineManager::StepFrame(bool fullStep) {
         Platform::SleepMs(SuspendedSleepMs);
         return;
     }
+    // Drawing is what brings a lost device back.
+    if (!m_renderer->IsDeviceOk()) Draw();
     // Before the pause, so that a minimised window comes back.
     RaiseOnRequest();
     m_window->CheckFocus();
     // The clock stands still while paused, so the pause is not caught up.
     if (IsPaused()) {
+        m_soundManager->SetMuted(true);
         Platform::SleepMs(IdleSleepMs);
         return;
     }
+    m_soundManager->SetMuted(false);
     m_frameClock->Tick();
     int32_t updates = 0;
-    while (m_frameClock->IsStepDue() && updates < MaxUpdatesPerStep) {
+    while (m_frameClock->IsStepDue() && !m_renderer->IsDeviceLost() && updates < MaxUpdatesPerStep) {
         ++updates;
         Update(fullStep);
         m_frameClock->Tick();
@@ -83,10 +88,12 @@ void EngineManager::Update(bool fullStep) {
         m_timerScheduler->Update(GAME_TIME);
         m_game->OnFrame();
     }
+    m_soundManager->Update();
 }
 
-// Each drawn frame is reported to the observer; the picture itself comes from the renderer.
 void EngineManager::Draw() {
+    if (!m_renderer || !m_renderer->BeginFrame()) return;
+    m_renderer->EndFrame();
     if (m_observer) m_observer->OnFrameDrawn();
 }
 
@@ -106,15 +113,14 @@ void EngineManager::OnActivated() {
 // The interface learns where the mouse is now, and the window shows a fresh
 // frame at once; a device that gets lost on the way gets a second try.
 void EngineManager::RedrawOnActivation() {
-    Renderer* renderer = Renderer::GetInstance();
-    if (!renderer || m_splashRunning || !renderer->IsDeviceReady()) return;
+    if (!m_renderer || m_splashRunning || !m_renderer->IsDeviceReady()) return;
     if (m_input) {
         const WindowPoint cursor = m_window->GetCursorPosition(true);
         m_input->OnMouseMove(cursor.x, cursor.y);
     }
-    renderer->Invalidate();
+    m_renderer->Invalidate();
     Draw();
-    if (!renderer->IsDeviceOk()) Draw();
+    if (!m_renderer->IsDeviceOk()) Draw();
 }
 
 // The game hears of a deactivation only through a renderer that is ready to
@@ -122,8 +128,7 @@ void EngineManager::RedrawOnActivation() {
 void EngineManager::OnDeactivated() {
     if (m_active) {
         Platform::ReleaseCursorClip();
-        const Renderer* renderer = Renderer::GetInstance();
-        if (renderer && renderer->IsReady()) m_game->OnSuspend();
+        if (m_renderer && m_renderer->IsReady()) m_game->OnSuspend();
         if (m_input) m_input->ReleaseMouseButtons();
     }
     m_active = false;

@@ -65,8 +65,9 @@ RenderWindow::RenderWindow(EngineManager* engine) : m_engine(engine) {}
 
 RenderWindow::~RenderWindow() = default;
 
-bool RenderWindow::Create(const WString& title, const Platform::ScreenRect& rect) {
-    m_handle = Platform::CreateWindow(ToUtf8(title).c_str(), rect.left, rect.top, rect.Width(), rect.Height(), this);
+bool RenderWindow::Create(const WString& title, const Platform::ScreenRect& rect, bool openGL) {
+    m_handle = Platform::CreateWindow(ToUtf8(title).c_str(), rect.left, rect.top, rect.Width(), rect.Height(), this,
+                                      openGL);
     if (m_handle == Platform::WindowHandle::None) return false;
     Place(rect.Width(), rect.Height());
     return true;
@@ -84,10 +85,16 @@ void RenderWindow::Place(int32_t width, int32_t height) {
 }
 
 // The position is the window's outer corner in workspace coordinates, as placement reads it back.
+// A full-screen window covers the screen wherever it was; its own place is the
+// one it goes back to.
 void RenderWindow::SavePosition() const {
-    const Platform::ScreenRect rect = GetWindowRect();
+    WindowPoint position = m_engine->GetSavedWindowPosition();
+    if (IsWindowedStyle()) {
+        const Platform::ScreenRect rect = GetWindowRect();
+        position = WindowPoint(rect.left, rect.top);
+    }
     const WindowPoint origin = WorkspaceOrigin(Platform::GetMonitors());
-    SaveWindowPosition(WindowPoint(rect.left - origin.x, rect.top - origin.y));
+    SaveWindowPosition(WindowPoint(position.x - origin.x, position.y - origin.y));
 }
 
 void RenderWindow::Destroy() {

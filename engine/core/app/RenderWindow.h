@@ -24,8 +24,9 @@ public:
 
     // A framed window titled title with the rectangle's size as its client
     // area, placed where "Window.prefs" says (centred without it, or with
-    // Shift held) and shown.
-    bool Create(const WString& title, const Platform::ScreenRect& rect);
+    // Shift held) and shown; openGL makes it able to carry the OpenGL
+    // device's context.
+    bool Create(const WString& title, const Platform::ScreenRect& rect, bool openGL);
     void Destroy();
 
     // Sizes the window so that its client area is width x height; the window stays where it is.

@@ -23,6 +23,9 @@ SDL_Rect Destination(SDL_Window* window, const SDL_Surface& target) {
 }  // namespace
 
 Presenter::Presenter(SDL_Window* window) : m_window(window) {
+    // Frames go to the window's plain framebuffer: a surface SDL backs with OpenGL would load the OpenGL
+    // driver into the program only to copy pixels, and that driver leaks when it is unloaded.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (m_window) m_fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 

@@ -7,10 +7,12 @@
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/guard/CriticalErrors.h"
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/platform/Clock.h"
 #include "engine/render/d3d9/D3DResources.h"
 #include "engine/render/device/VertexFormat.h"
+#include "engine/render/texture/TextureLoader.h"
 
 namespace TarnEngine {
 
@@ -660,7 +662,17 @@ Ref<IResourceTexture> DirectXDevice::CreateDynamicTexture(Recreater* filler, int
     return Ref<IResourceTexture>(new ResourceTextureD3D(*this, std::move(name), filler));
 }
 
-Ref<IResourceTexture> DirectXDevice::LoadTexture(const WString&, int) { return {}; }
+// Shared by name while it lives; the file is read when the texture is first used.
+Ref<IResourceTexture> DirectXDevice::LoadTexture(const WString& fileName, int) {
+    ResourceCache* cache = ResourceCache::GetInstance();
+    if (cache) {
+        const Ref<ResourceBaseCounted> found = cache->Find(fileName);
+        if (auto* texture = dynamic_cast<IResourceTexture*>(found.Get())) return Ref<IResourceTexture>(texture);
+    }
+    Ref<IResourceTexture> texture(new ResourceTextureD3D(*this, fileName, ITextureLoader::GetRecreater()));
+    if (cache) cache->Add(fileName, WeakRef<ResourceBaseCounted>(texture));
+    return texture;
+}
 
 Ref<IRenderTarget> DirectXDevice::CreateRenderTarget(Recreater* restore, int width, int height, bool depthBuffer) {
     WString name = WString::Format(u"render_target_%d", m_renderTargets++);

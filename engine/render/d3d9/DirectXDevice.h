@@ -51,8 +51,8 @@ public:
     std::unique_ptr<IDynamicIndexBuffer> CreateDynamicIndexBuffer(Recreater* refill, int count,
                                                                   bool readable) override;
     Ref<IResourceTexture> CreateDynamicTexture(Recreater* filler, int category) override;
-    // Image files reach textures through the texture loaders, which this
-    // program does not have yet: the answer is empty.
+    // One texture per file name while it lives (through the resource cache),
+    // read from its file when first used.
     Ref<IResourceTexture> LoadTexture(const WString& fileName, int category) override;
     Ref<IRenderTarget> CreateRenderTarget(Recreater* restore, int width, int height, bool depthBuffer) override;
 

@@ -1,5 +1,6 @@
 #include "engine/core/app/EngineManager.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,14 @@
 #include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/resource/ResourceCache.h"
+#include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/d3d9/DirectXDevice.h"
+#include "engine/render/gl/OpenGLDevice.h"
 #include "support/ScratchUserFolders.h"
 
 namespace TarnEngine {
@@ -80,15 +85,17 @@ const std::vector<StartupStep> kAllSteps = {
     StartupStep::FileSystem,      StartupStep::SingleInstance, StartupStep::EngineOptions,
     StartupStep::Preferences,     StartupStep::MainWindow,     StartupStep::FrameClock,
     StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
-    StartupStep::Timers,          StartupStep::StartupComplete, StartupStep::LoadData,
-    StartupStep::Started,         StartupStep::GameStart,      StartupStep::ReportOptions,
+    StartupStep::Sound,           StartupStep::Timers,         StartupStep::StartupComplete,
+    StartupStep::LoadData,        StartupStep::Started,        StartupStep::GameStart,
+    StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::FrameClock,      EngineService::TimerInstanceList, EngineService::ResourceCache,
-    EngineService::XmlCache,        EngineService::FileSystem,        EngineService::PreferenceStore,
-    EngineService::TimerScheduler,  EngineService::TimeManager,       EngineService::Window,
-    EngineService::Logger,          EngineService::SingleInstance,
+    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
+    EngineService::ResourceCache,  EngineService::Renderer,          EngineService::XmlCache,
+    EngineService::FileSystem,     EngineService::PreferenceStore,   EngineService::TimerScheduler,
+    EngineService::TimeManager,    EngineService::Window,            EngineService::Logger,
+    EngineService::SingleInstance,
 };
 
 WString FixtureFolder(const char* name) {
@@ -116,7 +123,8 @@ const WString& UniqueGameName() {
     return name;
 }
 
-STarnGameInitParams TestParams(const char* folder = "") {
+// Engines under test draw through OpenGL, the device this program has.
+STarnGameInitParams TestParams(const char* folder = "opengl") {
     STarnGameInitParams params;
     params.name = UniqueGameName();
     params.title = u"EngineTest";
@@ -137,7 +145,7 @@ protected:
         DiscardMessages();
     }
 
-    void Start(const char* folder = "") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
+    void Start(const char* folder = "opengl") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
 
     TestSupport::ScratchUserFolders userFolders;
     Platform::ManualClock clock;
@@ -177,8 +185,12 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
           S::SingleInstance},
          {}},
         {StartupStep::Display,
-         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
-          S::SingleInstance},
+         {S::FrameClock, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window,
+          S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::Sound,
+         {S::FrameClock, S::SoundManager, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem,
+          S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
          {}},
         {StartupStep::Timers, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
@@ -257,6 +269,37 @@ TEST_F(EngineManagerTest, SystemPreferencesAreReadAtStartAndWrittenAtExit) {
     PreferenceFileStore store(UniqueGameName());
     // The software-device choice is not kept.
     EXPECT_EQ(LoadSystemPreferences(store, nullptr, {}, {}), (SystemPreferences{false, true, false, false, false, false}));
+}
+
+TEST_F(EngineManagerTest, SoundFollowsItsPreferenceAndExitKeepsWhatTheSoundManagerEndsWith) {
+    const struct {
+        bool stored;
+        bool switchedTo;
+    } cases[] = {{true, true}, {false, false}, {false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << ", switched to " << c.switchedTo);
+        {
+            FileSystemManager files;
+            PreferenceFileStore store(UniqueGameName());
+            ASSERT_TRUE(SaveSystemPreferences(store, {false, false, c.stored, false, false, false}));
+        }
+        RecordingGame soundGame;
+        EngineManager soundEngine(true);
+        std::optional<bool> enabledAtStart;
+        soundGame.onStart = [&] {
+            enabledAtStart = ISoundManager::GetInstance()->IsEnabled();
+            ISoundManager::GetInstance()->SetEnabled(c.switchedTo);
+            soundEngine.RequestClose();
+        };
+
+        EXPECT_TRUE(soundEngine.Run(TestParams(), &soundGame));
+
+        EXPECT_EQ(enabledAtStart, c.stored);
+        FileSystemManager files;
+        PreferenceFileStore store(UniqueGameName());
+        EXPECT_EQ(LoadSystemPreferences(store, nullptr, {}, {}).audioEnabled, c.switchedTo);
+        DiscardMessages();
+    }
 }
 
 TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {
@@ -353,7 +396,7 @@ TEST_F(EngineManagerTest, StepThatIsNotFullLeavesGameTimeTimersAndFrameOut) {
     EXPECT_EQ(observer.framesDrawn, 1);
 }
 
-TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
+TEST_F(EngineManagerTest, PausedWindowGetsNoUpdateAndIsMuted) {
     using M = Platform::WindowMessageType;
     const struct {
         const char* what;
@@ -361,10 +404,10 @@ TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
         std::vector<M> messages;
         bool updates;
     } cases[] = {
-        {"minimised", "", {M::Minimize}, false},
-        {"restored again", "", {M::Minimize, M::Restore}, true},
+        {"minimised", "opengl", {M::Minimize}, false},
+        {"restored again", "opengl", {M::Minimize, M::Restore}, true},
         {"inactive with pause on lost focus", "pause_on_lost_focus", {M::Activate, M::Deactivate}, false},
-        {"inactive without pause on lost focus", "", {M::Activate, M::Deactivate}, true},
+        {"inactive without pause on lost focus", "opengl", {M::Activate, M::Deactivate}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,9 +429,33 @@ TEST_F(EngineManagerTest, PausedWindowGetsNoUpdate) {
 
         EXPECT_EQ(pausedObserver.framesDrawn, c.updates ? 1 : 0);
         EXPECT_EQ(std::count(pausedGame.calls.begin(), pausedGame.calls.end(), "OnFrame"), c.updates ? 1 : 0);
+        EXPECT_EQ(ISoundManager::GetInstance()->IsMuted(), !c.updates);
         pausedEngine.Shutdown();
         DiscardMessages();
     }
+}
+
+class RecordingSoundHandler : public IAudioCallbackHandler {
+public:
+    void OnSoundFinished(WeakRef<ISound> sound) override { finished.push_back(sound->GetName()); }
+    std::vector<WString> finished;
+};
+
+TEST_F(EngineManagerTest, EveryUpdateTellsSoundHandlersAboutFinishedSounds) {
+    Start("sound");
+    ISoundManager* sounds = ISoundManager::GetInstance();
+    ASSERT_NE(sounds, nullptr);
+    RecordingSoundHandler handler;
+    sounds->AddAudioCallbackHandler(&handler);
+    const WeakRef<ISound> blip = sounds->PlayFile(u"blip.wav", true);
+    ASSERT_TRUE(blip);
+    blip->Stop();
+    clock.AdvanceMs(17);
+
+    engine.StepFrame(false);
+
+    EXPECT_EQ(handler.finished, std::vector<WString>{u"blip.wav"});
+    sounds->RemoveAudioCallbackHandler(&handler);
 }
 
 TEST_F(EngineManagerTest, SuspendedStepOnlySleepsUntilActivated) {
@@ -415,13 +482,23 @@ TEST_F(EngineManagerTest, ActivationBeforeStartedChangesNothing) {
         EXPECT_TRUE(engine.IsSuspended());
     };
     Start();
-    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start"}));
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "OnSuspend", "Start"}));
 
     engine.OnActivated();
 
     EXPECT_TRUE(engine.IsActive());
     EXPECT_FALSE(engine.IsSuspended());
-    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnResume"}));
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "OnSuspend", "Start", "OnResume"}));
+}
+
+TEST_F(EngineManagerTest, DeactivationSuspendsTheGameOnceWhileTheRendererIsReady) {
+    Start();
+    ASSERT_TRUE(Renderer::GetInstance()->IsReady());
+
+    engine.OnDeactivated();
+    engine.OnDeactivated();
+
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnSuspend"}));
 }
 
 TEST_F(EngineManagerTest, ActivationResynchronisesTheClockSoInactiveTimeIsNotCaughtUp) {
@@ -432,7 +509,49 @@ TEST_F(EngineManagerTest, ActivationResynchronisesTheClockSoInactiveTimeIsNotCau
     engine.OnActivated();
     engine.StepFrame(true);
 
-    EXPECT_EQ(observer.framesDrawn, 0);
+    EXPECT_EQ(observer.framesDrawn, 1) << "only the frame the activation shows at once";
+}
+
+TEST_F(EngineManagerTest, StartWithoutOpenGLInTheOptionsDrawsThroughDirect3D) {
+    // No "engine.xml": the default device.
+    ASSERT_TRUE(engine.Initialize(TestParams(""), &game));
+    Renderer* renderer = Renderer::GetInstance();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_NE(dynamic_cast<DirectXDevice*>(renderer->GetDevice()), nullptr);
+    int width = 0;
+    int height = 0;
+    renderer->GetResolution(width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame();
+    engine.Shutdown();
+    EXPECT_EQ(Renderer::GetInstance(), nullptr);
+}
+
+TEST_F(EngineManagerTest, DisplayDrawsThroughOpenGLClearingToTheBackgroundColour) {
+    STarnGameInitParams params = TestParams();
+    params.backgroundColour = 0xFF336699;
+    ASSERT_TRUE(engine.Initialize(params, &game));
+    Renderer* renderer = Renderer::GetInstance();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_NE(dynamic_cast<OpenGLDevice*>(renderer->GetDevice()), nullptr);
+    int width = 0;
+    int height = 0;
+    renderer->GetResolution(width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+
+    ASSERT_TRUE(renderer->BeginFrame());
+    uint8_t pixel[4] = {};
+    glReadPixels(512, 384, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    renderer->EndFrame();
+
+    EXPECT_EQ(pixel[0], 0x33);
+    EXPECT_EQ(pixel[1], 0x66);
+    EXPECT_EQ(pixel[2], 0x99);
+    engine.Shutdown();
+    EXPECT_EQ(Renderer::GetInstance(), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/core/config/XmlNode.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/platform/SdlEvents.h"
+#include "engine/render/Renderer.h"
 #include "support/ScratchUserFolders.h"
 
 namespace TarnEngine {
@@ -71,7 +72,8 @@ const WString& UniqueGameName() {
 }
 
 // The offscreen display is 1024 x 768: a layout of that size does not fit
-// in a frame and locks full screen; a smaller one does not.
+// in a frame and locks full screen; a smaller one does not. The engine draws
+// through OpenGL, the device this program has.
 STarnGameInitParams Params(int32_t width, int32_t height) {
     STarnGameInitParams params;
     params.name = UniqueGameName();
@@ -79,7 +81,7 @@ STarnGameInitParams Params(int32_t width, int32_t height) {
     params.width = width;
     params.height = height;
     params.fullscreenAllowed = true;
-    params.dataFolder = FromUtf8(QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures");
+    params.dataFolder = FromUtf8(QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures/opengl");
     return params;
 }
 
@@ -329,12 +331,19 @@ TEST_F(RenderWindowTest, ClosingAFramedWindowStoresItsPosition) {
     EXPECT_EQ(stored->GetNodeValue(u"WindowY"), u"17");
 }
 
-TEST_F(RenderWindowTest, ClosingInFullScreenStoresNoPosition) {
+// The OpenGL device never leaves windowed mode, so the position is kept in
+// full screen too: the framed window's, not the full-screen one's.
+TEST_F(RenderWindowTest, ClosingInFullScreenOverAWindowedRendererStoresTheFramedPosition) {
     Start();
+    engine.GetRenderWindow()->MoveTo(41, 17);
     engine.SetFullscreen(true, false);
+    ASSERT_TRUE(Renderer::GetInstance()->IsWindowed());
     engine.RequestClose();
     DispatchMessages();
-    EXPECT_FALSE(StoredWindowPrefs());
+    const std::unique_ptr<XmlNode> stored = StoredWindowPrefs();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetNodeValue(u"WindowX"), u"41");
+    EXPECT_EQ(stored->GetNodeValue(u"WindowY"), u"17");
 }
 
 }  // namespace

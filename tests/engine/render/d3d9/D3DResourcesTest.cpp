@@ -4,8 +4,11 @@
 
 #include "D3DTestSupport.h"
 
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/render/device/VertexFormat.h"
 #include "engine/render/math/Matrix4.h"
+#include "engine/render/texture/ImageWriters.h"
+#include "engine/render/texture/TextureTestSupport.h"
 
 namespace TarnEngine::Testing {
 namespace {
@@ -150,6 +153,52 @@ TEST_F(D3DResourcesTest, AutomaticMipmapsOnlyForChipAndTrophyRoomImages) {
         EXPECT_EQ(device.TextureUsage(c.name), c.mipmapped ? uint32_t{D3D9::Usage::AutoGenMipMap} : 0u)
             << ToUtf8(WString(c.name));
     }
+}
+
+uint32_t PatternPixel(int x, int y) {
+    uint32_t argb = 0;
+    for (int channel : {3, 0, 1, 2}) argb = (argb << 8) | ImageTest::PatternByte(x, y, channel);
+    return argb;
+}
+
+uint32_t ReadPixel(IResourceTexture& texture, int x, int y) {
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    uint32_t pixel = 0;
+    if (!texture.LockRect(bits, pitch, true)) return pixel;
+    std::memcpy(&pixel, bits + static_cast<ptrdiff_t>(y) * pitch + x * 4, 4);
+    texture.UnlockRect();
+    return pixel;
+}
+
+TEST_F(D3DResourcesTest, FileTexturesAreSharedByNameAndReadWhenFirstUsed) {
+    FileSystemManager files;
+    auto* source = new ImageTest::MemoryFiles;  // owned by files
+    files.AddSource(source);
+    source->Put(u"pic.png", ImageTest::WritePng({.width = 300, .height = 200}));
+    ResourceCache cache;
+
+    const Ref<IResourceTexture> first = device.LoadTexture(u"pic.png", 0);
+    const Ref<IResourceTexture> second = device.LoadTexture(u"pic.png", 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_FALSE(first->IsLoaded());
+    int width = 0, height = 0;
+    first->GetImageSize(width, height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    EXPECT_EQ(ReadPixel(*first, 299, 199), PatternPixel(299, 199));
+
+    // Every reset reads the file again.
+    source->Put(u"pic.png", ImageTest::WritePng({.width = 2, .height = 2}));
+    ASSERT_TRUE(device.ResetDevice(false));
+    first->GetImageSize(width, height);
+    EXPECT_EQ(width, 2);
+
+    const Ref<IResourceTexture> missing = device.LoadTexture(u"missing.png", 0);
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->Bind(0, false));
+    EXPECT_FALSE(missing->IsLoaded());
 }
 
 // ---- Native objects over loss, reset and resizing ----

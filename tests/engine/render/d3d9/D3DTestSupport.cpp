@@ -32,16 +32,17 @@ bool D3DDeviceTest::Initialize(bool widescreen) {
     return true;
 }
 
-TestSupport::Image D3DDeviceTest::ReadBackBuffer() const {
+TestSupport::Image ReadBackBuffer(const IGIL& device) {
+    auto* native = static_cast<D3D9::IDirect3DDevice9*>(device.GetNativeDevice());
     Com<D3D9::IDirect3DSurface9> target;
-    EXPECT_EQ(Native()->GetRenderTarget(0, target.Put()), D3D9::Result::Ok);
+    EXPECT_EQ(native->GetRenderTarget(0, target.Put()), D3D9::Result::Ok);
     D3D9::SurfaceDesc desc;
     target->GetDesc(&desc);
     Com<D3D9::IDirect3DSurface9> copy;
-    EXPECT_EQ(Native()->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, D3D9::Pool::SystemMem,
-                                                    copy.Put()),
+    EXPECT_EQ(native->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, D3D9::Pool::SystemMem,
+                                                  copy.Put()),
               D3D9::Result::Ok);
-    EXPECT_EQ(Native()->GetRenderTargetData(target.Get(), copy.Get()), D3D9::Result::Ok);
+    EXPECT_EQ(native->GetRenderTargetData(target.Get(), copy.Get()), D3D9::Result::Ok);
     TestSupport::Image image{desc.width, desc.height, std::vector<uint32_t>(size_t{desc.width} * desc.height)};
     D3D9::LockedRect locked;
     EXPECT_EQ(copy->LockRect(&locked, D3D9::LockFlag::ReadOnly), D3D9::Result::Ok);

@@ -42,6 +42,9 @@ public:
     int fills = 0;
 };
 
+// The back buffer of a Direct3D device as it is now.
+TestSupport::Image ReadBackBuffer(const IGIL& device);
+
 // A device made headless (frames stay in memory) on a scripted system of one
 // adapter; sleeping advances the manual clock instead of waiting.
 class D3DDeviceTest : public testing::Test {
@@ -51,11 +54,7 @@ protected:
 
     // Initialises the device windowed; the log listens to it.
     bool Initialize(bool widescreen = false);
-    Platform::D3D9::IDirect3DDevice9* Native() const {
-        return static_cast<Platform::D3D9::IDirect3DDevice9*>(device.GetNativeDevice());
-    }
-    // The back buffer as it is now.
-    TestSupport::Image ReadBackBuffer() const;
+    TestSupport::Image ReadBackBuffer() const { return Testing::ReadBackBuffer(device); }
     uint64_t Slept() const { return clock.GetSleptMs(); }
 
     Platform::D3D9::Testing::ScopedScript scripted;

@@ -74,28 +74,6 @@ protected:
         DrawRect(eMaterialNoTexture | eMaterialMaskedIn, {}, x, kCell / 2 - 1, kCell, 2, kProbeColor);
     }
 
-    TestSupport::Image ReadCells() const {
-        auto* native = static_cast<Platform::D3D9::IDirect3DDevice9*>(renderer.GetDevice()->GetNativeDevice());
-        Platform::D3D9::Testing::Com<Platform::D3D9::IDirect3DSurface9> target, copy;
-        EXPECT_EQ(native->GetRenderTarget(0, target.Put()), Platform::D3D9::Result::Ok);
-        Platform::D3D9::SurfaceDesc desc;
-        target->GetDesc(&desc);
-        EXPECT_EQ(native->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
-                                                      Platform::D3D9::Pool::SystemMem, copy.Put()),
-                  Platform::D3D9::Result::Ok);
-        EXPECT_EQ(native->GetRenderTargetData(target.Get(), copy.Get()), Platform::D3D9::Result::Ok);
-        constexpr uint32_t width = kCell * std::size(kFlagColumns), height = kCell;
-        TestSupport::Image image{width, height, std::vector<uint32_t>(width * height)};
-        Platform::D3D9::LockedRect locked;
-        EXPECT_EQ(copy->LockRect(&locked, Platform::D3D9::LockFlag::ReadOnly), Platform::D3D9::Result::Ok);
-        for (uint32_t y = 0; y < height; ++y) {
-            std::memcpy(image.pixels.data() + y * width,
-                        static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch, width * 4);
-        }
-        copy->UnlockRect();
-        return image;
-    }
-
     Platform::D3D9::Testing::ScopedScript scripted;
     PixelFiller quadrantFiller{kTextureSize, kTextureSize, Quadrants()};
     PixelFiller discFiller{kTextureSize, kTextureSize, Disc()};
@@ -111,8 +89,9 @@ TEST_P(MaterialGoldenTest, KindDrawsAsItsGoldenWithEachMaskFlag) {
         DrawCell(static_cast<int>(column) * kCell, kind | kFlagColumns[column]);
     }
     renderer.EndFrame();
-    TestSupport::ExpectMatchesGolden("tests/engine/render/d3d9/golden", "material_kind_" + std::to_string(kind),
-                                     ReadCells());
+    const TestSupport::Image cells =
+        ReadBackBuffer(*renderer.GetDevice()).Crop(0, 0, kCell * std::size(kFlagColumns), kCell);
+    TestSupport::ExpectMatchesGolden("tests/engine/render/d3d9/golden", "material_kind_" + std::to_string(kind), cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MaterialGoldenTest, testing::Range(0, eMaterialCount));

@@ -1,0 +1,24 @@
+#pragma once
+// OpenGL rendering contexts on windows made for OpenGL (CreateWindow with
+// openGL set), and the lookup of the context's entry points by name.
+
+#include <cstdint>
+
+#include "engine/platform/Window.h"
+
+namespace TarnEngine::Platform {
+
+enum class GLContext : uintptr_t { None = 0 };
+
+// A compatibility-profile context on the window (8 bits per colour, 16-bit
+// depth, double-buffered), current on the calling thread. None when the
+// window cannot carry one.
+GLContext CreateGLContext(WindowHandle window);
+// Makes no context current, then deletes this one.
+void DeleteGLContext(GLContext context);
+// The current context's entry point of that name; null when it has none.
+void* GetGLProcAddress(const char* name);
+// Shows the window's back buffer.
+void SwapGLBuffers(WindowHandle window);
+
+}  // namespace TarnEngine::Platform

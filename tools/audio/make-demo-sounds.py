@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes the demo game's sounds into demo/Audio: short 16-bit mono WAV files
+synthesised here from sine tones with simple envelopes. The output is the same
+on every run. Run from anywhere: python3 tools/audio/make-demo-sounds.py
+"""
+import math
+import os
+import struct
+import wave
+
+RATE = 22050
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo", "Audio")
+
+
+def tone(freqs, seconds, volume=0.5, attack=0.005, release=0.05, vibrato=0.0):
+    """A sum of sines with a linear attack and release; vibrato in Hz of wobble."""
+    frames = int(RATE * seconds)
+    samples = []
+    for i in range(frames):
+        t = i / RATE
+        envelope = min(1.0, t / attack if attack else 1.0, (seconds - t) / release if release else 1.0)
+        wobble = 1.0 + 0.02 * math.sin(2 * math.pi * vibrato * t) if vibrato else 1.0
+        value = sum(math.sin(2 * math.pi * f * wobble * t) for f in freqs) / len(freqs)
+        samples.append(volume * max(0.0, envelope) * value)
+    return samples
+
+
+def sweep(start, end, seconds, volume=0.5):
+    """A sine gliding from start to end Hz, fading out."""
+    frames = int(RATE * seconds)
+    phase = 0.0
+    samples = []
+    for i in range(frames):
+        f = start + (end - start) * i / frames
+        phase += 2 * math.pi * f / RATE
+        samples.append(volume * (1 - i / frames) * math.sin(phase))
+    return samples
+
+
+def melody(notes, beat):
+    """Notes as (frequency, beats); each fades out before the next, so the whole loops cleanly."""
+    samples = []
+    for freq, beats in notes:
+        samples += tone([freq, freq * 2], beat * beats, volume=0.35, attack=0.01, release=beat * beats * 0.6)
+    return samples
+
+
+def save(name, samples):
+    with wave.open(os.path.join(OUT, name), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    c, e, g, a = 261.63, 329.63, 392.00, 440.00
+    save("menu_theme.wav", melody([(c, 1), (e, 1), (g, 1), (e, 1), (a, 1), (g, 1), (e, 1), (g, 1)], 0.25))
+    save("button_enter.wav", tone([1200], 0.04, volume=0.3, release=0.03))
+    save("button_click.wav", tone([800, 1600], 0.06, volume=0.5, release=0.05))
+    save("button_leave.wav", tone([900], 0.04, volume=0.3, release=0.03))
+    save("match_1.wav", sweep(600, 900, 0.15))
+    save("match_2.wav", sweep(700, 1050, 0.15))
+    save("match_3.wav", sweep(800, 1200, 0.15))
+    save("voice_intro.wav", tone([180, 360, 540], 1.0, volume=0.4, attack=0.05, release=0.2, vibrato=5.0))
+
+
+if __name__ == "__main__":
+    main()
