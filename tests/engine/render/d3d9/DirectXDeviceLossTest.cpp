@@ -6,6 +6,7 @@
 
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/guard/CriticalErrors.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/device/VertexFormat.h"
 #include "game/core/ProgramStrings.h"
 
@@ -246,6 +247,34 @@ TEST_F(DirectXDeviceTest, MissingRuntimeFailsWithoutAMessage) {
     EXPECT_FALSE(device.Initialize(nullptr, false, false, true));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(device.IsInitialized());
+}
+
+TEST(RendererOnDirectXTest, FramesDrawAgainOnceTheLostDeviceIsReset) {
+    Platform::D3D9::Testing::ScopedScript scripted;
+    scripted.script->adapters = {D3D9::AdapterInfo{}};
+    Platform::ManualClock clock;
+    auto owned = std::make_unique<DirectXDevice>();
+    ASSERT_TRUE(owned->Initialize(nullptr, false, false, true));
+    DirectXDevice& device = *owned;
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Initialize(std::move(owned), nullptr));
+    const auto drawFrame = [&](uint32_t color) {
+        if (!renderer.BeginFrame()) return false;
+        RenderMaterial material;
+        material.SetKind(eMaterialNoTexture);
+        Matrix3 box;
+        Renderer::MakeRectTransform(0, 0, 8, 8, box);
+        renderer.DrawQuad(material, box, RectF(0, 0, 1, 1), color, true);
+        renderer.EndFrame();
+        return true;
+    };
+    ASSERT_TRUE(drawFrame(0xFFFF0000));
+    scripted.script->Queue(Call::Present, Result::DeviceLost);
+    ASSERT_TRUE(drawFrame(0xFF00FF00));
+    EXPECT_TRUE(device.IsDeviceLost());
+    EXPECT_FALSE(renderer.BeginFrame());
+    ASSERT_TRUE(drawFrame(0xFF0000FF));
+    EXPECT_EQ(ReadBackBuffer(device).At(2, 2), 0xFF0000FFu);
 }
 
 // The stop's text comes from the program's string table.
