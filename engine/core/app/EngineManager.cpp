@@ -5,10 +5,13 @@
 #include "engine/core/base/RObject.h"
 #include "engine/core/config/PreferenceFileStore.h"
 #include "engine/core/config/XmlDocumentCache.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
 #include "engine/core/log/ILogger.h"
+#include "engine/core/lua/LuaMgr.h"
 #include "engine/core/resource/ResourceCache.h"
+#include "engine/core/text/StringTable.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
@@ -27,9 +30,12 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
     {StartupStep::XmlCache, &EngineManager::CreateXmlCache},
     {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
+    {StartupStep::StringTable, &EngineManager::CreateStringTable},
     {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
     {StartupStep::Preferences, &EngineManager::CreatePreferenceStore},
+    {StartupStep::LuaManager, &EngineManager::CreateLuaManager},
+    {StartupStep::Console, &EngineManager::CreateConsole},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
@@ -101,6 +107,23 @@ bool EngineManager::CreatePreferenceStore() {
     return true;
 }
 
+bool EngineManager::CreateStringTable() {
+    m_stringTable = new StringTable;
+    return true;
+}
+
+bool EngineManager::CreateLuaManager() {
+    m_luaMgr = new LuaMgr;
+    return m_luaMgr->Initialize();
+}
+
+// The console needs the Lua state for its "g_Console" table.
+bool EngineManager::CreateConsole() {
+    m_console = new Console;
+    m_luaMgr->RegisterConsoleFunctions(*m_console);
+    return true;
+}
+
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
@@ -163,6 +186,10 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 
 // Services go in a fixed order: each may still use those created before it.
 void EngineManager::Shutdown() {
+    DestroyService(m_stringTable, EngineService::StringTable);
+    // No Lua-visible object may outlive the Lua state.
+    DestroyService(m_console, EngineService::Console);
+    DestroyService(m_luaMgr, EngineService::LuaManager);
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
     DestroyService(m_resourceCache, EngineService::ResourceCache);
