@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace TarnEngine::Platform {
 
@@ -17,6 +18,25 @@ std::vector<std::string> GetProcessArguments() {
         start = end + 1;
     }
     return arguments;
+}
+
+namespace {
+
+bool NeedsQuotes(std::string_view argument) {
+    return argument.empty() || argument.find_first_of(" \t\n\v\f\r") != std::string_view::npos ||
+           argument.find("//") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string GetProcessCommandLine() {
+    std::string line;
+    for (const std::string& argument : GetProcessArguments()) {
+        if (!line.empty()) line += ' ';
+        if (NeedsQuotes(argument)) line += '"' + argument + '"';
+        else line += argument;
+    }
+    return line;
 }
 
 }  // namespace TarnEngine::Platform

@@ -10,4 +10,9 @@ namespace TarnEngine::Platform {
 // they cannot be read.
 std::vector<std::string> GetProcessArguments();
 
+// The arguments as one command line, as a Windows program receives it:
+// separated by spaces, each argument that is empty or holds white space or
+// "//" enclosed in double quotes. Quotes inside an argument stay as they are.
+std::string GetProcessCommandLine();
+
 }  // namespace TarnEngine::Platform

@@ -1,23 +1,15 @@
 #include "engine/platform/Window.h"
 
-#include <SDL.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <deque>
-#include <map>
+
+#include "engine/platform/Window_impl.h"
 
 namespace TarnEngine::Platform {
 namespace {
-
-struct NativeWindow {
-    SDL_Window* sdl = nullptr;
-    IWindowHandler* handler = nullptr;
-    bool iconic = false;
-    bool focused = false;
-    bool destroying = false;
-};
 
 // Set by the signal handler, which may do nothing else safely; the message
 // pump turns it into a close request.
@@ -25,30 +17,6 @@ std::atomic<bool> g_closeSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnCloseSignal(int) { g_closeSignalled.store(true); }
-
-struct Windowing {
-    ~Windowing() {
-        if (!videoStarted) return;
-        for (auto& [handle, window] : windows) SDL_DestroyWindow(window.sdl);
-        SDL_Quit();
-    }
-
-    // Ordered by handle, which grows with every window made: the first entry
-    // is the main window.
-    std::map<WindowHandle, NativeWindow> windows;
-    std::deque<WindowMessage> queue;
-    bool videoStarted = false;
-};
-
-Windowing& State() {
-    static Windowing windowing;
-    return windowing;
-}
-
-NativeWindow* Find(WindowHandle handle) {
-    auto found = State().windows.find(handle);
-    return found == State().windows.end() ? nullptr : &found->second;
-}
 
 void InstallCloseSignals() {
     struct sigaction action {};
@@ -72,6 +40,10 @@ void PostCloseToMainWindow() {
     else PostMessage(windows.begin()->first, WindowMessageType::Close);
 }
 
+void PostToEveryWindow(WindowMessageType type) {
+    for (const auto& [handle, window] : State().windows) PostMessage(handle, type);
+}
+
 struct WindowEventMessage {
     Uint8 event;
     WindowMessageType type;
@@ -83,20 +55,26 @@ constexpr WindowEventMessage kWindowEventMessages[] = {
     {SDL_WINDOWEVENT_FOCUS_LOST, WindowMessageType::Deactivate},
     {SDL_WINDOWEVENT_MINIMIZED, WindowMessageType::Minimize},
     {SDL_WINDOWEVENT_RESTORED, WindowMessageType::Restore},
+    {SDL_WINDOWEVENT_MAXIMIZED, WindowMessageType::Maximize},
+    {SDL_WINDOWEVENT_EXPOSED, WindowMessageType::Paint},
+    {SDL_WINDOWEVENT_LEAVE, WindowMessageType::MouseLeave},
 };
 
-void Translate(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) {
-        PostCloseToMainWindow();
-        return;
-    }
-    if (event.type != SDL_WINDOWEVENT) return;
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+    const WindowHandle handle{event.windowID};
     for (const WindowEventMessage& entry : kWindowEventMessages) {
-        if (entry.event == event.window.event) {
-            PostMessage(WindowHandle{event.window.windowID}, entry.type);
+        if (entry.event == event.event) {
+            PostMessage(handle, entry.type);
             return;
         }
     }
+}
+
+void Translate(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) PostCloseToMainWindow();
+    else if (event.type == SDL_WINDOWEVENT) TranslateWindowEvent(event.window);
+    else if (event.type == SDL_DISPLAYEVENT) PostToEveryWindow(WindowMessageType::DisplayChange);
+    else TranslateInput(event);
 }
 
 void CollectEvents() {
@@ -105,17 +83,106 @@ void CollectEvents() {
     if (g_closeSignalled.exchange(false)) PostCloseToMainWindow();
 }
 
-void ApplyState(NativeWindow& window, WindowMessageType type) {
+// False for a message the window does not get: the mouse leaving is
+// reported only to a window that asked, once per asking.
+bool ApplyState(NativeWindow& window, WindowMessageType type) {
     switch (type) {
+        case WindowMessageType::MouseLeave:
+            if (!window.trackingLeave) return false;
+            window.trackingLeave = false;
+            break;
         case WindowMessageType::Minimize: window.iconic = true; break;
         case WindowMessageType::Restore: window.iconic = false; break;
         case WindowMessageType::Activate: window.focused = true; break;
         case WindowMessageType::Deactivate: window.focused = false; break;
         default: break;
     }
+    return true;
+}
+
+// What the system does with a message the window's handler left alone: a
+// close destroys the window, and a key pressed with Alt that makes a
+// character asks for the key menu with it at once (once, not for each repeat).
+void DefaultProcessing(const WindowMessage& message) {
+    if (message.type == WindowMessageType::Close) {
+        DestroyWindow(message.window);
+        return;
+    }
+    if (message.type != WindowMessageType::SysKeyDown || message.param == KeyRepeat) return;
+    if (const char16_t character = KeyCharacter(message.code)) {
+        DispatchMessage({message.window, WindowMessageType::SysCommand, SysCommandKeyMenu, character});
+    }
+}
+
+int32_t Clamped(int64_t value) {
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+ScreenRect RectOf(const SDL_Rect& rect) {
+    return {rect.x, rect.y, Clamped(int64_t(rect.x) + rect.w), Clamped(int64_t(rect.y) + rect.h)};
+}
+
+MonitorInfo ReadMonitor(int index) {
+    MonitorInfo monitor;
+    SDL_Rect bounds;
+    SDL_Rect workArea;
+    if (SDL_GetDisplayBounds(index, &bounds) != 0) return monitor;
+    if (SDL_GetDisplayUsableBounds(index, &workArea) != 0) workArea = bounds;
+    monitor.readable = true;
+    // The windowing system lists the primary display first.
+    monitor.primary = index == 0;
+    monitor.bounds = RectOf(bounds);
+    monitor.workArea = RectOf(workArea);
+    return monitor;
 }
 
 }  // namespace
+
+Windowing::~Windowing() {
+    if (!videoStarted) return;
+    for (auto& [handle, window] : windows) SDL_DestroyWindow(window.sdl);
+    SDL_Quit();
+}
+
+Windowing& State() {
+    static Windowing windowing;
+    return windowing;
+}
+
+NativeWindow* Find(WindowHandle handle) {
+    auto found = State().windows.find(handle);
+    return found == State().windows.end() ? nullptr : &found->second;
+}
+
+ScreenRect PresentationRect(const NativeWindow& window) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    const int64_t clientWidth = window.clientWidth;
+    const int64_t clientHeight = window.clientHeight;
+    if (!window.fullscreen || clientWidth <= 0 || clientHeight <= 0) return {0, 0, width, height};
+    // The largest picture of the client's shape that fits, centred.
+    int64_t shownWidth = width;
+    int64_t shownHeight = clientHeight * width / clientWidth;
+    if (shownHeight > height) {
+        shownHeight = height;
+        shownWidth = clientWidth * height / clientHeight;
+    }
+    const int32_t left = int32_t((width - shownWidth) / 2);
+    const int32_t top = int32_t((height - shownHeight) / 2);
+    return {left, top, int32_t(left + shownWidth), int32_t(top + shownHeight)};
+}
+
+void ToClient(const NativeWindow& window, int windowX, int windowY, int32_t& clientX, int32_t& clientY) {
+    const ScreenRect shown = PresentationRect(window);
+    if (!window.fullscreen || shown.Width() <= 0 || shown.Height() <= 0) {
+        clientX = windowX;
+        clientY = windowY;
+        return;
+    }
+    clientX = Clamped((int64_t(windowX) - shown.left) * window.clientWidth / shown.Width());
+    clientY = Clamped((int64_t(windowY) - shown.top) * window.clientHeight / shown.Height());
+}
 
 bool RegisterWindowClass() {
     Windowing& windowing = State();
@@ -124,6 +191,9 @@ bool RegisterWindowClass() {
     // closing the last window is a close request like any other.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A full-screen window that loses the focus stays where it is, as the
+    // engine's own pause and resume expect.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     windowing.videoStarted = true;
     InstallCloseSignals();
@@ -139,6 +209,8 @@ WindowHandle CreateWindow(const char* utf8Title, int x, int y, int width, int he
     NativeWindow& window = State().windows[handle];
     window.sdl = sdl;
     window.handler = handler;
+    window.clientWidth = width;
+    window.clientHeight = height;
     const Uint32 flags = SDL_GetWindowFlags(sdl);
     window.iconic = (flags & SDL_WINDOW_MINIMIZED) != 0;
     window.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -173,6 +245,10 @@ void HideWindow(WindowHandle handle) {
     if (NativeWindow* window = Find(handle)) SDL_HideWindow(window->sdl);
 }
 
+void RestoreWindow(WindowHandle handle) {
+    if (NativeWindow* window = Find(handle)) SDL_RestoreWindow(window->sdl);
+}
+
 bool IsWindowVisible(WindowHandle handle) {
     NativeWindow* window = Find(handle);
     return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
@@ -181,8 +257,76 @@ bool IsWindowVisible(WindowHandle handle) {
 bool GetClientSize(WindowHandle handle, int& width, int& height) {
     NativeWindow* window = Find(handle);
     if (!window) return false;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    width = window->clientWidth;
+    height = window->clientHeight;
     return true;
+}
+
+void SetClientSize(WindowHandle handle, int width, int height) {
+    NativeWindow* window = Find(handle);
+    if (!window) return;
+    window->clientWidth = width;
+    window->clientHeight = height;
+    if (!window->fullscreen) SDL_SetWindowSize(window->sdl, width, height);
+}
+
+bool GetPresentationRect(WindowHandle handle, ScreenRect& rect) {
+    NativeWindow* window = Find(handle);
+    if (!window) return false;
+    rect = PresentationRect(*window);
+    return true;
+}
+
+void SetWindowFullscreen(WindowHandle handle, bool fullscreen) {
+    NativeWindow* window = Find(handle);
+    if (!window) return;
+    SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window->fullscreen = fullscreen;
+    // Leaving full screen, the window gets its client size back; not every
+    // windowing system restores it by itself.
+    if (!fullscreen) SDL_SetWindowSize(window->sdl, window->clientWidth, window->clientHeight);
+}
+
+bool IsWindowFullscreen(WindowHandle handle) {
+    NativeWindow* window = Find(handle);
+    return window && window->fullscreen;
+}
+
+bool GetWindowPosition(WindowHandle handle, int& x, int& y) {
+    NativeWindow* window = Find(handle);
+    if (!window) return false;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    return true;
+}
+
+void SetWindowPosition(WindowHandle handle, int x, int y) {
+    if (NativeWindow* window = Find(handle)) SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+FrameBorders GetFrameBorders(WindowHandle handle) {
+    FrameBorders borders;
+    NativeWindow* window = Find(handle);
+    if (!window || window->fullscreen) return borders;
+    if (SDL_GetWindowBordersSize(window->sdl, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
+        return {};
+    }
+    return borders;
+}
+
+std::vector<MonitorInfo> GetMonitors() {
+    std::vector<MonitorInfo> monitors;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int index = 0; index < count; ++index) monitors.push_back(ReadMonitor(index));
+    return monitors;
+}
+
+bool GetWindowMonitor(WindowHandle handle, MonitorInfo& monitor) {
+    NativeWindow* window = Find(handle);
+    if (!window) return false;
+    const int index = SDL_GetWindowDisplayIndex(window->sdl);
+    if (index < 0) return false;
+    monitor = ReadMonitor(index);
+    return monitor.readable;
 }
 
 bool IsIconic(WindowHandle handle) {
@@ -193,6 +337,10 @@ bool IsIconic(WindowHandle handle) {
 bool IsForegroundWindow(WindowHandle handle) {
     NativeWindow* window = Find(handle);
     return window && window->focused;
+}
+
+void TrackMouseLeave(WindowHandle handle) {
+    if (NativeWindow* window = Find(handle)) window->trackingLeave = true;
 }
 
 bool PeekMessage() {
@@ -215,14 +363,14 @@ bool GetMessage(WindowMessage& message) {
 void DispatchMessage(const WindowMessage& message) {
     NativeWindow* window = Find(message.window);
     if (!window) return;
-    ApplyState(*window, message.type);
+    if (!ApplyState(*window, message.type)) return;
     if (window->handler && window->handler->HandleWindowMessage(message)) return;
-    if (message.type == WindowMessageType::Close) DestroyWindow(message.window);
+    DefaultProcessing(message);
 }
 
-void PostMessage(WindowHandle window, WindowMessageType type) {
-    State().queue.push_back({window, type});
-}
+void PostMessage(WindowHandle window, WindowMessageType type) { PostMessage({window, type}); }
+
+void PostMessage(const WindowMessage& message) { State().queue.push_back(message); }
 
 void PostQuitMessage() { State().queue.push_back({WindowHandle::None, WindowMessageType::Quit}); }
 

@@ -1,7 +1,5 @@
 #include "engine/core/app/CommandLine.h"
 
-#include <utility>
-
 #include "engine/platform/Process.h"
 
 namespace TarnEngine {
@@ -9,17 +7,57 @@ namespace {
 
 bool IsOption(const WString& token) { return token.StartsWith(u"-"); }
 
-std::vector<WString> ProcessTokens() {
-    std::vector<std::string> arguments = Platform::GetProcessArguments();
-    std::vector<WString> tokens;
-    // The first argument is the program's own path.
-    for (size_t i = 1; i < arguments.size(); ++i) tokens.push_back(FromUtf8(arguments[i]));
-    return tokens;
+size_t SkipSpace(const WString& text, size_t position) {
+    while (position < text.size() && IsCSpace(text[position])) ++position;
+    return position;
+}
+
+bool IsCommentAt(const WString& text, size_t position) {
+    return text.compare(position, 2, u"//") == 0;
+}
+
+// One word as written, from position; quoted white space and quoted "//"
+// belong to it. `end` is set past the word, `comment` when "//" ended it.
+WString ReadWord(const WString& text, size_t position, size_t& end, bool& comment) {
+    bool quoted = false;
+    for (end = position; end < text.size(); ++end) {
+        const char16_t unit = text[end];
+        if (unit == u'"') quoted = !quoted;
+        else if (!quoted && IsCSpace(unit)) break;
+        else if (!quoted && IsCommentAt(text, end)) break;
+    }
+    comment = end < text.size() && IsCommentAt(text, end) && !quoted;
+    return text.substr(position, end - position);
+}
+
+WString WithoutQuotes(WString word) {
+    if (word.StartsWith(u"\"")) word.erase(0, 1);
+    if (word.EndsWith(u"\"")) word.pop_back();
+    return word;
 }
 
 }  // namespace
 
-CommandLine::CommandLine(std::vector<WString> tokens) : m_tokens(std::move(tokens)) {}
+// The stop word counts only as a word of its own: a folder such as
+// "my-lua-games" must not end the options.
+CommandLine::CommandLine(const WString& text, bool stripQuotes, const WString& stopWord, bool skipProgram) {
+    bool comment = false;
+    size_t words = 0;
+    for (size_t position = SkipSpace(text, 0); position < text.size() && !comment;) {
+        size_t end = 0;
+        WString word = ReadWord(text, position, end, comment);
+        position = SkipSpace(text, end);
+        if (word.empty()) continue;
+        const bool isProgram = skipProgram && words++ == 0;
+        if (!isProgram && !stopWord.empty() && word == stopWord) {
+            m_stopWordText = WString(text.substr(end));
+            m_stopWordText.Trim(u" \t\n\r\v");
+            break;
+        }
+        m_tokens.push_back(stripQuotes ? WithoutQuotes(std::move(word)) : std::move(word));
+    }
+    if (skipProgram && !m_tokens.empty()) m_tokens.erase(m_tokens.begin());
+}
 
 bool CommandLine::HasOption(const WString& word) const {
     for (const WString& token : m_tokens) {
@@ -46,7 +84,7 @@ WString CommandLine::GetLeadingWord() const {
 }
 
 const CommandLine& GetCommandLine() {
-    static const CommandLine commandLine(ProcessTokens());
+    static const CommandLine commandLine(FromUtf8(Platform::GetProcessCommandLine()), true, u"-lua", true);
     return commandLine;
 }
 

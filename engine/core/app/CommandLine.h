@@ -9,14 +9,21 @@ namespace TarnEngine {
 
 class CommandLine {
 public:
-    // The words after the program's own path, in order.
-    explicit CommandLine(std::vector<WString> tokens);
+    // The words of a command-line text. A double quote switches quoting on and
+    // off; outside quotes white space ends a word and "//" ends the command
+    // line. stripQuotes removes a leading and a trailing double quote of each
+    // word. A word that is exactly the stop word (outside quotes, and not the
+    // program's path) ends the options: the text after it, trimmed, is kept
+    // apart. skipProgram drops the first word, the program's own path.
+    CommandLine(const WString& text, bool stripQuotes, const WString& stopWord, bool skipProgram);
 
     const std::vector<WString>& GetTokens() const { return m_tokens; }
+    // The text after the stop word; the engine keeps it without reading it.
+    const WString& GetStopWordText() const { return m_stopWordText; }
     // Some word equals the option, ignoring the case of A to Z.
     bool HasOption(const WString& word) const;
     // The word after the first word that equals the option exactly, when that
-    // word does not begin with '-'; otherwise the default.
+    // word does not begin with '-' and is not empty; otherwise the default.
     WString GetOptionValue(const WString& word, const WString& defaultValue = {}) const;
     // The first word when it does not begin with '-' (a stage to start at
     // once); empty otherwise.
@@ -24,9 +31,11 @@ public:
 
 private:
     std::vector<WString> m_tokens;
+    WString m_stopWordText;
 };
 
-// The process's command line, built on first use.
+// The process's command line, built on first use, with quote stripping and
+// the stop word "-lua".
 const CommandLine& GetCommandLine();
 
 }  // namespace TarnEngine

@@ -18,6 +18,7 @@
 #include "engine/core/time/Timers.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/SingleInstance.h"
+#include "engine/render/Renderer.h"
 
 namespace TarnEngine {
 
@@ -33,12 +34,13 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::StringTable, &EngineManager::CreateStringTable},
     {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
-    {StartupStep::Preferences, &EngineManager::CreatePreferenceStore},
+    {StartupStep::Preferences, &EngineManager::LoadPreferences},
     {StartupStep::LuaManager, &EngineManager::CreateLuaManager},
     {StartupStep::Console, &EngineManager::CreateConsole},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
+    {StartupStep::Permissions, &EngineManager::ApplyPermissions},
     {StartupStep::Display, &EngineManager::StartDisplay},
     {StartupStep::Timers, &EngineManager::CreateTimers},
     {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
@@ -102,8 +104,15 @@ bool EngineManager::ReadOptions() {
     return true;
 }
 
-bool EngineManager::CreatePreferenceStore() {
-    m_preferences = new PreferenceFileStore(m_gameName);
+// The command line and the keys held at start have the last word over the
+// stored display mode.
+bool EngineManager::LoadPreferences() {
+    m_preferenceStore = new PreferenceFileStore(m_gameName);
+    const SystemPreferences defaults = DefaultSystemPreferences(m_params.fullscreenByDefault, m_params.vsyncAllowed);
+    m_systemPreferences = LoadSystemPreferences(*m_preferenceStore, m_xmlCache, m_systemPreferences, defaults);
+    const bool stored = m_systemPreferences.fullscreen;
+    m_systemPreferences.fullscreen = OverrideDisplayMode(GetCommandLine(), Platform::GetHeldModifierKeys(), stored);
+    m_fullscreenNow = m_systemPreferences.fullscreen;
     return true;
 }
 
@@ -127,9 +136,23 @@ bool EngineManager::CreateConsole() {
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
-    if (!m_window->Create(m_params.title, 0, 0, m_params.width, m_params.height)) return false;
+    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height})) return false;
+    m_window->SetWindowedStyle();
+    m_window->SetClientSize(m_params.width, m_params.height);
     m_window->Show();
+    LockFullscreenUnlessWindowFits();
+    const Platform::ScreenRect rect = m_window->GetWindowRect();
+    m_savedWindowPosition = WindowPoint(rect.left, rect.top);
     return true;
+}
+
+// A layout whose framed window does not fit the monitor can only be shown full screen.
+void EngineManager::LockFullscreenUnlessWindowFits() {
+    if (m_window->FitsItsMonitor(m_params.width, m_params.height)) return;
+    m_fullscreenLocked = true;
+    m_fullscreenNow = true;
+    m_systemPreferences.fullscreen = true;
+    m_window->SetClientSize(m_params.width, m_params.height);
 }
 
 bool EngineManager::CreateFrameClock() {
@@ -142,9 +165,26 @@ bool EngineManager::CreateResourceCache() {
     return true;
 }
 
+// The game's record may forbid full screen, even a locked one, and VSync.
+bool EngineManager::ApplyPermissions() {
+    if (!m_params.fullscreenAllowed) {
+        m_fullscreenNow = false;
+        m_fullscreenLocked = false;
+        m_systemPreferences.fullscreen = false;
+    }
+    if (!m_params.vsyncAllowed) m_systemPreferences.enableVSync = false;
+    return true;
+}
+
 bool EngineManager::StartDisplay() {
     m_window->Show();
     m_active = true;
+    SetFullscreen(m_fullscreenNow, true);
+    if (m_fullscreenNow) {
+        m_window->SetFullscreenStyle();
+        const Renderer* renderer = Renderer::GetInstance();
+        if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+    }
     m_logger->OpenOutput(2);
     m_logger->OpenOutput(4);
     return true;
@@ -171,9 +211,20 @@ bool EngineManager::MarkStarted() {
 bool EngineManager::StartGame() { return m_game->Start(); }
 
 void EngineManager::Exit() {
+    SavePreferences();
     ReportOptions();
     m_game->Shutdown();
     Shutdown();
+}
+
+// The display mode is the one the renderer ends in; until a renderer exists,
+// the engine's own.
+void EngineManager::SavePreferences() {
+    const Renderer* renderer = Renderer::GetInstance();
+    m_systemPreferences.fullscreen = renderer ? !renderer->IsWindowed() : m_fullscreenNow;
+    m_systemPreferences.softwareDevice = false;
+    m_systemPreferences.autoDetectSoftware = false;
+    SaveSystemPreferences(*m_preferenceStore, m_systemPreferences);
 }
 
 template <class Service>
@@ -195,7 +246,7 @@ void EngineManager::Shutdown() {
     DestroyService(m_resourceCache, EngineService::ResourceCache);
     DestroyService(m_xmlCache, EngineService::XmlCache);
     DestroyService(m_fileSystem, EngineService::FileSystem);
-    DestroyService(m_preferences, EngineService::PreferenceStore);
+    DestroyService(m_preferenceStore, EngineService::PreferenceStore);
     DestroyService(m_timerScheduler, EngineService::TimerScheduler);
     DestroyService(m_timeManager, EngineService::TimeManager);
     if (m_window) m_window->Hide();
@@ -224,5 +275,31 @@ void EngineManager::RequestClose() {
 }
 
 void EngineManager::SetSuspended(bool suspended) { m_suspended = suspended; }
+
+void EngineManager::SetFullscreen(bool fullscreen, bool force) {
+    if (!force && (m_fullscreenLocked || fullscreen == m_fullscreenNow)) return;
+    m_fullscreenNow = fullscreen;
+    if (fullscreen) SwitchToFullscreen();
+    else SwitchToWindowed();
+    // The time the switch took is not caught up.
+    if (m_frameClock) m_frameClock->Resync();
+}
+
+void EngineManager::SwitchToFullscreen() {
+    const Platform::ScreenRect rect = m_window->GetWindowRect();
+    m_savedWindowPosition = WindowPoint(rect.left, rect.top);
+    m_window->SetFullscreenStyle();
+    Renderer* renderer = Renderer::GetInstance();
+    if (renderer) renderer->SetFullscreen(true);
+    if (!renderer || !renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
+}
+
+void EngineManager::SwitchToWindowed() {
+    if (Renderer* renderer = Renderer::GetInstance()) renderer->SetFullscreen(false);
+    m_window->SetWindowedStyle();
+    m_window->MoveTo(m_savedWindowPosition.x, m_savedWindowPosition.y);
+    m_window->SetClientSize(m_params.width, m_params.height);
+    Platform::ReleaseCursorClip();
+}
 
 }  // namespace TarnEngine

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/app/EngineOptions.h"
+#include "engine/core/app/WindowPlacement.h"
+#include "engine/core/config/SystemPreferences.h"
 #include "engine/core/base/Singleton.h"
 #include "engine/core/base/StringT.h"
 #include "engine/core/guard/UsageReport.h"
@@ -26,6 +28,7 @@ class ResourceCache;
 class XmlDocumentCache;
 
 class FrameClock;
+class IUserInputHandler;
 class ILogger;
 class RClass;
 class RenderWindow;
@@ -87,12 +90,13 @@ enum class StartupStep : uint8_t {
     StringTable,
     SingleInstance,  // a second instance raises the first one's window and fails here
     EngineOptions,   // "engine.xml"
-    Preferences,     // the preference file store
+    Preferences,     // the preference store, "System.prefs" and the display override
     LuaManager,      // the Lua state with every class and global
     Console,         // with the Lua manager's console functions
-    MainWindow,
+    MainWindow,      // created, placed, shown; full screen locked when it does not fit
     FrameClock,
     ResourceCache,
+    Permissions,     // the start-up record's full-screen and VSync permissions
     Display,  // the window shown and the engine active
     Timers,   // timer instance list, time manager, timer scheduler
     StartupComplete,  // the logger is told
@@ -166,6 +170,19 @@ public:
     // The session was locked or disconnected (true) or came back (false).
     void SetSuspended(bool suspended);
 
+    // Switches between windowed and full-screen display. Without force,
+    // nothing happens while the display is locked to full screen or when the
+    // mode is already the current one.
+    void SetFullscreen(bool fullscreen, bool force);
+    // The current display mode.
+    bool IsFullscreen() const { return m_fullscreenNow; }
+    // The framed window does not fit its monitor: full screen for the whole run.
+    bool IsFullscreenLocked() const { return m_fullscreenLocked; }
+
+    // Receives the main window's keys, characters and mouse; null for none.
+    void SetInputHandler(IUserInputHandler* input) { m_input = input; }
+    IUserInputHandler* GetInputHandler() const { return m_input; }
+
     // Usage reports, sent to the usage-report library with the frame clock's
     // stepped seconds (nothing happens without the library).
     // The display options, at the end of start-up and at exit.
@@ -204,6 +221,7 @@ public:
     bool IsStarted() const { return m_started; }
     bool IsSplashRunning() const { return m_splashRunning; }
     bool IsActive() const { return m_active; }
+    const SystemPreferences& GetPreferences() const { return m_systemPreferences; }
 
 private:
     struct StartupStepEntry {
@@ -221,13 +239,14 @@ private:
     bool CreateFileSystem();
     bool ClaimSingleInstance();
     bool ReadOptions();
-    bool CreatePreferenceStore();
+    bool LoadPreferences();
     bool CreateStringTable();
     bool CreateLuaManager();
     bool CreateConsole();
     bool CreateMainWindow();
     bool CreateFrameClock();
     bool CreateResourceCache();
+    bool ApplyPermissions();
     bool StartDisplay();
     bool CreateTimers();
     bool LoadGameData();
@@ -240,16 +259,21 @@ private:
     double GetReportSeconds() const;
 
     bool IsPaused() const;
+    void RedrawOnActivation();
     void Update(bool fullStep);
     template <class Service>
     void DestroyService(Service*& service, EngineService which);
     void DestroyMainWindow();
+    void LockFullscreenUnlessWindowFits();
+    void SwitchToFullscreen();
+    void SwitchToWindowed();
+    void SavePreferences();
 
     Console* m_console = nullptr;
     ResourceCache* m_resourceCache = nullptr;
     XmlDocumentCache* m_xmlCache = nullptr;
     FileSystemManager* m_fileSystem = nullptr;
-    PreferenceFileStore* m_preferences = nullptr;
+    PreferenceFileStore* m_preferenceStore = nullptr;
     FrameClock* m_frameClock = nullptr;
     TimerInstanceList* m_timerInstanceList = nullptr;
     LuaMgr* m_luaMgr = nullptr;
@@ -261,17 +285,23 @@ private:
     Platform::SingleInstance* m_singleInstance = nullptr;
     ITarnGame* m_game = nullptr;
     IEngineObserver* m_observer = nullptr;
+    IUserInputHandler* m_input = nullptr;
 
     EngineOptions m_options;
     bool m_suspended = false;
     bool m_started = false;
     bool m_splashRunning = false;
+    bool m_fullscreenNow = false;
     bool m_active = false;
+    bool m_fullscreenLocked = false;
     bool m_quitRequested = false;
     bool m_keepClassRecords;
+    // Where the window was before it went full screen, to go back to.
+    WindowPoint m_savedWindowPosition;
 
     WString m_gameName;
     STarnGameInitParams m_params;
+    SystemPreferences m_systemPreferences;
     UsageReport m_usageReport;
 };
 

@@ -2,12 +2,14 @@
 
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/app/RenderWindow.h"
+#include "engine/core/app/UserInput.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 
 namespace TarnEngine {
 namespace {
@@ -93,6 +95,7 @@ void EngineManager::OnActivated() {
     if (!m_started) return;
     m_suspended = false;
     if (!m_active) {
+        RedrawOnActivation();
         // The time spent inactive is not caught up.
         m_frameClock->Resync();
         m_game->OnResume();
@@ -100,8 +103,30 @@ void EngineManager::OnActivated() {
     m_active = true;
 }
 
+// The interface learns where the mouse is now, and the window shows a fresh
+// frame at once; a device that gets lost on the way gets a second try.
+void EngineManager::RedrawOnActivation() {
+    Renderer* renderer = Renderer::GetInstance();
+    if (!renderer || m_splashRunning || !renderer->IsDeviceReady()) return;
+    if (m_input) {
+        const WindowPoint cursor = m_window->GetCursorPosition(true);
+        m_input->OnMouseMove(cursor.x, cursor.y);
+    }
+    renderer->Invalidate();
+    Draw();
+    if (!renderer->IsDeviceOk()) Draw();
+}
+
 // The game hears of a deactivation only through a renderer that is ready to
-// tell; until one exists the game keeps running behind an inactive window.
-void EngineManager::OnDeactivated() { m_active = false; }
+// tell; buttons held when the window lost the mouse are released.
+void EngineManager::OnDeactivated() {
+    if (m_active) {
+        Platform::ReleaseCursorClip();
+        const Renderer* renderer = Renderer::GetInstance();
+        if (renderer && renderer->IsReady()) m_game->OnSuspend();
+        if (m_input) m_input->ReleaseMouseButtons();
+    }
+    m_active = false;
+}
 
 }  // namespace TarnEngine

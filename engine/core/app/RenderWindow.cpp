@@ -1,18 +1,91 @@
 #include "engine/core/app/RenderWindow.h"
 
 #include "engine/core/app/EngineManager.h"
+#include "engine/core/app/UserInput.h"
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlNode.h"
+#include "engine/render/Renderer.h"
 
 namespace TarnEngine {
+namespace {
+
+using Platform::WindowMessage;
+using M = Platform::WindowMessageType;
+
+// Alt+Enter: the key menu asked for with the enter character.
+constexpr uint32_t SysCommandMask = 0xFFF0;
+constexpr uint32_t EnterCharacter = u'\r';
+constexpr uint32_t VK_F10 = 0x79;
+constexpr uint32_t LeftButton = 0;
+constexpr uint32_t RightButton = 1;
+
+constexpr char16_t WindowPrefsName[] = u"Window.prefs";
+
+// The position stored in "Window.prefs"; none without the file (or a store).
+std::optional<WindowPoint> LoadWindowPosition() {
+    PreferenceFileStore* store = PreferenceFileStore::GetInstance();
+    const std::unique_ptr<XmlNode> root = store ? store->Load(WindowPrefsName, true) : nullptr;
+    if (!root) return std::nullopt;
+    return WindowPoint(WStringToInt(root->GetNodeValue(u"WindowX")), WStringToInt(root->GetNodeValue(u"WindowY")));
+}
+
+void SaveWindowPosition(WindowPoint position) {
+    PreferenceFileStore* store = PreferenceFileStore::GetInstance();
+    if (!store) return;
+    XmlNode root(u"Root");
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowX"))->SetValue(WString::Format(u"%d", position.x));
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowY"))->SetValue(WString::Format(u"%d", position.y));
+    store->Save(WindowPrefsName, true, root, true);
+}
+
+}  // namespace
 
 bool RegisterRenderWindowClass() { return Platform::RegisterWindowClass(); }
+
+const RenderWindow::MessageHandler RenderWindow::s_messageHandlers[] = {
+    {M::Destroy, &RenderWindow::OnDestroy},
+    {M::Maximize, &RenderWindow::OnMaximize},
+    {M::Paint, &RenderWindow::OnPaint},
+    {M::Close, &RenderWindow::OnClose},
+    {M::DisplayChange, &RenderWindow::OnDisplayChange},
+    {M::KeyDown, &RenderWindow::OnKeyDown},
+    {M::KeyUp, &RenderWindow::OnKeyUp},
+    {M::Char, &RenderWindow::OnChar},
+    {M::SysKeyDown, &RenderWindow::OnSysKeyDown},
+    {M::SysCommand, &RenderWindow::OnSysCommand},
+    {M::MouseMove, &RenderWindow::OnMouseMove},
+    {M::ButtonDown, &RenderWindow::OnButtonDown},
+    {M::ButtonUp, &RenderWindow::OnButtonUp},
+    {M::MouseLeave, &RenderWindow::OnMouseLeave},
+};
 
 RenderWindow::RenderWindow(EngineManager* engine) : m_engine(engine) {}
 
 RenderWindow::~RenderWindow() = default;
 
-bool RenderWindow::Create(const WString& title, int left, int top, int width, int height) {
-    m_handle = Platform::CreateWindow(ToUtf8(title).c_str(), left, top, width, height, this);
-    return m_handle != Platform::WindowHandle::None;
+bool RenderWindow::Create(const WString& title, const Platform::ScreenRect& rect) {
+    m_handle = Platform::CreateWindow(ToUtf8(title).c_str(), rect.left, rect.top, rect.Width(), rect.Height(), this);
+    if (m_handle == Platform::WindowHandle::None) return false;
+    Place(rect.Width(), rect.Height());
+    return true;
+}
+
+// The stored position holds unless Shift is held at start; the window is shown placed.
+void RenderWindow::Place(int32_t width, int32_t height) {
+    const std::vector<Platform::MonitorInfo> monitors = Platform::GetMonitors();
+    const WindowPoint outer = GetOuterSize(width, height);
+    const bool shiftHeld = Platform::GetHeldModifierKeys().shift;
+    const WindowPoint position = PlaceWindow(LoadWindowPosition(), shiftHeld, monitors, outer.x, outer.y);
+    const WindowPoint origin = WorkspaceOrigin(monitors);
+    MoveTo(position.x + origin.x, position.y + origin.y);
+    Show();
+}
+
+// The position is the window's outer corner in workspace coordinates, as placement reads it back.
+void RenderWindow::SavePosition() const {
+    const Platform::ScreenRect rect = GetWindowRect();
+    const WindowPoint origin = WorkspaceOrigin(Platform::GetMonitors());
+    SaveWindowPosition(WindowPoint(rect.left - origin.x, rect.top - origin.y));
 }
 
 void RenderWindow::Destroy() {
@@ -20,11 +93,59 @@ void RenderWindow::Destroy() {
     m_handle = Platform::WindowHandle::None;
 }
 
+void RenderWindow::SetClientSize(int32_t width, int32_t height) { Platform::SetClientSize(m_handle, width, height); }
+
+void RenderWindow::SetWindowedStyle() { Platform::SetWindowFullscreen(m_handle, false); }
+
+void RenderWindow::SetFullscreenStyle() { Platform::SetWindowFullscreen(m_handle, true); }
+
+bool RenderWindow::IsWindowedStyle() const { return !Platform::IsWindowFullscreen(m_handle); }
+
+void RenderWindow::MoveTo(int32_t x, int32_t y) {
+    const Platform::FrameBorders borders = Platform::GetFrameBorders(m_handle);
+    Platform::SetWindowPosition(m_handle, x + borders.left, y + borders.top);
+}
+
+Platform::ScreenRect RenderWindow::GetWindowRect() const {
+    int x = 0;
+    int y = 0;
+    Platform::GetWindowPosition(m_handle, x, y);
+    const Platform::ScreenRect client = GetClientRect();
+    const Platform::FrameBorders borders = Platform::GetFrameBorders(m_handle);
+    return {x - borders.left, y - borders.top, x + client.right + borders.right, y + client.bottom + borders.bottom};
+}
+
+Platform::ScreenRect RenderWindow::GetClientRect() const {
+    int width = 0;
+    int height = 0;
+    Platform::GetClientSize(m_handle, width, height);
+    return {0, 0, width, height};
+}
+
+WindowPoint RenderWindow::GetOuterSize(int32_t width, int32_t height) const {
+    const Platform::FrameBorders borders = Platform::GetFrameBorders(m_handle);
+    return WindowPoint(width + borders.left + borders.right, height + borders.top + borders.bottom);
+}
+
+bool RenderWindow::FitsItsMonitor(int32_t width, int32_t height) const {
+    Platform::MonitorInfo monitor;
+    if (!Platform::GetWindowMonitor(m_handle, monitor)) return true;
+    const WindowPoint outer = GetOuterSize(width, height);
+    return WindowFitsMonitor(outer.x, outer.y, monitor.bounds);
+}
+
+WindowPoint RenderWindow::GetCursorPosition(bool client) const {
+    int x = 0;
+    int y = 0;
+    Platform::GetCursorPosition(m_handle, client, x, y);
+    return WindowPoint(x, y);
+}
+
 void RenderWindow::Show() { Platform::ShowWindow(m_handle); }
 
 void RenderWindow::Hide() { Platform::HideWindow(m_handle); }
 
-void RenderWindow::PostClose() { Platform::PostMessage(m_handle, Platform::WindowMessageType::Close); }
+void RenderWindow::PostClose() { Platform::PostMessage(m_handle, M::Close); }
 
 bool RenderWindow::IsValid() const { return Platform::IsWindow(m_handle); }
 
@@ -34,27 +155,132 @@ void RenderWindow::CheckFocus() {
     const bool focused = !Platform::IsIconic(m_handle) && Platform::IsForegroundWindow(m_handle);
     if (focused == m_focused) return;
     m_focused = focused;
-    if (focused) m_engine->OnActivated();
-    else m_engine->OnDeactivated();
+    if (focused) {
+        Platform::RaiseWindow(m_handle);
+        m_engine->OnActivated();
+        return;
+    }
+    Platform::ReleaseCapture();
+    m_captureCount = 0;
+    m_engine->OnDeactivated();
 }
 
-bool RenderWindow::HandleWindowMessage(const Platform::WindowMessage& message) {
-    switch (message.type) {
-        case Platform::WindowMessageType::Close:
-            return OnClose();
-        case Platform::WindowMessageType::Destroy:
-            Platform::PostQuitMessage();
-            return false;
-        default:
-            return false;
+bool RenderWindow::HandleWindowMessage(const WindowMessage& message) {
+    for (const MessageHandler& handler : s_messageHandlers) {
+        if (handler.type == message.type) return (this->*handler.handle)(message);
     }
+    return false;
+}
+
+bool RenderWindow::OnDestroy(const WindowMessage&) {
+    Platform::PostQuitMessage();
+    return false;
+}
+
+// The window has no maximise button; a window manager that maximises it anyway is undone.
+bool RenderWindow::OnMaximize(const WindowMessage&) {
+    Platform::RestoreWindow(m_handle);
+    return false;
+}
+
+// The last frame is shown again; the next frame step draws a new one.
+bool RenderWindow::OnPaint(const WindowMessage&) {
+    Renderer* renderer = Renderer::GetInstance();
+    if (renderer && renderer->IsDeviceOk() && !renderer->IsResetting() && !m_engine->IsSplashRunning() &&
+        !IsMinimized()) {
+        renderer->Present();
+    }
+    return true;
 }
 
 // Before the engine has started the window simply closes, which ends the
-// loop; afterwards the game decides, and may answer with its exit confirmation.
-bool RenderWindow::OnClose() {
+// loop; afterwards the game decides, and may answer with its exit
+// confirmation. Only a framed window's position is worth keeping.
+bool RenderWindow::OnClose(const WindowMessage&) {
     if (!m_engine->IsStarted() && !m_engine->IsSplashRunning()) return false;
-    if (m_engine->GetGame()->OnCloseRequest()) Platform::PostQuitMessage();
+    if (!m_engine->GetGame()->OnCloseRequest()) return true;
+    const Renderer* renderer = Renderer::GetInstance();
+    if (renderer ? renderer->IsWindowed() : IsWindowedStyle()) SavePosition();
+    Platform::PostQuitMessage();
+    return true;
+}
+
+bool RenderWindow::OnDisplayChange(const WindowMessage&) {
+    Renderer* renderer = Renderer::GetInstance();
+    if (renderer && renderer->IsDeviceOk() && !renderer->IsResetting()) renderer->CheckMonitor();
+    return true;
+}
+
+bool RenderWindow::OnKeyDown(const WindowMessage& message) {
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnKeyDown(uint16_t(message.code));
+    return true;
+}
+
+bool RenderWindow::OnKeyUp(const WindowMessage& message) {
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnKeyUp(uint16_t(message.code));
+    return true;
+}
+
+bool RenderWindow::OnChar(const WindowMessage& message) {
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnChar(char16_t(message.code));
+    return true;
+}
+
+// F10 alone would open the window menu.
+bool RenderWindow::OnSysKeyDown(const WindowMessage& message) { return message.code == VK_F10; }
+
+bool RenderWindow::OnSysCommand(const WindowMessage& message) {
+    if ((message.code & SysCommandMask) != Platform::SysCommandKeyMenu || message.param != EnterCharacter) {
+        return false;
+    }
+    m_engine->SetFullscreen(!m_engine->IsFullscreen(), false);
+    return true;
+}
+
+// A framed window follows the mouse only while it has the focus; a
+// full-screen one always.
+bool RenderWindow::OnMouseMove(const WindowMessage& message) {
+    if (!m_trackingLeave) {
+        Platform::TrackMouseLeave(m_handle);
+        m_trackingLeave = true;
+    }
+    if (!m_focused && IsWindowedStyle()) return true;
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseMove(message.x, message.y);
+    return true;
+}
+
+// Ctrl+left click is the right click of a one-button mouse.
+bool RenderWindow::OnButtonDown(const WindowMessage& message) {
+    if (m_captureCount == 0) Platform::SetCapture(m_handle);
+    ++m_captureCount;
+    uint32_t button = message.code;
+    uint32_t flags = message.param;
+    if (button == LeftButton && (flags & Platform::KeyFlagControl)) {
+        button = RightButton;
+        flags &= ~Platform::KeyFlagControl;
+        m_ctrlClick = true;
+    }
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseDown(int32_t(button), flags);
+    return true;
+}
+
+bool RenderWindow::OnButtonUp(const WindowMessage& message) {
+    if (m_captureCount > 0) --m_captureCount;
+    if (m_captureCount == 0) Platform::ReleaseCapture();
+    uint32_t button = message.code;
+    uint32_t flags = message.param;
+    if (button == LeftButton && m_ctrlClick) {
+        button = RightButton;
+        flags &= ~Platform::KeyFlagControl;
+        m_ctrlClick = false;
+    }
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseUp(int32_t(button), flags);
+    return true;
+}
+
+bool RenderWindow::OnMouseLeave(const WindowMessage&) {
+    m_trackingLeave = false;
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseLeave();
     return true;
 }
 

@@ -9,12 +9,12 @@
 #include <limits>
 
 namespace TarnEngine {
-namespace {
 
-// The C locale's white space.
 bool IsCSpace(char32_t unit) {
     return unit == ' ' || (unit >= '\t' && unit <= '\r');
 }
+
+namespace {
 
 template <class T>
 size_t BoundedLength(const T* text, int limit) {

@@ -125,6 +125,9 @@ AString FormatStringV(const char* format, va_list args);
 
 // --- Free string helpers ---
 
+// The C locale's white space: space, tab, line feed, vertical tab, form feed
+// and carriage return.
+bool IsCSpace(char32_t unit);
 // Units from start up to end or the length, whichever is smaller; empty
 // unless start is below both.
 WString WStringSlice(const WString& text, size_t start, size_t end);

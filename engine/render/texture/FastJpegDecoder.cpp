@@ -2,7 +2,7 @@
 
 #include "engine/platform/Processor.h"
 #include "engine/render/texture/FastJpegKernels.h"
-#include "engine/render/texture/JpegLimits.h"
+#include "engine/render/texture/ImageLimits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -319,7 +319,7 @@ Step Decoder::ReadFrameHeader(Segment& s) {
     const int count = s.U8();
     // 12-bit samples would need another output range; such files go to libjpeg.
     if (precision != 8) return FastJpegStatus::Unsupported;
-    if (width == 0 || height == 0 || width > JpegMaxSide || height > JpegMaxSide) return FastJpegStatus::Unsupported;
+    if (width == 0 || height == 0 || width > ImageMaxSide || height > ImageMaxSide) return FastJpegStatus::Unsupported;
     if ((count != 1 && count != 3) || s.Size() != size_t(3 * count)) return FastJpegStatus::Unsupported;
 
     int maxX = 1, maxY = 1;

@@ -1,6 +1,6 @@
 #include "engine/render/texture/JpegLibDecoder.h"
 
-#include "engine/render/texture/JpegLimits.h"
+#include "engine/render/texture/ImageLimits.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -101,7 +101,7 @@ bool DecodeWithLibrary(Job* job, jpeg_decompress_struct* cinfo) {
     cinfo->progress = &job->progress;
 
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return Refuse(cinfo);
-    if (cinfo->image_width > JpegMaxSide || cinfo->image_height > JpegMaxSide) return Refuse(cinfo);
+    if (cinfo->image_width > ImageMaxSide || cinfo->image_height > ImageMaxSide) return Refuse(cinfo);
     jpeg_calc_output_dimensions(cinfo);
     if (cinfo->output_components != 3) return Refuse(cinfo);
 

@@ -16,7 +16,7 @@ struct JpegLibImage {
 
 // Decodes `length` bytes into `image`. False, with `image` untouched, when the
 // data is corrupt or ends early, when the decoded image is not three-component
-// colour (grey and CMYK are refused), or when a side exceeds JpegMaxSide.
+// colour (grey and CMYK are refused), or when a side exceeds ImageMaxSide.
 // Nothing is logged.
 bool JpegLibDecode(const uint8_t* bytes, size_t length, JpegLibImage& image);
 

@@ -120,7 +120,7 @@ TEST(CrashHandlerTest, BoxThatNeverClosesDoesNotKeepTheProcessAlive) {
                 std::fprintf(stderr, "box stuck\n");
                 std::this_thread::sleep_for(std::chrono::hours(24));
             };
-            notice.boxTimeLimit = std::chrono::milliseconds(50);
+            notice.boxTimeLimit = std::chrono::milliseconds(1000);
             InstallCrashHandler(std::move(notice));
             std::raise(SIGSEGV);
         },

@@ -4,15 +4,28 @@
 
 #include "support/PrivateRuntimeFolder.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "engine/core/config/PreferenceFileStore.h"
+#include "engine/core/config/XmlNode.h"
 
 namespace {
+
+using TarnEngine::PreferenceFileStore;
+using TarnEngine::XmlNode;
 
 // The program's exit status, or -1 when it has not ended by the deadline (it is then killed).
 int WaitForExit(pid_t pid, std::chrono::seconds deadline) {
@@ -29,9 +42,10 @@ int WaitForExit(pid_t pid, std::chrono::seconds deadline) {
     return status;
 }
 
-TEST(ProgramTest, TerminationSignalEndsTheProgramWithExitCodeZero) {
-    // The signal is sent at once but stays blocked until the program can
-    // turn it into a close request, so the test does not race its start-up.
+// Runs the program with the arguments and sends it SIGTERM at once; the
+// signal stays blocked until the program can turn it into a close request,
+// so the test does not race its start-up. The exit status.
+int RunUntilTerminated(std::vector<std::string> arguments, char** environment) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t blocked;
@@ -39,19 +53,118 @@ TEST(ProgramTest, TerminationSignalEndsTheProgramWithExitCodeZero) {
     sigaddset(&blocked, SIGTERM);
     posix_spawnattr_setsigmask(&attributes, &blocked);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    char program[] = QUARNEL_PROGRAM;
-    char* arguments[] = {program, nullptr};
+    arguments.insert(arguments.begin(), QUARNEL_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environment);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return -1;
+    kill(pid, SIGTERM);
+    return WaitForExit(pid, std::chrono::seconds(60));
+}
+
+// An X server of the test's own with one 1280 x 1024 screen; not started
+// when the machine has none.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return;
+        std::vector<std::string> arguments = {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+                                              "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        if (m_pid != 0) m_name = ReadDisplayNumber(pipeEnds[0]);
+        close(pipeEnds[0]);
+    }
+    ~VirtualDisplay() {
+        if (m_pid == 0) return;
+        kill(m_pid, SIGTERM);
+        WaitForExit(m_pid, std::chrono::seconds(10));
+    }
+
+    // ":n", or empty when the server did not start.
+    const std::string& Name() const { return m_name; }
+
+private:
+    // The server writes its display number and a line feed once it accepts clients.
+    static std::string ReadDisplayNumber(int fd) {
+        std::string number;
+        pollfd waiting{fd, POLLIN, 0};
+        char unit = 0;
+        while (poll(&waiting, 1, 30000) == 1 && read(fd, &unit, 1) == 1 && unit != '\n') number += unit;
+        return unit == '\n' ? ":" + number : std::string();
+    }
+
+    pid_t m_pid = 0;
+    std::string m_name;
+};
+
+// A preference file as the program left it; null when there is none.
+std::unique_ptr<XmlNode> ReadPreferences(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return nullptr;
+    return PreferenceFileStore(u"Quarnel").Decode(bytes.data(), bytes.size(), u"test");
+}
+
+void WriteWindowPosition(const std::filesystem::path& path, const char16_t* x, const char16_t* y) {
+    XmlNode root(u"Root");
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowX"))->SetValue(x);
+    root.InsertChild(std::make_unique<XmlNode>(u"WindowY"))->SetValue(y);
+    const std::vector<uint8_t> bytes = PreferenceFileStore(u"Quarnel").Encode(root, false);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(ProgramTest, TerminationSignalEndsTheProgramWithExitCodeZero) {
     TestSupport::PrivateRuntimeFolder runtime;
     TestSupport::EnvironmentWithRuntimeFolder environment(runtime);
-    ASSERT_EQ(posix_spawn(&pid, program, nullptr, &attributes, arguments, environment.Get()), 0);
-    posix_spawnattr_destroy(&attributes);
 
-    kill(pid, SIGTERM);
-    const int status = WaitForExit(pid, std::chrono::seconds(60));
+    const int status = RunUntilTerminated({}, environment.Get());
 
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ProgramTest, PreferencesOfOneRunAreReadByTheNext) {
+    VirtualDisplay display;
+    if (display.Name().empty()) GTEST_SKIP() << "no X server for a framed window";
+    TestSupport::PrivateRuntimeFolder runtime;
+    const char* leaks = "suppressions=" QUARNEL_SOURCE_DIR "/tests/game/core/fixtures/system_library_leaks.supp";
+    TestSupport::EnvironmentWithRuntimeFolder environment(
+        runtime, {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", leaks}});
+    const std::filesystem::path localData = runtime.UserFolders() + "/config/Vantry Games/Quarnel";
+
+    const int first = RunUntilTerminated({"-windowed"}, environment.Get());
+    ASSERT_TRUE(WIFEXITED(first) && WEXITSTATUS(first) == 0) << "status " << first;
+    std::unique_ptr<XmlNode> system = ReadPreferences(localData / "System.prefs");
+    std::unique_ptr<XmlNode> window = ReadPreferences(localData / "Window.prefs");
+    ASSERT_TRUE(system && window);
+    EXPECT_EQ(system->GetAttribute(u"Fullscreen", u""), u"0");
+    EXPECT_EQ(system->GetAttribute(u"Version", u""), u"2");
+    // Nothing stored yet: centred on the screen.
+    EXPECT_EQ(window->GetNodeValue(u"WindowX"), u"128");
+    EXPECT_EQ(window->GetNodeValue(u"WindowY"), u"128");
+
+    // Without "-windowed" the stored window holds, at the stored place.
+    WriteWindowPosition(localData / "Window.prefs", u"37", u"21");
+    const int second = RunUntilTerminated({}, environment.Get());
+    ASSERT_TRUE(WIFEXITED(second) && WEXITSTATUS(second) == 0) << "status " << second;
+    system = ReadPreferences(localData / "System.prefs");
+    window = ReadPreferences(localData / "Window.prefs");
+    ASSERT_TRUE(system && window);
+    EXPECT_EQ(system->GetAttribute(u"Fullscreen", u""), u"0");
+    EXPECT_EQ(window->GetNodeValue(u"WindowX"), u"37");
+    EXPECT_EQ(window->GetNodeValue(u"WindowY"), u"21");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "support/ScratchUserFolders.h"
 
 namespace TarnEngine {
 namespace {
@@ -82,9 +83,9 @@ const std::vector<StartupStep> kAllSteps = {
     StartupStep::FileSystem,      StartupStep::StringTable,    StartupStep::SingleInstance,
     StartupStep::EngineOptions,   StartupStep::Preferences,    StartupStep::LuaManager,
     StartupStep::Console,         StartupStep::MainWindow,     StartupStep::FrameClock,
-    StartupStep::ResourceCache,   StartupStep::Display,        StartupStep::Timers,
-    StartupStep::StartupComplete, StartupStep::LoadData,       StartupStep::Started,
-    StartupStep::GameStart,       StartupStep::ReportOptions,
+    StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
+    StartupStep::Timers,          StartupStep::StartupComplete, StartupStep::LoadData,
+    StartupStep::Started,         StartupStep::GameStart,      StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
@@ -143,6 +144,7 @@ protected:
 
     void Start(const char* folder = "") { ASSERT_TRUE(engine.Initialize(TestParams(folder), &game)); }
 
+    TestSupport::ScratchUserFolders userFolders;
     Platform::ManualClock clock;
     RecordingGame game;
     RecordingObserver observer;
@@ -185,6 +187,10 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
           S::Window, S::Logger, S::SingleInstance},
          {}},
         {StartupStep::ResourceCache,
+         {S::StringTable, S::Console, S::LuaManager, S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem,
+          S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::Permissions,
          {S::StringTable, S::Console, S::LuaManager, S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem,
           S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
          {}},
@@ -279,6 +285,36 @@ TEST_F(EngineManagerTest, DemoScriptRunsFromThePackedDemoData) {
     ASSERT_TRUE(engine.Initialize(params, &game));
     engine.GetConsole()->Execute(u"lua.dofile demo.lua", false);
     EXPECT_EQ(LuaGlobalText("DemoGreeting"), "Welcome to Quarnel");
+}
+
+TEST_F(EngineManagerTest, SystemPreferencesAreReadAtStartAndWrittenAtExit) {
+    // While no engine runs, the store works through a file system of its own.
+    {
+        FileSystemManager files;
+        PreferenceFileStore store(UniqueGameName());
+        ASSERT_TRUE(SaveSystemPreferences(store, {false, true, false, true, true, false}));
+    }
+    STarnGameInitParams params = TestParams();
+    // A layout that fits the offscreen display, so the stored window holds.
+    params.width = 640;
+    params.height = 480;
+    params.fullscreenAllowed = true;
+    params.vsyncAllowed = false;
+    std::optional<SystemPreferences> running;
+    game.onStart = [&] {
+        running = engine.GetPreferences();
+        EXPECT_FALSE(engine.IsFullscreen());
+        engine.RequestClose();
+    };
+
+    EXPECT_TRUE(engine.Run(params, &game));
+
+    // VSync is not allowed; everything else as stored.
+    EXPECT_EQ(running, (SystemPreferences{false, true, false, false, true, false}));
+    FileSystemManager files;
+    PreferenceFileStore store(UniqueGameName());
+    // The software-device choice is not kept.
+    EXPECT_EQ(LoadSystemPreferences(store, nullptr, {}, {}), (SystemPreferences{false, true, false, false, false, false}));
 }
 
 TEST_F(EngineManagerTest, ContentIsReadThroughTheSystemSourcesOfTheWorkingFolder) {

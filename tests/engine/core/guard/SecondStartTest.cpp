@@ -4,6 +4,7 @@
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Window.h"
 #include "support/PrivateRuntimeFolder.h"
+#include "support/ScratchUserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ pid_t StartProgram(char** environment) {
 }  // namespace
 
 TEST(SecondStartTest, SecondEngineOfTheGameFailsBeforeItHasAWindow) {
+    TestSupport::ScratchUserFolders userFolders;
     std::random_device random;
     const WString name = WString::Format(u"GuardEngine%u%u", random(), random());
     SilentGame game;
