@@ -136,7 +136,7 @@ bool EngineManager::CreateConsole() {
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
-    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height})) return false;
+    if (!m_window->Create(TranslateString(m_params.title), {0, 0, m_params.width, m_params.height})) return false;
     m_window->SetWindowedStyle();
     m_window->SetClientSize(m_params.width, m_params.height);
     m_window->Show();

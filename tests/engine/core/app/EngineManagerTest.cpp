@@ -352,6 +352,13 @@ TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {
     EXPECT_TRUE(Platform::IsWindowVisible(window));
 }
 
+TEST_F(EngineManagerTest, WindowTitleIsTranslated) {
+    STarnGameInitParams params = TestParams();
+    params.title = u"|T|Translated Title";
+    ASSERT_TRUE(engine.Initialize(params, &game));
+    EXPECT_EQ(Platform::GetWindowTitle(engine.GetRenderWindow()->GetHandle()), "Translated Title");
+}
+
 TEST_F(EngineManagerTest, CloseRefusedByTheGameKeepsTheLoopRunning) {
     Start();
     game.acceptClose = false;
