@@ -209,6 +209,7 @@ bool EngineManager::StartDisplay() {
 bool EngineManager::StartSound() {
     m_soundManager = CreateSoundManager();
     m_soundManager->SetEnabled(m_systemPreferences.audioEnabled);
+    m_console->RegisterFunctions(ISoundManager::ConsoleCommands(), m_soundManager);
     return m_soundManager->Initialize(int32_t(std::min<uint32_t>(m_options.audioChannelCount, INT32_MAX)));
 }
 

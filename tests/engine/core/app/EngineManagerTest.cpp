@@ -523,6 +523,19 @@ TEST_F(EngineManagerTest, EveryUpdateTellsSoundHandlersAboutFinishedSounds) {
     sounds->RemoveAudioCallbackHandler(&handler);
 }
 
+TEST_F(EngineManagerTest, SoundCommandsRunThroughTheConsole) {
+    Start("sound");
+    Console* console = engine.GetConsole();
+    ASSERT_NE(console, nullptr);
+
+    console->Execute(u"audio.playsound missing", false);
+    console->Execute(u"audio.setenabled 0", false);
+
+    ASSERT_FALSE(console->GetPrintBuffer().empty());
+    EXPECT_EQ(console->GetPrintBuffer().back(), u"Sound missing doesn't exist.");
+    EXPECT_FALSE(ISoundManager::GetInstance()->IsEnabled());
+}
+
 TEST_F(EngineManagerTest, SuspendedStepOnlySleepsUntilActivated) {
     Start();
     engine.SetSuspended(true);
