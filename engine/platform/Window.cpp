@@ -260,6 +260,11 @@ bool IsWindowVisible(WindowHandle handle) {
     return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
 }
 
+std::string GetWindowTitle(WindowHandle handle) {
+    NativeWindow* window = Find(handle);
+    return window ? SDL_GetWindowTitle(window->sdl) : "";
+}
+
 bool GetClientSize(WindowHandle handle, int& width, int& height) {
     NativeWindow* window = Find(handle);
     if (!window) return false;

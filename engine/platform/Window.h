@@ -5,6 +5,7 @@
 // as Windows virtual-key codes and typed text as UTF-16 units.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace TarnEngine::Platform {
@@ -122,6 +123,8 @@ void HideWindow(WindowHandle window);
 // Undoes a maximise or a minimise.
 void RestoreWindow(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
+// The title bar's text in UTF-8; empty for no window.
+std::string GetWindowTitle(WindowHandle window);
 
 // The client area's size as the window's owner set it. On a full-screen
 // window the picture of that size is scaled to fit the screen, keeping its

@@ -8,11 +8,14 @@
 #include "engine/core/base/RObject.h"
 #include "engine/core/config/PreferenceFileStore.h"
 #include "engine/core/config/XmlDocumentCache.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
 #include "engine/core/log/ILogger.h"
+#include "engine/core/lua/LuaMgr.h"
 #include "engine/core/resource/ResourceCache.h"
 #include "engine/core/sound/ISoundManager.h"
+#include "engine/core/text/StringTable.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/TimerInstance.h"
@@ -32,9 +35,12 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
     {StartupStep::XmlCache, &EngineManager::CreateXmlCache},
     {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
+    {StartupStep::StringTable, &EngineManager::CreateStringTable},
     {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
     {StartupStep::EngineOptions, &EngineManager::ReadOptions},
     {StartupStep::Preferences, &EngineManager::LoadPreferences},
+    {StartupStep::LuaManager, &EngineManager::CreateLuaManager},
+    {StartupStep::Console, &EngineManager::CreateConsole},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
@@ -115,10 +121,29 @@ bool EngineManager::LoadPreferences() {
     return true;
 }
 
+bool EngineManager::CreateStringTable() {
+    m_stringTable = new StringTable;
+    return true;
+}
+
+bool EngineManager::CreateLuaManager() {
+    m_luaMgr = new LuaMgr;
+    return m_luaMgr->Initialize();
+}
+
+// The console needs the Lua state for its "g_Console" table.
+bool EngineManager::CreateConsole() {
+    m_console = new Console;
+    m_luaMgr->RegisterConsoleFunctions(*m_console);
+    return true;
+}
+
 bool EngineManager::CreateMainWindow() {
     if (!RegisterRenderWindowClass()) return false;
     m_window = new RenderWindow(this);
-    if (!m_window->Create(m_params.title, {0, 0, m_params.width, m_params.height}, m_options.openGL)) return false;
+    if (!m_window->Create(TranslateString(m_params.title), {0, 0, m_params.width, m_params.height},
+                          m_options.openGL))
+        return false;
     m_window->SetWindowedStyle();
     m_window->SetClientSize(m_params.width, m_params.height);
     m_window->Show();
@@ -184,6 +209,7 @@ bool EngineManager::StartDisplay() {
 bool EngineManager::StartSound() {
     m_soundManager = CreateSoundManager();
     m_soundManager->SetEnabled(m_systemPreferences.audioEnabled);
+    m_console->RegisterFunctions(ISoundManager::ConsoleCommands(), m_soundManager);
     return m_soundManager->Initialize(int32_t(std::min<uint32_t>(m_options.audioChannelCount, INT32_MAX)));
 }
 
@@ -234,6 +260,10 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 
 // Services go in a fixed order: each may still use those created before it.
 void EngineManager::Shutdown() {
+    DestroyService(m_stringTable, EngineService::StringTable);
+    // No Lua-visible object may outlive the Lua state.
+    DestroyService(m_console, EngineService::Console);
+    DestroyService(m_luaMgr, EngineService::LuaManager);
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
     DestroyService(m_soundManager, EngineService::SoundManager);

@@ -19,9 +19,12 @@ class SingleInstance;
 
 namespace TarnEngine {
 
+class Console;
 class FileSystemManager;
 class ISoundManager;
+class LuaMgr;
 class PreferenceFileStore;
+class StringTable;
 class ResourceCache;
 class XmlDocumentCache;
 
@@ -86,9 +89,12 @@ enum class StartupStep : uint8_t {
     CrashReporting,  // the usage-report library, or the engine's own crash handler
     XmlCache,        // the XML document cache
     FileSystem,      // "data.dat", "resources.dat", "input\\" and "data\\" mounted
+    StringTable,
     SingleInstance,  // a second instance raises the first one's window and fails here
     EngineOptions,   // "engine.xml"
     Preferences,     // the preference store, "System.prefs" and the display override
+    LuaManager,      // the Lua state with every class and global
+    Console,         // with the Lua manager's console functions
     MainWindow,      // created, placed, shown; full screen locked when it does not fit
     FrameClock,
     ResourceCache,
@@ -105,6 +111,9 @@ enum class StartupStep : uint8_t {
 
 // What shutdown destroys, in the order it destroys them.
 enum class EngineService : uint8_t {
+    StringTable,
+    Console,
+    LuaManager,
     FrameClock,
     TimerInstanceList,
     SoundManager,
@@ -214,6 +223,8 @@ public:
     const EngineOptions& GetOptions() const { return m_options; }
     ITarnGame* GetGame() const { return m_game; }
     RenderWindow* GetRenderWindow() const { return m_window; }
+    // Services register their console functions here; null outside the run.
+    Console* GetConsole() const { return m_console; }
     bool GetShowSystemCursor() const { return !m_options.hasCustomCursor; }
     bool IsMipmapEnabled() const { return !m_options.disableMipMap; }
     bool IsSuspended() const { return m_suspended; }
@@ -239,6 +250,9 @@ private:
     bool ClaimSingleInstance();
     bool ReadOptions();
     bool LoadPreferences();
+    bool CreateStringTable();
+    bool CreateLuaManager();
+    bool CreateConsole();
     bool CreateMainWindow();
     bool CreateFrameClock();
     bool CreateResourceCache();
@@ -266,6 +280,7 @@ private:
     void SwitchToWindowed();
     void SavePreferences();
 
+    Console* m_console = nullptr;
     ResourceCache* m_resourceCache = nullptr;
     XmlDocumentCache* m_xmlCache = nullptr;
     FileSystemManager* m_fileSystem = nullptr;
@@ -274,8 +289,10 @@ private:
     TimerInstanceList* m_timerInstanceList = nullptr;
     Renderer* m_renderer = nullptr;
     ISoundManager* m_soundManager = nullptr;
+    LuaMgr* m_luaMgr = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
+    StringTable* m_stringTable = nullptr;
     RenderWindow* m_window = nullptr;
     ILogger* m_logger = nullptr;
     Platform::SingleInstance* m_singleInstance = nullptr;

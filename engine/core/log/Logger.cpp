@@ -23,18 +23,13 @@ const ChannelName kChannels[] = {
     {u"engine", kLogEngine},
 };
 
-struct ConsoleAction {
-    LogConsoleCommand command;
-    void (*run)(Logger& logger, const std::vector<WString>& parts);
-};
-
-const ConsoleAction kConsoleActions[] = {
-    {{u"log.enable", 1}, [](Logger& l, const std::vector<WString>& p) { l.EnableChannels(Logger::ChannelBits(p[1])); }},
-    {{u"log.enableall", 0}, [](Logger& l, const std::vector<WString>&) { l.EnableChannels(-1); }},
-    {{u"log.disable", 1}, [](Logger& l, const std::vector<WString>& p) { l.DisableChannels(Logger::ChannelBits(p[1])); }},
-    {{u"log.disableall", 0}, [](Logger& l, const std::vector<WString>&) { l.DisableChannels(-1); }},
-    {{u"log.filteron", 1}, [](Logger& l, const std::vector<WString>& p) { l.SetFilter(p[1]); }},
-    {{u"log.filteroff", 0}, [](Logger& l, const std::vector<WString>&) { l.SetFilter(WString()); }},
+const ConsoleAction<Logger> kConsoleActions[] = {
+    {{u"log.enable", 1}, [](Logger& l, const ConsoleCall& c) { l.EnableChannels(Logger::ChannelBits(c.parts[1])); }},
+    {{u"log.enableall", 0}, [](Logger& l, const ConsoleCall&) { l.EnableChannels(-1); }},
+    {{u"log.disable", 1}, [](Logger& l, const ConsoleCall& c) { l.DisableChannels(Logger::ChannelBits(c.parts[1])); }},
+    {{u"log.disableall", 0}, [](Logger& l, const ConsoleCall&) { l.DisableChannels(-1); }},
+    {{u"log.filteron", 1}, [](Logger& l, const ConsoleCall& c) { l.SetFilter(c.parts[1]); }},
+    {{u"log.filteroff", 0}, [](Logger& l, const ConsoleCall&) { l.SetFilter(WString()); }},
 };
 
 // Room left for the line end and the terminator when a line is cut.
@@ -118,24 +113,17 @@ int32_t Logger::ChannelBits(std::u16string_view name) {
     return 0;
 }
 
-std::span<const LogConsoleCommand> Logger::ConsoleCommands() {
+std::span<const ConsoleCommand> Logger::ConsoleCommands() {
     static const auto commands = [] {
-        std::array<LogConsoleCommand, std::size(kConsoleActions)> list {};
+        std::array<ConsoleCommand, std::size(kConsoleActions)> list {};
         for (size_t i = 0; i < list.size(); ++i) list[i] = kConsoleActions[i].command;
         return list;
     }();
     return commands;
 }
 
-bool Logger::HandleConsoleFunction(const std::vector<WString>& parts) {
-    if (parts.empty()) return false;
-    for (const ConsoleAction& action : kConsoleActions) {
-        if (parts[0] != action.command.name) continue;
-        if (parts.size() < size_t(action.command.parameterCount) + 1) return false;
-        action.run(*this, parts);
-        return true;
-    }
-    return false;
+void Logger::HandleConsoleFunction(const ConsoleCall& call) {
+    RunConsoleAction<Logger>(kConsoleActions, *this, call);
 }
 
 }  // namespace TarnEngine

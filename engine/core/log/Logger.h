@@ -3,6 +3,7 @@
 // logging gives it an output with SetOutput.
 
 #include "engine/core/base/StringT.h"
+#include "engine/core/console/IConsoleHandler.h"
 #include "engine/core/log/ILogger.h"
 
 #include <functional>
@@ -11,14 +12,7 @@
 
 namespace TarnEngine {
 
-// A console command of the logger: its dotted name and how many parameters
-// the console hands over.
-struct LogConsoleCommand {
-    const char16_t* name;
-    int parameterCount;
-};
-
-class Logger : public ILogger {
+class Logger : public ILogger, public IConsoleHandler {
 public:
     // Every channel on, no filter, no output.
     Logger();
@@ -52,10 +46,9 @@ public:
     // "log.enable", "log.enableall", "log.disable", "log.disableall",
     // "log.filteron", "log.filteroff", for the console to register with the
     // logger as their handler.
-    static std::span<const LogConsoleCommand> ConsoleCommands();
-    // Runs one of them: parts holds the dotted name, then the parameters.
-    // False when the name is not one of them or parameters are missing.
-    bool HandleConsoleFunction(const std::vector<WString>& parts);
+    static std::span<const ConsoleCommand> ConsoleCommands();
+    // Runs one of them; a call with another name or missing parameters does nothing.
+    void HandleConsoleFunction(const ConsoleCall& call) override;
 
     // Units a line may hold, its terminator included; longer lines are cut
     // and still end with "\r\n".

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "engine/core/base/Random.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/lua/Preprocessor.h"
 #include "engine/core/lua/ScriptFiles.h"
+#include "engine/core/text/StringTable.h"
 #include "engine/core/time/TimeManager.h"
 
 namespace TarnEngine {
@@ -114,7 +116,20 @@ int GetFrameTime(lua_State* L) {
     return lua::PushFloat(L, time ? time->GetChannelDeltaSeconds(channel) : 0.0f);
 }
 
+int TranslateString(lua_State* L) {
+    WString text;
+    if (!lua::GetString(L, text, 1)) return 0;
+    return PushWideStringToLua(L, TarnEngine::TranslateString(text));
+}
+
 }  // namespace globals
+
+const ConsoleAction<LuaMgr> kConsoleActions[] = {
+    {{u"lua.dofile", 1}, [](LuaMgr& m, const ConsoleCall& c) { m.ExecuteFile(c.parts[1]); }},
+    {{u"lua.dostring", 1}, [](LuaMgr& m, const ConsoleCall& c) { m.DoString(c.parts[1]); }},
+    {{u"lua.collectgarbage", 0}, [](LuaMgr& m, const ConsoleCall&) { m.CollectGarbage(); }},
+};
+
 }  // namespace
 
 namespace lua {
@@ -202,6 +217,7 @@ void LuaMgr::RegisterScriptGlobals() {
         {"frand2", &globals::FRand2},
         {"GetTime", &globals::GetTime},
         {"GetFrameTime", &globals::GetFrameTime},
+        {"TranslateString", &globals::TranslateString},
     };
     for (const LuaMethodEntry& global : globals) lua::RegisterFunction(m_state, global.name.c_str(), global.function);
 }
@@ -218,6 +234,16 @@ bool LuaMgr::DoString(const WString& text) { return LoadString(text) && lua::Saf
 
 void LuaMgr::CollectGarbage() {
     if (m_state) lua_gc(m_state, LUA_GCCOLLECT, 0);
+}
+
+void LuaMgr::RegisterConsoleFunctions(Console& console) {
+    for (const ConsoleAction<LuaMgr>& action : kConsoleActions) {
+        console.RegisterFunction(action.command.name, action.command.parameterCount, this);
+    }
+}
+
+void LuaMgr::HandleConsoleFunction(const ConsoleCall& call) {
+    RunConsoleAction<LuaMgr>(kConsoleActions, *this, call);
 }
 
 }  // namespace TarnEngine

@@ -8,11 +8,12 @@
 #include <lua.hpp>
 
 #include "engine/core/base/Singleton.h"
+#include "engine/core/console/IConsoleHandler.h"
 #include "engine/core/lua/LuaObject.h"
 
 namespace TarnEngine {
 
-class LuaMgr : public Singleton<LuaMgr>, public LuaSubclass {
+class LuaMgr : public Singleton<LuaMgr>, public LuaSubclass, public IConsoleHandler {
     TARN_DECLARE_LUA_CLASS(LuaMgr)
 
 public:
@@ -46,6 +47,11 @@ public:
     bool DoString(const WString& text);
     // A full garbage-collection cycle.
     void CollectGarbage();
+
+    // Registers "lua.dofile" (ExecuteFile), "lua.dostring" (DoString) and
+    // "lua.collectgarbage" with the manager as their handler.
+    void RegisterConsoleFunctions(Console& console);
+    void HandleConsoleFunction(const ConsoleCall& call) override;
 
 private:
     void RegisterScriptGlobals();

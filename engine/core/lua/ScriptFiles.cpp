@@ -1,5 +1,7 @@
 #include "engine/core/lua/ScriptFiles.h"
 
+#include <algorithm>
+
 #include "engine/core/fs/FileSystem.h"
 
 namespace TarnEngine {
@@ -17,9 +19,14 @@ bool ReadScriptFile(const WString& path, AString& bytes) {
     return true;
 }
 
+// Sorted ignoring case, so scripts run in the same order whatever order the
+// folder or archive lists them in.
 std::vector<WString> ListScriptFiles(const WString& pattern) {
     std::vector<WString> names;
     if (const FileSystemManager* files = FileSystemManager::GetInstance()) files->List(pattern, &names, nullptr);
+    std::stable_sort(names.begin(), names.end(), [](const WString& a, const WString& b) {
+        return WStrNICmp(a.c_str(), b.c_str(), std::max(a.size(), b.size()) + 1) < 0;
+    });
     return names;
 }
 

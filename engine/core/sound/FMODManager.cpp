@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/core/config/XmlDocumentCache.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/sound/SoundFader.h"
 
@@ -20,14 +21,14 @@ const char16_t kDefaultClass[] = u"default";
 // default volume plays the sound as recorded.
 constexpr float kLowestDefaultVolume = 0.00001f;
 
-struct ConsoleAction {
-    SoundConsoleCommand command;
+struct SoundConsoleAction {
+    ConsoleCommand command;
     WString (*run)(FMODManager& sounds, const std::vector<WString>& parts);
 };
 
 WString NoGroup(const WString& soundClass) { return WString::Format(u"Sound group %s doesn't exist.", soundClass); }
 
-const ConsoleAction kConsoleActions[] = {
+const SoundConsoleAction kConsoleActions[] = {
     {{u"audio.SetGroupVolume", 2},
      [](FMODManager& s, const std::vector<WString>& p) {
          if (!s.HasClass(p[1])) return NoGroup(p[1]);
@@ -59,9 +60,9 @@ const ConsoleAction kConsoleActions[] = {
 
 }  // namespace
 
-std::span<const SoundConsoleCommand> ISoundManager::ConsoleCommands() {
+std::span<const ConsoleCommand> ISoundManager::ConsoleCommands() {
     static const auto commands = [] {
-        std::array<SoundConsoleCommand, std::size(kConsoleActions)> list{};
+        std::array<ConsoleCommand, std::size(kConsoleActions)> list{};
         for (size_t i = 0; i < list.size(); ++i) list[i] = kConsoleActions[i].command;
         return list;
     }();
@@ -331,9 +332,14 @@ void FMODManager::FadeOut(const WString& name, float duration, float startVolume
     if (m_fader) m_fader->FadeOut(*this, name, duration, startVolume, targetVolume, stopAtEnd, playWhenSilent);
 }
 
-WString FMODManager::HandleConsoleFunction(const std::vector<WString>& parts) {
+void ISoundManager::HandleConsoleFunction(const ConsoleCall& call) {
+    const WString line = RunConsoleFunction(call.parts);
+    if (!line.empty()) call.console.Print(line);
+}
+
+WString FMODManager::RunConsoleFunction(const std::vector<WString>& parts) {
     if (parts.empty()) return {};
-    for (const ConsoleAction& action : kConsoleActions) {
+    for (const SoundConsoleAction& action : kConsoleActions) {
         if (parts[0] != action.command.name) continue;
         if (parts.size() < size_t(action.command.parameterCount) + 1) return {};
         return action.run(*this, parts);

@@ -48,7 +48,7 @@ public:
                 bool forceStartVolume, bool loop) override;
     void FadeOut(const WString& name, float duration, float startVolume, float targetVolume, bool stopAtEnd,
                  bool playWhenSilent) override;
-    WString HandleConsoleFunction(const std::vector<WString>& parts) override;
+    WString RunConsoleFunction(const std::vector<WString>& parts) override;
 
     // Makes a mixer sound from a whole file of the file system, which data
     // then holds; false when the file cannot be read or decoded.

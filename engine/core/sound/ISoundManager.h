@@ -11,18 +11,12 @@
 
 #include "engine/core/base/Singleton.h"
 #include "engine/core/base/StringT.h"
+#include "engine/core/console/IConsoleHandler.h"
 #include "engine/core/sound/ISound.h"
 
 namespace TarnEngine {
 
-// A console command of the sound manager: its dotted name and how many
-// parameters the console hands over.
-struct SoundConsoleCommand {
-    const char16_t* name;
-    int32_t parameterCount;
-};
-
-class ISoundManager : public Singleton<ISoundManager> {
+class ISoundManager : public Singleton<ISoundManager>, public IConsoleHandler {
 public:
     virtual ~ISoundManager() = default;
 
@@ -85,10 +79,12 @@ public:
     // "audio.SetGroupVolume", "audio.getclassvolume", "audio.playsound",
     // "audio.setenabled" and "audio.setoutputlogenabled", for the console to
     // register with the manager as their handler.
-    static std::span<const SoundConsoleCommand> ConsoleCommands();
+    static std::span<const ConsoleCommand> ConsoleCommands();
     // Runs one of them: parts holds the dotted name, then the parameters.
     // Returns the line to print to the console, or empty.
-    virtual WString HandleConsoleFunction(const std::vector<WString>& parts) = 0;
+    virtual WString RunConsoleFunction(const std::vector<WString>& parts) = 0;
+    // Runs a console call and prints its reply on the console.
+    void HandleConsoleFunction(const ConsoleCall& call) override;
 };
 
 // A new FMODManager, enabled and without a mixer until Initialize; the caller owns it.

@@ -21,26 +21,12 @@
 
 #include "engine/core/config/PreferenceFileStore.h"
 #include "engine/core/config/XmlNode.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
 using TarnEngine::PreferenceFileStore;
 using TarnEngine::XmlNode;
-
-// The program's exit status, or -1 when it has not ended by the deadline (it is then killed).
-int WaitForExit(pid_t pid, std::chrono::seconds deadline) {
-    const auto giveUp = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status;
-}
 
 // Runs the program with the arguments and sends it SIGTERM at once; the
 // signal stays blocked until the program can turn it into a close request,

@@ -13,9 +13,12 @@
 #include "engine/core/app/RenderWindow.h"
 #include "engine/core/config/PreferenceFileStore.h"
 #include "engine/core/config/XmlDocumentCache.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/fs/FileSystem.h"
+#include "engine/core/lua/LuaMgr.h"
 #include "engine/core/resource/ResourceCache.h"
 #include "engine/core/sound/ISoundManager.h"
+#include "engine/core/text/StringTable.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timers.h"
 #include "engine/platform/Clock.h"
@@ -82,8 +85,9 @@ public:
 const std::vector<StartupStep> kAllSteps = {
     StartupStep::WorkingFolder,   StartupStep::Logger,         StartupStep::RemoteSession,
     StartupStep::FatalHandlers,   StartupStep::CrashReporting, StartupStep::XmlCache,
-    StartupStep::FileSystem,      StartupStep::SingleInstance, StartupStep::EngineOptions,
-    StartupStep::Preferences,     StartupStep::MainWindow,     StartupStep::FrameClock,
+    StartupStep::FileSystem,      StartupStep::StringTable,    StartupStep::SingleInstance,
+    StartupStep::EngineOptions,   StartupStep::Preferences,    StartupStep::LuaManager,
+    StartupStep::Console,         StartupStep::MainWindow,     StartupStep::FrameClock,
     StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
     StartupStep::Sound,           StartupStep::Timers,         StartupStep::StartupComplete,
     StartupStep::LoadData,        StartupStep::Started,        StartupStep::GameStart,
@@ -91,6 +95,7 @@ const std::vector<StartupStep> kAllSteps = {
 };
 
 const std::vector<EngineService> kAllServices = {
+    EngineService::StringTable,    EngineService::Console,           EngineService::LuaManager,
     EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
     EngineService::ResourceCache,  EngineService::Renderer,          EngineService::XmlCache,
     EngineService::FileSystem,     EngineService::PreferenceStore,   EngineService::TimerScheduler,
@@ -168,28 +173,42 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         {StartupStep::CrashReporting, {S::Logger}, {}},
         {StartupStep::XmlCache, {S::XmlCache, S::Logger}, {}},
         {StartupStep::FileSystem, {S::XmlCache, S::FileSystem, S::Logger}, {}},
-        {StartupStep::SingleInstance, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::EngineOptions, {S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::Preferences, {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::StringTable, {S::StringTable, S::XmlCache, S::FileSystem, S::Logger}, {}},
+        {StartupStep::SingleInstance, {S::StringTable, S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::EngineOptions, {S::StringTable, S::XmlCache, S::FileSystem, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::Preferences,
+         {S::StringTable, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Logger, S::SingleInstance}, {}},
+        {StartupStep::LuaManager,
+         {S::StringTable, S::LuaManager, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Logger,
+          S::SingleInstance},
+         {}},
+        {StartupStep::Console,
+         {S::StringTable, S::Console, S::LuaManager, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Logger,
+          S::SingleInstance},
+         {}},
         {StartupStep::MainWindow,
-         {S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance}, {}},
-        {StartupStep::FrameClock,
-         {S::FrameClock, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
-         {}},
-        {StartupStep::ResourceCache,
-         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
-          S::SingleInstance},
-         {}},
-        {StartupStep::Permissions,
-         {S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window, S::Logger,
-          S::SingleInstance},
-         {}},
-        {StartupStep::Display,
-         {S::FrameClock, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window,
+         {S::StringTable, S::Console, S::LuaManager, S::XmlCache, S::FileSystem, S::PreferenceStore, S::Window,
           S::Logger, S::SingleInstance},
          {}},
+        {StartupStep::FrameClock,
+         {S::StringTable, S::Console, S::LuaManager, S::FrameClock, S::XmlCache, S::FileSystem, S::PreferenceStore,
+          S::Window, S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::ResourceCache,
+         {S::StringTable, S::Console, S::LuaManager, S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem,
+          S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::Permissions,
+         {S::StringTable, S::Console, S::LuaManager, S::FrameClock, S::ResourceCache, S::XmlCache, S::FileSystem,
+          S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
+        {StartupStep::Display,
+         {S::StringTable, S::Console, S::LuaManager, S::FrameClock, S::ResourceCache, S::Renderer, S::XmlCache,
+          S::FileSystem, S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
+         {}},
         {StartupStep::Sound,
-         {S::FrameClock, S::SoundManager, S::ResourceCache, S::Renderer, S::XmlCache, S::FileSystem,
+         {S::StringTable, S::Console, S::LuaManager, S::FrameClock, S::SoundManager, S::ResourceCache,
+          S::Renderer, S::XmlCache, S::FileSystem,
           S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
          {}},
         {StartupStep::Timers, kAllServices, {}},
@@ -239,6 +258,46 @@ TEST_F(EngineManagerTest, RunEndsWhenTheGameAcceptsTheCloseRequest) {
     EXPECT_EQ(observer.steps, kAllSteps);
     EXPECT_EQ(observer.destroyed, kAllServices);
     EXPECT_FALSE(Platform::IsWindow(window));
+}
+
+TEST_F(EngineManagerTest, ConsoleExitClosesTheWindowThroughTheGame) {
+    game.onStart = [&] { engine.GetConsole()->Execute(u"exit", false); };
+
+    EXPECT_TRUE(engine.Run(TestParams(), &game));
+
+    EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnCloseRequest", "Shutdown"}));
+}
+
+// The global's text, or "(none)".
+std::string LuaGlobalText(const char* name) {
+    lua_State* L = LuaMgr::GetInstance()->GetState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    std::string result = text ? text : "(none)";
+    lua_pop(L, 1);
+    return result;
+}
+
+TEST_F(EngineManagerTest, ScriptServicesLiveFromStartUpToShutdown) {
+    Start();
+    ASSERT_NE(LuaMgr::GetInstance(), nullptr);
+    ASSERT_NE(StringTable::GetInstance(), nullptr);
+    ASSERT_NE(engine.GetConsole(), nullptr);
+    engine.GetConsole()->Execute(u"lua.dostring greeting = TranslateString('|T|Hello') .. SYSTEM_TIME", false);
+    EXPECT_EQ(LuaGlobalText("greeting"), "Hello0");
+    engine.Shutdown();
+    EXPECT_EQ(LuaMgr::GetInstance(), nullptr);
+    EXPECT_EQ(StringTable::GetInstance(), nullptr);
+    EXPECT_EQ(engine.GetConsole(), nullptr);
+}
+
+TEST_F(EngineManagerTest, DemoScriptRunsFromThePackedDemoData) {
+    const std::string program = QUARNEL_PROGRAM;
+    STarnGameInitParams params = TestParams();
+    params.dataFolder = FromUtf8(program.substr(0, program.rfind('/')));
+    ASSERT_TRUE(engine.Initialize(params, &game));
+    engine.GetConsole()->Execute(u"lua.dofile demo.lua", false);
+    EXPECT_EQ(LuaGlobalText("DemoGreeting"), "Welcome to Quarnel");
 }
 
 TEST_F(EngineManagerTest, SystemPreferencesAreReadAtStartAndWrittenAtExit) {
@@ -335,6 +394,13 @@ TEST_F(EngineManagerTest, MainWindowHasTheLayoutSizeAndIsShown) {
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
     EXPECT_TRUE(Platform::IsWindowVisible(window));
+}
+
+TEST_F(EngineManagerTest, WindowTitleIsTranslated) {
+    STarnGameInitParams params = TestParams();
+    params.title = u"|T|Translated Title";
+    ASSERT_TRUE(engine.Initialize(params, &game));
+    EXPECT_EQ(Platform::GetWindowTitle(engine.GetRenderWindow()->GetHandle()), "Translated Title");
 }
 
 TEST_F(EngineManagerTest, CloseRefusedByTheGameKeepsTheLoopRunning) {
@@ -456,6 +522,19 @@ TEST_F(EngineManagerTest, EveryUpdateTellsSoundHandlersAboutFinishedSounds) {
 
     EXPECT_EQ(handler.finished, std::vector<WString>{u"blip.wav"});
     sounds->RemoveAudioCallbackHandler(&handler);
+}
+
+TEST_F(EngineManagerTest, SoundCommandsRunThroughTheConsole) {
+    Start("sound");
+    Console* console = engine.GetConsole();
+    ASSERT_NE(console, nullptr);
+
+    console->Execute(u"audio.playsound missing", false);
+    console->Execute(u"audio.setenabled 0", false);
+
+    ASSERT_FALSE(console->GetPrintBuffer().empty());
+    EXPECT_EQ(console->GetPrintBuffer().back(), u"Sound missing doesn't exist.");
+    EXPECT_FALSE(ISoundManager::GetInstance()->IsEnabled());
 }
 
 TEST_F(EngineManagerTest, SuspendedStepOnlySleepsUntilActivated) {

@@ -20,6 +20,7 @@
 #include "engine/platform/SdlEvents.h"
 #include "engine/render/Renderer.h"
 #include "support/ScratchUserFolders.h"
+#include "support/QuietGame.h"
 
 namespace TarnEngine {
 namespace {
@@ -47,18 +48,6 @@ private:
         ((call += " " + std::to_string(values)), ...);
         calls.push_back(call);
     }
-};
-
-class QuietGame : public ITarnGame {
-public:
-    bool Start() override { return true; }
-    bool LoadData() override { return true; }
-    bool OnCloseRequest() override { return true; }
-    void OnResume() override {}
-    void OnSuspend() override {}
-    void Reserved(int32_t, int32_t) override {}
-    void Shutdown() override {}
-    void OnFrame() override {}
 };
 
 // Only one engine of a game may run per user: test processes running side by

@@ -5,6 +5,8 @@
 #include "engine/platform/Window.h"
 #include "support/PrivateRuntimeFolder.h"
 #include "support/ScratchUserFolders.h"
+#include "support/ChildProcess.h"
+#include "support/QuietGame.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +23,6 @@
 using namespace TarnEngine;
 
 namespace {
-
-class SilentGame : public ITarnGame {
-public:
-    bool Start() override { return true; }
-    bool LoadData() override { return true; }
-    bool OnCloseRequest() override { return true; }
-    void OnResume() override {}
-    void OnSuspend() override {}
-    void Reserved(int32_t, int32_t) override {}
-    void Shutdown() override {}
-    void OnFrame() override {}
-};
 
 class StepObserver : public IEngineObserver {
 public:
@@ -54,21 +44,6 @@ STarnGameInitParams ParamsFor(const WString& name) {
     params.width = 1024;
     params.height = 768;
     return params;
-}
-
-// The program's exit status, or -1 when it has not ended by the deadline (it is then killed).
-int WaitForExit(pid_t pid, std::chrono::seconds deadline) {
-    const auto giveUp = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status;
 }
 
 bool WaitForFile(const std::string& path, std::chrono::seconds deadline) {
@@ -103,11 +78,11 @@ TEST(SecondStartTest, SecondEngineOfTheGameFailsBeforeItHasAWindow) {
     TestSupport::ScratchUserFolders userFolders;
     std::random_device random;
     const WString name = WString::Format(u"GuardEngine%u%u", random(), random());
-    SilentGame game;
+    QuietGame game;
     EngineManager first(true);
     ASSERT_TRUE(first.Initialize(ParamsFor(name), &game));
 
-    SilentGame secondGame;
+    QuietGame secondGame;
     StepObserver observer;
     EngineManager second(true);
     second.SetObserver(&observer);

@@ -1,5 +1,7 @@
 #include "engine/core/log/Logger.h"
 
+#include "engine/core/console/Console.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,10 +25,11 @@ protected:
     // The line without its time stamp, which is checked on its own.
     static WString WithoutStamp(const WString& line) { return line.substr(kStampLength); }
 
-    bool Run(std::vector<WString> parts) { return logger.HandleConsoleFunction(parts); }
+    void Run(std::vector<WString> parts) { logger.HandleConsoleFunction({std::move(parts), console}); }
 
     static constexpr size_t kStampLength = 18;  // "yy.mm.dd/HH:MM:SS>"
     Logger logger;
+    Console console;
     std::vector<Line> lines;
 };
 
@@ -128,25 +131,25 @@ TEST_F(LoggerTest, ChannelNamesIgnoreTheCaseOfLetters) {
 
 TEST_F(LoggerTest, MaskCommandsDecideWhichChannelsAreWritten) {
     EXPECT_EQ(logger.GetChannelMask(), -1);
-    ASSERT_TRUE(Run({u"log.disableall"}));
+    Run({u"log.disableall"});
     logger.WriteText(kLogGame, nullptr, 0, u"silenced");
     EXPECT_TRUE(lines.empty());
 
-    ASSERT_TRUE(Run({u"log.enable", u"game"}));
-    ASSERT_TRUE(Run({u"log.enable", u"not a channel"}));
+    Run({u"log.enable", u"game"});
+    Run({u"log.enable", u"not a channel"});
     EXPECT_EQ(logger.GetChannelMask(), kLogGame);
     logger.WriteText(kLogGame, nullptr, 0, u"game line");
     logger.WriteText(kLogXml, nullptr, 0, u"xml line");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(WithoutStamp(lines[0].text), WString(u"game line\r\n"));
 
-    ASSERT_TRUE(Run({u"log.enableall"}));
-    ASSERT_TRUE(Run({u"log.disable", u"XML"}));
+    Run({u"log.enableall"});
+    Run({u"log.disable", u"XML"});
     EXPECT_EQ(logger.GetChannelMask(), ~kLogXml);
 }
 
 TEST_F(LoggerTest, FilterDropsLinesWithoutItsTextStampIncluded) {
-    ASSERT_TRUE(Run({u"log.filteron", u"xml"}));
+    Run({u"log.filteron", u"xml"});
     logger.WriteText(kLogXml, "Xml.cpp", 1, u"parsed");
     logger.WriteText(kLogXml, "xml.cpp", 1, u"parsed");
     logger.WriteText(kLogGame, nullptr, 0, u"the xml cache");
@@ -154,26 +157,26 @@ TEST_F(LoggerTest, FilterDropsLinesWithoutItsTextStampIncluded) {
     EXPECT_EQ(WithoutStamp(lines[0].text), WString(u"xml.cpp(1): parsed\r\n"));
 
     // Every time stamp holds a '/'.
-    ASSERT_TRUE(Run({u"log.filteron", u"/"}));
+    Run({u"log.filteron", u"/"});
     logger.WriteText(kLogGame, nullptr, 0, u"no slash here");
     EXPECT_EQ(lines.size(), 3u);
 
-    ASSERT_TRUE(Run({u"log.filteroff"}));
+    Run({u"log.filteroff"});
     EXPECT_TRUE(logger.GetFilter().empty());
 }
 
 TEST_F(LoggerTest, ConsoleCommandsAreListedWithTheirParameterCounts) {
     std::vector<std::pair<WString, int>> listed;
-    for (const LogConsoleCommand& command : Logger::ConsoleCommands()) listed.emplace_back(command.name, command.parameterCount);
+    for (const ConsoleCommand& command : Logger::ConsoleCommands()) listed.emplace_back(command.name, command.parameterCount);
     const std::vector<std::pair<WString, int>> expected = {
         {u"log.enable", 1},     {u"log.enableall", 0}, {u"log.disable", 1},
         {u"log.disableall", 0}, {u"log.filteron", 1},  {u"log.filteroff", 0},
     };
     EXPECT_EQ(listed, expected);
 
-    EXPECT_FALSE(Run({}));
-    EXPECT_FALSE(Run({u"log.enable"}));
-    EXPECT_FALSE(Run({u"log.unknown"}));
+    Run({});
+    Run({u"log.enable"});
+    Run({u"log.unknown"});
     EXPECT_EQ(logger.GetChannelMask(), -1);
 }
 

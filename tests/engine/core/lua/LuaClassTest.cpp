@@ -106,6 +106,28 @@ TEST_F(LuaClassTest, ParentMethodsAreReachableByName) {
               "0");
 }
 
+TEST_F(LuaClassTest, CallMethodPassesTheObjectAndEveryArgumentAndReturnsEveryResult) {
+    ASSERT_EQ(Run(R"(BuildType({_type = 'Echoer', _parents = {'TestWidget'}, _fields = {
+        Echo = function(self, ...) return self, select('#', ...), ... end }}))"),
+              "");
+    ASSERT_EQ(Run(R"(BuildType({_type = 'LoudEchoer', _parents = {'Echoer'}, _fields = {
+        Echo = function(self) return 'loud' end }}))"),
+              "");
+    ASSERT_EQ(Run("e = Make('LoudEchoer')()"), "");
+    Ref<TestWidget> echoer(ObjectOf<TestWidget>("e"));  // engine objects made by scripts stay until released
+    ASSERT_TRUE(echoer);
+    EXPECT_EQ(Eval("e:Echo(1, 2)"), "loud");
+    EXPECT_EQ(Eval("(function(...) return select('#', ...), (...) == e, select(2, ...) end)("
+                   "e:_CallMethod('Echoer', 'Echo', 1, nil, 'three'))"),
+              "5, true, 3, 1, nil, three");
+    EXPECT_EQ(Eval("e:_CallMethod('TestWidget', 'GetName'), e:_GetField('Echoer', 'Echo') ~= e.Echo"), "start, true");
+}
+
+TEST_F(LuaClassTest, GenericMethodsOnATableWithoutAnObject) {
+    EXPECT_EQ(Eval("GetRegistryInfo('TestWidget').__index._IsValid({}), GetRegistryInfo('TestWidget').__index._Release({})"),
+              "false, true");
+}
+
 TEST_F(LuaClassTest, ScriptClassOverNativeParentMakesTheNativeObjectWithTheScriptTable) {
     ASSERT_EQ(Run(R"(BuildType({_type = 'Knob', _parents = {'TestWidget'}, _fields = {
         GetName = function(self) return 'knob' end,

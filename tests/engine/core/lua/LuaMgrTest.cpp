@@ -88,6 +88,14 @@ TEST_F(LuaMgrTest, ScriptFolderRunsEveryScriptInIt) {
     EXPECT_EQ(Eval("order"), "acdd");
 }
 
+TEST_F(LuaMgrTest, ScriptFolderRunsInNameOrderIgnoringCase) {
+    files.Add(u"script\\order\\c.luc", "order = order .. 'c'");
+    files.Add(u"script\\order\\B.luc", "order = order .. 'B'");
+    files.Add(u"script\\order\\a.luc", "order = (order or '') .. 'a'");
+    EXPECT_TRUE(manager.IncludeScriptFolder(u"order"));
+    EXPECT_EQ(Eval("order"), "aBc");
+}
+
 TEST_F(LuaMgrTest, TextIsPreprocessedBeforeItRuns) {
     EXPECT_TRUE(manager.DoString(u"#define TWICE(x) (x) * 2\nvalue = TWICE(GAME_TIME + 1)"));
     EXPECT_EQ(Eval("value"), "4");

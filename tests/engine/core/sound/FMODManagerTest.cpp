@@ -455,22 +455,22 @@ TEST_F(SoundManagerTest, ConsoleCommandsRunAndPrint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.parts[0]));
-        EXPECT_EQ(sounds.HandleConsoleFunction(c.parts), c.printed);
+        EXPECT_EQ(sounds.RunConsoleFunction(c.parts), c.printed);
     }
     EXPECT_FLOAT_EQ(sounds.GetGroupVolume(u"Music"), 0.5f);
     EXPECT_TRUE(sounds.FindSound(u"a"));
     EXPECT_TRUE(sounds.IsOutputLogEnabled());
 
-    sounds.HandleConsoleFunction({u"audio.setenabled", u"010"});
+    sounds.RunConsoleFunction({u"audio.setenabled", u"010"});
     EXPECT_TRUE(sounds.IsEnabled());
-    sounds.HandleConsoleFunction({u"audio.setenabled", u"0"});
+    sounds.RunConsoleFunction({u"audio.setenabled", u"0"});
     EXPECT_FALSE(sounds.IsEnabled());
     EXPECT_TRUE(sounds.IsDefined(u"a"));
 }
 
 TEST_F(SoundManagerTest, ConsoleCommandsAreListedWithTheirParameterCounts) {
     std::vector<std::pair<WString, int32_t>> listed;
-    for (const SoundConsoleCommand& command : ISoundManager::ConsoleCommands())
+    for (const ConsoleCommand& command : ISoundManager::ConsoleCommands())
         listed.emplace_back(command.name, command.parameterCount);
     EXPECT_EQ(listed, (std::vector<std::pair<WString, int32_t>>{{u"audio.SetGroupVolume", 2},
                                                                 {u"audio.getclassvolume", 1},

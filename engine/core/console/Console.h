@@ -1,0 +1,80 @@
+#pragma once
+// The engine's developer console: a registry of console functions in dotted
+// namespaces ("audio.playsound" is "playsound" in "audio"), a runner for
+// command lines with a parameter-count check, and a print buffer of lines.
+// Native services register through IConsoleHandler, scripts with a handler
+// table whose "HandleConsoleFunction" (handler, parts) is called. The
+// console is also the Lua object "g_Console".
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/console/IConsoleHandler.h"
+#include "engine/core/lua/LuaObject.h"
+
+namespace TarnEngine {
+
+class Console : public LuaSubclass, public IConsoleHandler {
+    TARN_DECLARE_CLASS(Console)
+    TARN_DECLARE_LUA_CLASS(Console)
+
+public:
+    // Lines the history keeps; the oldest goes first.
+    static constexpr size_t MaxHistory = 40;
+
+    // Registers "exit", "echo" and "?"; with the engine's Lua state it also
+    // becomes the global "g_Console".
+    Console();
+    ~Console() override;
+
+    // Enters the function under the dotted name (blanks around each part are
+    // dropped, a leading '.' is ignored, missing namespaces are created; a
+    // negative count is 0). False for an empty name or part, a null handler,
+    // or a name that is taken.
+    bool RegisterFunction(const WString& name, int32_t parameterCount, IConsoleHandler* handler);
+    // Each of a service's functions; true when all of them were entered.
+    bool RegisterFunctions(std::span<const ConsoleCommand> commands, IConsoleHandler* handler);
+    // The same with the table at the index of L as the handler, held strongly.
+    bool RegisterLuaFunction(const WString& name, int32_t parameterCount, lua_State* L, int tableIndex);
+    // Removes the function when there is one (namespaces on the way are created).
+    void UnregisterFunction(const WString& name);
+
+    // Runs one command line. A line starting with '/' is Lua text for the Lua
+    // manager; otherwise the first word names the function and the rest of
+    // the line is split into its parameters, the last taking what remains.
+    // Failures are only printed. A typed line also goes into the history.
+    void Execute(const WString& line, bool typed);
+
+    // Appends the line to the print buffer, which is never trimmed.
+    void Print(const WString& line);
+    const std::vector<WString>& GetPrintBuffer() const { return m_printBuffer; }
+    const std::deque<WString>& GetHistory() const { return m_history; }
+
+    // "exit" asks the main window to close, "echo" prints its parameter and
+    // "?" prints the functions of every first-level namespace.
+    void HandleConsoleFunction(const ConsoleCall& call) override;
+
+    // The Lua class "Console": "RegisterConsoleFunction" and "UnregisterConsoleFunction".
+    static void RegisterLua();
+
+private:
+    struct Function;
+    struct Namespace;
+    static const ConsoleAction<Console> s_builtIns[];
+
+    bool Enter(const WString& name, Function function);
+    // The namespace that holds the last part of the path, or null when one is
+    // missing and create is false.
+    Namespace* FindNamespace(const std::vector<WString>& path, bool create);
+    void Call(const Function& function, const WString& word, const WString& line);
+    void ListFunctions();
+
+    std::unique_ptr<Namespace> m_root;
+    std::vector<WString> m_printBuffer;
+    std::deque<WString> m_history;
+};
+
+}  // namespace TarnEngine
