@@ -326,6 +326,15 @@ TEST_F(D3DResourcesTest, StatesSetBeforeAResetAreSentAgainAfterIt) {
     EXPECT_EQ(ReadBackBuffer().At(1, 1), kGreen);
 }
 
+TEST_F(D3DResourcesTest, DrawReportsACallTheNativeDeviceRefuses) {
+    auto quad = QuadBuffer(0, 0, 4, 4);
+    InFrame([&] {
+        EXPECT_TRUE(device.Draw(Triangles(2, eMaterialNoTexture), quad.get(), nullptr));
+        // Three triangles would read past the six vertices.
+        EXPECT_FALSE(device.Draw(Triangles(3, eMaterialNoTexture), quad.get(), nullptr));
+    });
+}
+
 TEST_F(D3DResourcesTest, TextureThatCannotLoadLeavesTheStageAsItWas) {
     PixelFiller red = SolidFiller(4, 4, kRed);
     Ref<IResourceTexture> loaded = device.CreateDynamicTexture(&red, 0);
