@@ -22,9 +22,9 @@ Bytes Cut(Bytes bytes, size_t keep) {
 }
 
 // The mask harness reads the image's width and height less one first.
-Bytes MaskInput(int width, int height, const BmpSpec& spec) {
+Bytes MaskInput(int width, int height, const BmpLayout& layout) {
     Bytes input{uint8_t(width - 1), uint8_t(height - 1)};
-    const Bytes bmp = WriteBmp(spec);
+    const Bytes bmp = WriteBmp(layout);
     input.insert(input.end(), bmp.begin(), bmp.end());
     return input;
 }

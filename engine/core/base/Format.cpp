@@ -157,7 +157,7 @@ private:
     bool m_full = false;
 };
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -186,51 +186,51 @@ C ConvertUnit(uint32_t unit, bool fromWide) {
 // Whether a %c or %s takes wide text: the size prefix decides, else the case
 // of the conversion (lower case: the format's own width).
 template <class C>
-bool TextIsWide(const Spec& spec) {
-    if (spec.sizeNarrow) return false;
-    if (spec.size == Size::Long || spec.size == Size::Wide) return true;
-    bool ownWidth = spec.conversion == 's' || spec.conversion == 'c';
+bool TextIsWide(const Directive& directive) {
+    if (directive.sizeNarrow) return false;
+    if (directive.size == Size::Long || directive.size == Size::Wide) return true;
+    bool ownWidth = directive.conversion == 's' || directive.conversion == 'c';
     return ownWidth == std::is_same_v<C, char16_t>;
 }
 
 template <class C>
-void PadBefore(Sink<C>& out, const Spec& spec, size_t body) {
-    if (!spec.left && size_t(spec.width) > body) out.Repeat(C(' '), spec.width - body);
+void PadBefore(Sink<C>& out, const Directive& directive, size_t body) {
+    if (!directive.left && size_t(directive.width) > body) out.Repeat(C(' '), directive.width - body);
 }
 
 template <class C>
-void PadAfter(Sink<C>& out, const Spec& spec, size_t body) {
-    if (spec.left && size_t(spec.width) > body) out.Repeat(C(' '), spec.width - body);
+void PadAfter(Sink<C>& out, const Directive& directive, size_t body) {
+    if (directive.left && size_t(directive.width) > body) out.Repeat(C(' '), directive.width - body);
 }
 
 // A number: sign or prefix, then zeros, then digits, padded to the width.
 template <class C>
-void PutNumber(Sink<C>& out, const Spec& spec, const char* prefix, size_t zeros, const char* digits, size_t count) {
+void PutNumber(Sink<C>& out, const Directive& directive, const char* prefix, size_t zeros, const char* digits, size_t count) {
     size_t prefixLength = std::strlen(prefix);
     size_t body = prefixLength + zeros + count;
-    if (spec.zero && !spec.left && size_t(spec.width) > body) {
-        zeros += spec.width - body;
-        body = spec.width;
+    if (directive.zero && !directive.left && size_t(directive.width) > body) {
+        zeros += directive.width - body;
+        body = directive.width;
     }
-    PadBefore(out, spec, body);
+    PadBefore(out, directive, body);
     out.PutAscii(prefix, prefixLength);
     out.Repeat(C('0'), zeros);
     out.PutAscii(digits, count);
-    PadAfter(out, spec, body);
+    PadAfter(out, directive, body);
 }
 
-const char* SignPrefix(const Spec& spec, bool negative) {
+const char* SignPrefix(const Directive& directive, bool negative) {
     if (negative) return "-";
-    if (spec.plus) return "+";
-    return spec.space ? " " : "";
+    if (directive.plus) return "+";
+    return directive.space ? " " : "";
 }
 
 template <class C>
-void FormatInteger(Sink<C>& out, Spec spec, uint64_t bits) {
-    int width = SizeBits(spec.size);
+void FormatInteger(Sink<C>& out, Directive directive, uint64_t bits) {
+    int width = SizeBits(directive.size);
     uint64_t mask = width == 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
     uint64_t magnitude = bits & mask;
-    bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
+    bool isSigned = directive.conversion == 'd' || directive.conversion == 'i';
     bool negative = false;
     if (isSigned && width < 64 && (magnitude >> (width - 1))) {
         negative = true;
@@ -239,12 +239,12 @@ void FormatInteger(Sink<C>& out, Spec spec, uint64_t bits) {
         negative = true;
         magnitude = ~magnitude + 1;
     }
-    int base = spec.conversion == 'o' ? 8 : (spec.conversion == 'x' || spec.conversion == 'X') ? 16 : 10;
-    const char* digitSet = spec.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    int base = directive.conversion == 'o' ? 8 : (directive.conversion == 'x' || directive.conversion == 'X') ? 16 : 10;
+    const char* digitSet = directive.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
 
     char digits[24];
     size_t count = 0;
-    if (!(magnitude == 0 && spec.precision == 0)) {
+    if (!(magnitude == 0 && directive.precision == 0)) {
         char reversed[24];
         do {
             reversed[count++] = digitSet[magnitude % base];
@@ -252,16 +252,16 @@ void FormatInteger(Sink<C>& out, Spec spec, uint64_t bits) {
         } while (magnitude);
         for (size_t i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
     }
-    if (spec.precision >= 0) spec.zero = false;
-    size_t minimumDigits = spec.precision < 0 ? 1 : size_t(spec.precision);
+    if (directive.precision >= 0) directive.zero = false;
+    size_t minimumDigits = directive.precision < 0 ? 1 : size_t(directive.precision);
     size_t zeros = minimumDigits > count ? minimumDigits - count : 0;
-    if (spec.conversion == 'o' && spec.alt && zeros == 0 && (count == 0 || digits[0] != '0')) zeros = 1;
+    if (directive.conversion == 'o' && directive.alt && zeros == 0 && (count == 0 || digits[0] != '0')) zeros = 1;
 
     const char* prefix = "";
-    if (isSigned) prefix = SignPrefix(spec, negative);
-    else if (spec.alt && count > 0 && !(count == 1 && digits[0] == '0') && base == 16)
-        prefix = spec.conversion == 'X' ? "0X" : "0x";
-    PutNumber(out, spec, prefix, zeros, digits, count);
+    if (isSigned) prefix = SignPrefix(directive, negative);
+    else if (directive.alt && count > 0 && !(count == 1 && digits[0] == '0') && base == 16)
+        prefix = directive.conversion == 'X' ? "0X" : "0x";
+    PutNumber(out, directive, prefix, zeros, digits, count);
 }
 
 // The exponent of a number in scientific form ("1.5e-07" gives -7).
@@ -307,31 +307,31 @@ size_t FloatDigits(char* text, size_t capacity, double magnitude, char conversio
 }
 
 template <class C>
-void FormatFloat(Sink<C>& out, Spec spec, double value) {
-    bool upper = spec.conversion >= 'A' && spec.conversion <= 'Z';
-    char conversion = char(spec.conversion | 0x20);
+void FormatFloat(Sink<C>& out, Directive directive, double value) {
+    bool upper = directive.conversion >= 'A' && directive.conversion <= 'Z';
+    char conversion = char(directive.conversion | 0x20);
     char text[kMaxFormatPrecision + 400];
     size_t length;
     if (std::isnan(value) || std::isinf(value)) {
         std::memcpy(text, std::isnan(value) ? "nan" : "inf", 3);
         length = 3;
-        spec.zero = false;
+        directive.zero = false;
     } else {
-        length = FloatDigits(text, sizeof text, std::fabs(value), conversion, spec.precision, spec.alt);
+        length = FloatDigits(text, sizeof text, std::fabs(value), conversion, directive.precision, directive.alt);
     }
     if (upper) {
         for (size_t i = 0; i < length; ++i) {
             if (text[i] >= 'a' && text[i] <= 'z') text[i] = char(text[i] - ('a' - 'A'));
         }
     }
-    PutNumber(out, spec, SignPrefix(spec, std::signbit(value) && !std::isnan(value)), 0, text, length);
+    PutNumber(out, directive, SignPrefix(directive, std::signbit(value) && !std::isnan(value)), 0, text, length);
 }
 
 template <class C>
-void FormatChar(Sink<C>& out, const Spec& spec, uint64_t bits) {
-    PadBefore(out, spec, 1);
-    out.Put(ConvertUnit<C>(uint32_t(bits & 0xFFFF), TextIsWide<C>(spec)));
-    PadAfter(out, spec, 1);
+void FormatChar(Sink<C>& out, const Directive& directive, uint64_t bits) {
+    PadBefore(out, directive, 1);
+    out.Put(ConvertUnit<C>(uint32_t(bits & 0xFFFF), TextIsWide<C>(directive)));
+    PadAfter(out, directive, 1);
 }
 
 template <class T>
@@ -343,28 +343,28 @@ size_t BoundedLength(const T* text, int precision) {
 }
 
 template <class C>
-void FormatTextArg(Sink<C>& out, const Spec& spec, TextArg arg) {
+void FormatTextArg(Sink<C>& out, const Directive& directive, TextArg arg) {
     static const char kNull[] = "(null)";
     const void* data = arg.data ? arg.data : kNull;
     bool wide = arg.data && arg.wide;
-    size_t length = wide ? BoundedLength(static_cast<const char16_t*>(data), spec.precision)
-                         : BoundedLength(static_cast<const char*>(data), spec.precision);
-    PadBefore(out, spec, length);
+    size_t length = wide ? BoundedLength(static_cast<const char16_t*>(data), directive.precision)
+                         : BoundedLength(static_cast<const char*>(data), directive.precision);
+    PadBefore(out, directive, length);
     for (size_t i = 0; i < length && !out.Full(); ++i) {
         uint32_t unit = wide ? static_cast<const char16_t*>(data)[i] : static_cast<const unsigned char*>(data)[i];
         out.Put(ConvertUnit<C>(unit, wide));
     }
-    PadAfter(out, spec, length);
+    PadAfter(out, directive, length);
 }
 
 template <class C>
-void FormatPointer(Sink<C>& out, Spec spec, const void* pointer) {
+void FormatPointer(Sink<C>& out, Directive directive, const void* pointer) {
     // As on Windows: every hex digit of the address, upper case.
-    spec.conversion = 'X';
-    spec.precision = int(2 * sizeof(void*));
-    spec.size = Size::LongLong;
-    spec.alt = false;
-    FormatInteger(out, spec, uint64_t(uintptr_t(pointer)));
+    directive.conversion = 'X';
+    directive.precision = int(2 * sizeof(void*));
+    directive.size = Size::LongLong;
+    directive.alt = false;
+    FormatInteger(out, directive, uint64_t(uintptr_t(pointer)));
 }
 
 bool IsDigit(uint32_t unit) {
@@ -393,7 +393,7 @@ bool Match(const C*& p, const char* text) {
 }
 
 template <class C>
-void ReadSize(const C*& p, Spec& spec) {
+void ReadSize(const C*& p, Directive& directive) {
     struct Prefix {
         const char* text;
         Size size;
@@ -405,8 +405,8 @@ void ReadSize(const C*& p, Spec& spec) {
     };
     for (const Prefix& prefix : kPrefixes) {
         if (Match(p, prefix.text)) {
-            spec.size = prefix.size;
-            spec.sizeNarrow = prefix.text[0] == 'h';
+            directive.size = prefix.size;
+            directive.sizeNarrow = prefix.text[0] == 'h';
             return;
         }
     }
@@ -414,25 +414,25 @@ void ReadSize(const C*& p, Spec& spec) {
 
 // Parses one directive after its '%'; false on a width or precision out of reason.
 template <class C>
-bool ReadSpec(const C*& p, ArgSource& args, Spec& spec) {
+bool ReadSpec(const C*& p, ArgSource& args, Directive& directive) {
     for (;; ++p) {
-        if (*p == '-') spec.left = true;
-        else if (*p == '+') spec.plus = true;
-        else if (*p == ' ') spec.space = true;
-        else if (*p == '#') spec.alt = true;
-        else if (*p == '0') spec.zero = true;
+        if (*p == '-') directive.left = true;
+        else if (*p == '+') directive.plus = true;
+        else if (*p == ' ') directive.space = true;
+        else if (*p == '#') directive.alt = true;
+        else if (*p == '0') directive.zero = true;
         else break;
     }
     if (*p == '*') {
         ++p;
         int64_t width = int32_t(args.Integer(Size::Default));
         if (width < 0) {
-            spec.left = true;
+            directive.left = true;
             width = -width;
         }
         if (width > kMaxFormatWidth) return false;
-        spec.width = int(width);
-    } else if (!ReadNumber(p, kMaxFormatWidth, spec.width)) {
+        directive.width = int(width);
+    } else if (!ReadNumber(p, kMaxFormatWidth, directive.width)) {
         return false;
     }
     if (*p == '.') {
@@ -440,13 +440,13 @@ bool ReadSpec(const C*& p, ArgSource& args, Spec& spec) {
         if (*p == '*') {
             ++p;
             int32_t precision = int32_t(args.Integer(Size::Default));
-            spec.precision = precision < 0 ? -1 : precision;
+            directive.precision = precision < 0 ? -1 : precision;
         } else {
-            ReadNumber(p, INT_MAX / 10 - 10, spec.precision);
+            ReadNumber(p, INT_MAX / 10 - 10, directive.precision);
         }
     }
-    ReadSize(p, spec);
-    spec.conversion = char(*p < 0x80 ? *p : 0);
+    ReadSize(p, directive);
+    directive.conversion = char(*p < 0x80 ? *p : 0);
     return true;
 }
 
@@ -465,26 +465,26 @@ FormatStatus Run(C* buffer, size_t capacity, const C* format, ArgSource& args) {
             continue;
         }
         const C* directive = p++;
-        Spec spec;
-        if (!ReadSpec(p, args, spec) || (IsNumeric(spec.conversion) && spec.precision > kMaxFormatPrecision)) {
+        Directive directive;
+        if (!ReadSpec(p, args, directive) || (IsNumeric(directive.conversion) && directive.precision > kMaxFormatPrecision)) {
             status = FormatStatus::Error;
             break;
         }
-        switch (spec.conversion) {
+        switch (directive.conversion) {
         case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-            FormatInteger(out, spec, args.Integer(spec.size));
+            FormatInteger(out, directive, args.Integer(directive.size));
             break;
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
-            FormatFloat(out, spec, args.Floating());
+            FormatFloat(out, directive, args.Floating());
             break;
         case 'c': case 'C':
-            FormatChar(out, spec, args.Integer(Size::Default));
+            FormatChar(out, directive, args.Integer(Size::Default));
             break;
         case 's': case 'S':
-            FormatTextArg(out, spec, args.Text(TextIsWide<C>(spec)));
+            FormatTextArg(out, directive, args.Text(TextIsWide<C>(directive)));
             break;
         case 'p':
-            FormatPointer(out, spec, args.Pointer());
+            FormatPointer(out, directive, args.Pointer());
             break;
         case '%':
             out.Put(C('%'));

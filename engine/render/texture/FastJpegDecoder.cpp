@@ -358,12 +358,12 @@ Step Decoder::ReadFrameHeader(Segment& s) {
 
 Step Decoder::ReadQuantTables(Segment& s) {
     while (s.Size() > 0) {
-        const uint8_t spec = s.U8();
-        const bool wide = (spec >> 4) != 0;
+        const uint8_t tableId = s.U8();
+        const bool wide = (tableId >> 4) != 0;
         if (s.Size() < (wide ? 128u : 64u)) return FastJpegStatus::Unsupported;
         uint16_t natural[64];
         for (int k = 0; k < 64; ++k) natural[ZigZag[k]] = wide ? s.U16() : s.U8();
-        QuantTable& table = quant[spec & 3];
+        QuantTable& table = quant[tableId & 3];
         FastJpegDequantisation(natural, table.factors);
         table.defined = true;
     }
@@ -372,13 +372,13 @@ Step Decoder::ReadQuantTables(Segment& s) {
 
 Step Decoder::ReadHuffmanTables(Segment& s) {
     while (s.Size() > 0) {
-        const uint8_t spec = s.U8();
-        if (spec >> 4 > 1 || s.Size() < 16) return FastJpegStatus::Unsupported;
+        const uint8_t tableId = s.U8();
+        if (tableId >> 4 > 1 || s.Size() < 16) return FastJpegStatus::Unsupported;
         uint8_t counts[16];
         size_t total = 0;
         for (uint8_t& count : counts) total += count = s.U8();
         if (s.Size() < total) return FastJpegStatus::Unsupported;
-        HuffmanTable& table = (spec >> 4 ? ac : dc)[spec & 3];
+        HuffmanTable& table = (tableId >> 4 ? ac : dc)[tableId & 3];
         if (!table.Build(counts, s.pos)) return FastJpegStatus::Unsupported;
         s.pos += total;
     }

@@ -56,7 +56,7 @@ void Set32(Bytes& file, size_t at, uint32_t value) { StoreLE32(file.data() + at,
 
 struct MaskCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::function<void(Bytes&)> edit;
     bool applied;
     int maskedRows;  // image rows that take the mask, counted from the bottom
@@ -94,7 +94,7 @@ class AlphaMaskCaseTest : public testing::TestWithParam<MaskCase> {};
 
 TEST_P(AlphaMaskCaseTest, MaskFieldsAreCheckedAgainstTheImageAndTheFile) {
     const MaskCase& c = GetParam();
-    Bytes file = WriteBmp(c.spec);
+    Bytes file = WriteBmp(c.layout);
     if (c.edit) c.edit(file);
     // Exactly as long as the file, so that any read beyond it is caught.
     file.shrink_to_fit();

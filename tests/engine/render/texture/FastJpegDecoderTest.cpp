@@ -254,13 +254,13 @@ Bytes PackBits(const std::string& bits) {
     return out;
 }
 
-void AppendHuffmanTable(Bytes& jpeg, uint8_t classAndId, const HuffmanSpec& spec) {
-    std::vector<uint8_t> counts = spec.counts;
+void AppendHuffmanTable(Bytes& jpeg, uint8_t classAndId, const HuffmanSpec& layout) {
+    std::vector<uint8_t> counts = layout.counts;
     counts.resize(16, 0);
-    const size_t length = 2 + 1 + 16 + spec.symbols.size();
+    const size_t length = 2 + 1 + 16 + layout.symbols.size();
     jpeg.insert(jpeg.end(), {0xFF, DHT, uint8_t(length >> 8), uint8_t(length), classAndId});
     jpeg.insert(jpeg.end(), counts.begin(), counts.end());
-    jpeg.insert(jpeg.end(), spec.symbols.begin(), spec.symbols.end());
+    jpeg.insert(jpeg.end(), layout.symbols.begin(), layout.symbols.end());
 }
 
 Bytes GreyBlockJpeg(const HuffmanSpec& dc, const HuffmanSpec& ac, const std::string& bits) {

@@ -26,20 +26,20 @@ void AppendToBytes(png_structp png, png_bytep data, size_t count) {
 
 void NoFlush(png_structp) {}
 
-// One row of packed samples at the spec's depth.
-Bytes PngRow(const PngSpec& spec, int y) {
-    const int channels = ChannelsOf(spec.color);
-    const size_t bits = size_t(spec.width) * channels * spec.bitDepth;
+// One row of packed samples at the layout's depth.
+Bytes PngRow(const PngLayout& layout, int y) {
+    const int channels = ChannelsOf(layout.color);
+    const size_t bits = size_t(layout.width) * channels * layout.bitDepth;
     Bytes row((bits + 7) / 8);
     size_t bit = 0;
-    for (int x = 0; x < spec.width; ++x) {
-        for (int c = 0; c < channels; ++c, bit += spec.bitDepth) {
+    for (int x = 0; x < layout.width; ++x) {
+        for (int c = 0; c < channels; ++c, bit += layout.bitDepth) {
             const uint8_t sample = PatternByte(x, y, c);
-            if (spec.bitDepth == 16) {
+            if (layout.bitDepth == 16) {
                 row[bit / 8] = row[bit / 8 + 1] = sample;
             } else {
-                const int value = sample >> (8 - spec.bitDepth);
-                row[bit / 8] |= uint8_t(value << (8 - spec.bitDepth - bit % 8));
+                const int value = sample >> (8 - layout.bitDepth);
+                row[bit / 8] |= uint8_t(value << (8 - layout.bitDepth - bit % 8));
             }
         }
     }
@@ -56,29 +56,29 @@ uint8_t PatternByte(int x, int y, int channel) {
 
 uint8_t MaskByte(int x, int y) { return uint8_t(x * 13 + y * 31 + 5); }
 
-Bytes WritePng(const PngSpec& spec) {
+Bytes WritePng(const PngLayout& layout) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (!png || !info || setjmp(png_jmpbuf(png))) std::abort();
     png_set_write_fn(png, &out, AppendToBytes, NoFlush);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.color,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth, layout.color,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (spec.color == PngPalette) {
+    if (layout.color == PngPalette) {
         png_color palette[256];
-        const int entries = 1 << spec.bitDepth;
+        const int entries = 1 << layout.bitDepth;
         for (int i = 0; i < entries; ++i) palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
         png_set_PLTE(png, info, palette, entries);
     }
-    if (spec.transparentColor) {
+    if (layout.transparentColor) {
         png_color_16 colour{};
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
     png_write_info(png, info);
     std::vector<Bytes> rows;
     std::vector<png_bytep> pointers;
-    for (int y = 0; y < spec.height; ++y) rows.push_back(PngRow(spec, y));
+    for (int y = 0; y < layout.height; ++y) rows.push_back(PngRow(layout, y));
     for (Bytes& row : rows) pointers.push_back(row.data());
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
@@ -86,44 +86,44 @@ Bytes WritePng(const PngSpec& spec) {
     return out;
 }
 
-Bytes WriteTga(const TgaSpec& spec) {
-    const int bytesPerPixel = spec.depth / 8;
-    Bytes out(18 + spec.idLength, 0);
-    out[0] = spec.idLength;
-    out[2] = spec.imageType;
-    out[12] = uint8_t(spec.width);
-    out[13] = uint8_t(spec.width >> 8);
-    out[14] = uint8_t(spec.height);
-    out[15] = uint8_t(spec.height >> 8);
-    out[16] = uint8_t(spec.depth);
-    out[17] = spec.descriptor;
-    for (int i = 0; i < spec.idLength; ++i) out[18 + i] = uint8_t('#');
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+Bytes WriteTga(const TgaLayout& layout) {
+    const int bytesPerPixel = layout.depth / 8;
+    Bytes out(18 + layout.idLength, 0);
+    out[0] = layout.idLength;
+    out[2] = layout.imageType;
+    out[12] = uint8_t(layout.width);
+    out[13] = uint8_t(layout.width >> 8);
+    out[14] = uint8_t(layout.height);
+    out[15] = uint8_t(layout.height >> 8);
+    out[16] = uint8_t(layout.depth);
+    out[17] = layout.descriptor;
+    for (int i = 0; i < layout.idLength; ++i) out[18 + i] = uint8_t('#');
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x)
             for (int c = 0; c < bytesPerPixel; ++c) out.push_back(PatternByte(x, y, c));
     return out;
 }
 
-Bytes WriteBmp(const BmpSpec& spec) {
-    const int bytesPerPixel = spec.bitsPerPixel / 8;
-    const size_t stride = (size_t(spec.width) * bytesPerPixel + 3) & ~size_t{3};
-    const size_t paletteSize = spec.bitsPerPixel == 8 ? 1024 : 0;
+Bytes WriteBmp(const BmpLayout& layout) {
+    const int bytesPerPixel = layout.bitsPerPixel / 8;
+    const size_t stride = (size_t(layout.width) * bytesPerPixel + 3) & ~size_t{3};
+    const size_t paletteSize = layout.bitsPerPixel == 8 ? 1024 : 0;
     const size_t dataOffset = 54 + paletteSize;
-    Bytes out(dataOffset + stride * spec.height, 0);
+    Bytes out(dataOffset + stride * layout.height, 0);
     out[0] = 'B';
     out[1] = 'M';
     PutHeader(out, BmpField::FileSize, uint32_t(out.size()));
     PutHeader(out, BmpField::DataOffset, uint32_t(dataOffset));
     PutHeader(out, BmpField::InfoSize, 40);
-    PutHeader(out, BmpField::Width, uint32_t(spec.width));
-    PutHeader(out, BmpField::Height, uint32_t(spec.topDown ? -spec.height : spec.height));
+    PutHeader(out, BmpField::Width, uint32_t(layout.width));
+    PutHeader(out, BmpField::Height, uint32_t(layout.topDown ? -layout.height : layout.height));
     out[26] = 1;  // planes
-    out[BmpField::BitsPerPixel] = uint8_t(spec.bitsPerPixel);
+    out[BmpField::BitsPerPixel] = uint8_t(layout.bitsPerPixel);
     for (size_t i = 0; i < paletteSize / 4; ++i) out[54 + i * 4] = out[55 + i * 4] = out[56 + i * 4] = uint8_t(i);
-    for (int y = 0; y < spec.height; ++y) {
-        const int fileRow = spec.topDown ? y : spec.height - 1 - y;
+    for (int y = 0; y < layout.height; ++y) {
+        const int fileRow = layout.topDown ? y : layout.height - 1 - y;
         uint8_t* row = out.data() + dataOffset + fileRow * stride;
-        for (int x = 0; x < spec.width; ++x)
+        for (int x = 0; x < layout.width; ++x)
             for (int c = 0; c < bytesPerPixel; ++c) row[x * bytesPerPixel + c] = MaskByte(x, y);
     }
     return out;

@@ -17,7 +17,7 @@ uint8_t PatternByte(int x, int y, int channel);
 // PNG colour types as the format numbers them.
 enum PngColor : int { PngGrey = 0, PngRgb = 2, PngPalette = 3, PngGreyAlpha = 4, PngRgba = 6 };
 
-struct PngSpec {
+struct PngLayout {
     int width = 5;
     int height = 3;
     PngColor color = PngRgba;
@@ -28,9 +28,9 @@ struct PngSpec {
 
 // Channel c of a pixel is PatternByte(x, y, c), reduced to the bit depth
 // (16-bit samples repeat it in both bytes); palette images index a grey ramp.
-Bytes WritePng(const PngSpec& spec);
+Bytes WritePng(const PngLayout& layout);
 
-struct TgaSpec {
+struct TgaLayout {
     int width = 5;
     int height = 3;
     int depth = 32;
@@ -41,9 +41,9 @@ struct TgaSpec {
 
 // Pixel bytes PatternByte(x, r, c) for c below depth / 8, where r counts the
 // file's rows from its first.
-Bytes WriteTga(const TgaSpec& spec);
+Bytes WriteTga(const TgaLayout& layout);
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 5;
     int height = 3;
     int bitsPerPixel = 8;
@@ -55,7 +55,7 @@ uint8_t MaskByte(int x, int y);
 
 // An uncompressed BMP with a 256-entry palette when 8-bit. Every byte of the
 // pixel at (x, y) is MaskByte(x, y); rows are padded to 4 bytes.
-Bytes WriteBmp(const BmpSpec& spec);
+Bytes WriteBmp(const BmpLayout& layout);
 
 // Offsets of the BMP header fields the tests edit.
 namespace BmpField {

@@ -107,7 +107,7 @@ TEST(TextureLoaderTest, NothingLoadsWithoutAFileSystemOrATexture) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     bool loads;
 };
 
@@ -135,14 +135,14 @@ void PrintTo(const PngCase& c, std::ostream* out) { *out << c.name; }
 class PngLoadingTest : public TextureLoadingTest, public testing::WithParamInterface<PngCase> {};
 
 TEST_P(PngLoadingTest, OnlyEightBitColourLoadsAndBecomesBlueGreenRedAlpha) {
-    const PngSpec& spec = GetParam().spec;
-    Put(u"image.png", WritePng(spec));
+    const PngLayout& layout = GetParam().layout;
+    Put(u"image.png", WritePng(layout));
     const Ref<PixelTexture> texture = Texture(u"image.png");
     ASSERT_EQ(texture->Load(), GetParam().loads);
     EXPECT_FALSE(texture->IsLocked());
     if (!GetParam().loads) return;
-    const bool alpha = spec.color == PngRgba;
-    ExpectImage(*texture, spec.width, spec.height, [&](int x, int y) {
+    const bool alpha = layout.color == PngRgba;
+    ExpectImage(*texture, layout.width, layout.height, [&](int x, int y) {
         return Pixel{PatternByte(x, y, 2), PatternByte(x, y, 1), PatternByte(x, y, 0),
                      alpha ? PatternByte(x, y, 3) : uint8_t{255}};
     });
@@ -236,7 +236,7 @@ TEST_F(TextureLoadingTest, PngLibraryIsTheOneItsHeadersDescribe) {
 TEST_F(TextureLoadingTest, TgaPixelsAreCopiedInTheFilesRowOrder) {
     const struct {
         const char* name;
-        TgaSpec spec;
+        TgaLayout layout;
     } cases[] = {
         {"top_origin", {}},
         // The descriptor is not consulted: the game's files are stored top row first.
@@ -248,10 +248,10 @@ TEST_F(TextureLoadingTest, TgaPixelsAreCopiedInTheFilesRowOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Put(u"image.tga", WriteTga(c.spec));
+        Put(u"image.tga", WriteTga(c.layout));
         const Ref<PixelTexture> texture = Texture(u"image.tga");
         ASSERT_TRUE(texture->Load());
-        ExpectImage(*texture, c.spec.width, c.spec.height, [](int x, int y) {
+        ExpectImage(*texture, c.layout.width, c.layout.height, [](int x, int y) {
             return Pixel{PatternByte(x, y, 0), PatternByte(x, y, 1), PatternByte(x, y, 2), PatternByte(x, y, 3)};
         });
     }
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Files, JpegLoadingTest, testing::ValuesIn(JpegCases),
 TEST_F(TextureLoadingTest, JpegKeepsAlpha255WhenTheBitmapIsNoMask) {
     const struct {
         const char* name;
-        BmpSpec mask;
+        BmpLayout mask;
     } cases[] = {
         {"bitmap_24_bit", {.width = 16, .height = 8, .bitsPerPixel = 24}},
         {"bitmap_wider", {.width = 17, .height = 8}},
