@@ -412,9 +412,9 @@ void ReadSize(const C*& p, Directive& directive) {
     }
 }
 
-// Parses one directive after its '%'; false on a width or precision out of reason.
+// Parses one directiveStart after its '%'; false on a width or precision out of reason.
 template <class C>
-bool ReadSpec(const C*& p, ArgSource& args, Directive& directive) {
+bool ReadDirective(const C*& p, ArgSource& args, Directive& directive) {
     for (;; ++p) {
         if (*p == '-') directive.left = true;
         else if (*p == '+') directive.plus = true;
@@ -464,9 +464,9 @@ FormatStatus Run(C* buffer, size_t capacity, const C* format, ArgSource& args) {
             out.Put(*p++);
             continue;
         }
-        const C* directive = p++;
+        const C* directiveStart = p++;
         Directive directive;
-        if (!ReadSpec(p, args, directive) || (IsNumeric(directive.conversion) && directive.precision > kMaxFormatPrecision)) {
+        if (!ReadDirective(p, args, directive) || (IsNumeric(directive.conversion) && directive.precision > kMaxFormatPrecision)) {
             status = FormatStatus::Error;
             break;
         }
@@ -490,9 +490,9 @@ FormatStatus Run(C* buffer, size_t capacity, const C* format, ArgSource& args) {
             out.Put(C('%'));
             break;
         default:
-            // Not a conversion: the directive stays as written.
+            // Not a conversion: the directiveStart stays as written.
             if (*p) ++p;
-            while (directive < p) out.Put(*directive++);
+            while (directiveStart < p) out.Put(*directiveStart++);
             continue;
         }
         ++p;
