@@ -412,7 +412,7 @@ void ReadSize(const C*& p, Directive& directive) {
     }
 }
 
-// Parses one directiveStart after its '%'; false on a width or precision out of reason.
+// Parses one directive after its '%'; false on a width or precision out of reason.
 template <class C>
 bool ReadDirective(const C*& p, ArgSource& args, Directive& directive) {
     for (;; ++p) {
@@ -490,7 +490,7 @@ FormatStatus Run(C* buffer, size_t capacity, const C* format, ArgSource& args) {
             out.Put(C('%'));
             break;
         default:
-            // Not a conversion: the directiveStart stays as written.
+            // Not a conversion: the directive stays as written.
             if (*p) ++p;
             while (directiveStart < p) out.Put(*directiveStart++);
             continue;
