@@ -1,4 +1,4 @@
-// Writes the seed corpora of fuzz_png, fuzz_tga and fuzz_bmp_mask into their
+// Writes the seed corpora of fuzz_png, fuzz_tga and fuzz_bmpmask into their
 // folders below the folder named on the command line: small files of the
 // kinds the loaders take and of the kinds they refuse.
 #include "tests/engine/render/texture/ImageWriters.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
                      {"depth_24.tga", WriteTga({.depth = 24})},
                      {"cut_in_pixels.tga", Cut(WriteTga({}), 40)},
                  }) &&
-        WriteAll(root + "/fuzz_bmp_mask",
+        WriteAll(root + "/fuzz_bmpmask",
                  {
                      {"exact_5x3", MaskInput(5, 3, {})},
                      {"top_down_5x3", MaskInput(5, 3, {.topDown = true})},

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -428,6 +429,19 @@ TEST_F(TextureLoadingTest, JpegCutInItsScanFailsBothDecoders) {
     const Ref<PixelTexture> texture = Texture(u"cut.jpg");
     EXPECT_FALSE(texture->Load());
     EXPECT_FALSE(texture->IsLocked());
+}
+
+TEST_F(TextureLoadingTest, TruncatedLargeJpegFailsPromptly) {
+    const Bytes whole = JpegTest::PhotoJpeg(1024, 768, {.lumaX = 2, .lumaY = 2});
+    for (const size_t kept : {size_t(2), size_t(300), whole.size() / 2, whole.size() - 2}) {
+        SCOPED_TRACE(kept);
+        Put(u"cut.jpg", Bytes(whole.begin(), whole.begin() + kept));
+        const Ref<PixelTexture> texture = Texture(u"cut.jpg");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(texture->Load());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(texture->IsLocked());
+    }
 }
 
 // ---------------------------------------------------------------------------
