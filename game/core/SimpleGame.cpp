@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/lua/LuaMgr.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/CRandom.h"
 
@@ -26,7 +27,12 @@ bool SimpleGame::Start() {
     return true;
 }
 
-bool SimpleGame::LoadData() { return true; }
+// The start-up scripts run once the engine's globals and the console exist;
+// a script that fails is skipped and the game goes on without it.
+bool SimpleGame::LoadData() {
+    if (LuaMgr* lua = LuaMgr::GetInstance()) lua->IncludeScriptFolder(u"startup");
+    return true;
+}
 
 // With no screen open there is nothing to confirm.
 bool SimpleGame::OnCloseRequest() { return true; }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/lua/LuaMgr.h"
 #include "engine/core/time/TimeManager.h"
+#include "support/ScratchUserFolders.h"
 
 namespace {
 
@@ -58,6 +64,48 @@ TEST(SimpleGameTest, ResumeWithoutSuspendChangesNothing) {
 TEST(SimpleGameTest, WindowClosesWhenNoScreenIsOpen) {
     SimpleGame game;
     EXPECT_TRUE(game.OnCloseRequest());
+}
+
+// The game started on the packed demo data, as the program starts it.
+class SimpleGameOnDemoDataTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string program = QUARNEL_PROGRAM;
+        TarnEngine::STarnGameInitParams params;
+        std::random_device random;
+        params.name = TarnEngine::WString::Format(u"SimpleGameTest%u%u", random(), random());
+        params.title = u"SimpleGameTest";
+        params.width = 1024;
+        params.height = 768;
+        params.dataFolder = TarnEngine::FromUtf8(program.substr(0, program.rfind('/')));
+        ASSERT_TRUE(engine.Initialize(params, &game));
+    }
+    void TearDown() override { engine.Shutdown(); }
+
+    static std::string LuaGlobal(const char* expression) {
+        lua_State* L = TarnEngine::LuaMgr::GetInstance()->GetState();
+        const std::string chunk = std::string("return tostring(") + expression + ")";
+        if (luaL_dostring(L, chunk.c_str()) != 0) return "(error)";
+        std::string result = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return result;
+    }
+
+    TestSupport::ScratchUserFolders userFolders;
+    SimpleGame game;
+    TarnEngine::EngineManager engine{true};
+};
+
+TEST_F(SimpleGameOnDemoDataTest, StartUpScriptsRunWithTheEngineGlobals) {
+    EXPECT_EQ(LuaGlobal("StartupGreeting"), "Welcome to Quarnel");
+    EXPECT_EQ(LuaGlobal("type(StartupTime)"), "number");
+    EXPECT_EQ(LuaGlobal("StartupRoll >= 0 and StartupRoll <= 1"), "true");
+}
+
+TEST_F(SimpleGameOnDemoDataTest, ConsoleFunctionRegisteredByAStartUpScriptRuns) {
+    ASSERT_EQ(LuaGlobal("DemoCommandsRegistered"), "true");
+    engine.GetConsole()->Execute(u"demo.echo hello", false);
+    EXPECT_EQ(LuaGlobal("DemoEcho"), "hello");
 }
 
 }  // namespace
