@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
     wav(OUT("fuzz_wav", "list_chunk_first.wav"), 1, 48000, 16, 8, 1);
     wav(OUT("fuzz_wav", "truncated_data.wav"), 2, 44100, 16, 12, 0);
     save(path, used - 10);
-    ogg(OUT("fuzz_ogg", "mono_tone.ogg"), 1, 8000, 800, 0);
-    ogg(OUT("fuzz_ogg", "stereo_tone.ogg"), 2, 11025, 600, 0);
-    ogg(OUT("fuzz_ogg", "cut_in_headers.ogg"), 1, 8000, 400, 1500);
+    ogg(OUT("fuzz_vorbis", "mono_tone.ogg"), 1, 8000, 800, 0);
+    ogg(OUT("fuzz_vorbis", "stereo_tone.ogg"), 2, 11025, 600, 0);
+    ogg(OUT("fuzz_vorbis", "cut_in_headers.ogg"), 1, 8000, 400, 1500);
     return 0;
 }
 C
 cc -O1 -o "$work/seeds" "$work/seeds.c" $(pkg-config --cflags --libs vorbisenc vorbis ogg) -lm
-mkdir -p "$root/fuzz/corpus/fuzz_wav" "$root/fuzz/corpus/fuzz_ogg"
+mkdir -p "$root/fuzz/corpus/fuzz_wav" "$root/fuzz/corpus/fuzz_vorbis"
 "$work/seeds" "$root/fuzz/corpus"

@@ -1,9 +1,18 @@
-// The SDL output, under SDL's dummy audio driver: its thread mixes on its
-// own clock, so these tests check only opening, playing and closing.
+// The SDL output. Under SDL's dummy audio driver its thread mixes on its own
+// clock, so those tests check only opening, playing and closing; under the
+// disk driver the mixed frames land in a file that is checked as sound.
 #include "AudioFixtures.h"
 
+#include "engine/core/fs/FsTestSupport.h"
+
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
 #include <string>
+#include <thread>
 
 using namespace TarnEngine::Platform::Audio;
 using namespace AudioTest;
@@ -27,7 +36,70 @@ private:
     std::string m_old;
 };
 
+// Interleaved stereo float frames as the disk driver writes them.
+std::vector<float> Frames(const TarnEngine::Testing::Bytes& raw) {
+    std::vector<float> samples(raw.size() / sizeof(float));
+    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Sign changes of one side over count frames from first.
+int ZeroCrossings(const std::vector<float>& stereo, size_t first, size_t count, int side) {
+    int crossings = 0;
+    for (size_t i = first + 1; i < first + count; ++i)
+        crossings += (stereo[2 * (i - 1) + side] < 0) != (stereo[2 * i + side] < 0);
+    return crossings;
+}
+
+double Rms(const std::vector<float>& stereo, size_t first, size_t count, int side) {
+    double sum = 0;
+    for (size_t i = first; i < first + count; ++i) sum += double(stereo[2 * i + side]) * stereo[2 * i + side];
+    return std::sqrt(sum / double(count));
+}
+
 }  // namespace
+
+TEST(DeviceOutputTest, DiskDriverReceivesTheToneAtItsPitchAndLevel) {
+    constexpr double kHz = 1000;
+    constexpr double kAmplitude = 0.5;
+    constexpr size_t kToneFrames = MixRate / 10;  // whole cycles, so the loop is seamless
+    constexpr size_t kCheckedFrames = MixRate / 5;
+    const TarnEngine::Testing::ScratchFolder folder;
+    const std::filesystem::path rawFile = folder.Path() / "mixed.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", rawFile.c_str());
+
+    std::vector<int16_t> tone(kToneFrames);
+    for (size_t i = 0; i < kToneFrames; ++i)
+        tone[i] = int16_t(std::lround(32768 * kAmplitude * std::sin(2 * std::numbers::pi * kHz * double(i) / MixRate)));
+    const Bytes wav = Wav16(tone);
+    {
+        System system;
+        ASSERT_EQ(system.Init(4), Result::Ok);
+        Sound sound;
+        Channel channel;
+        ASSERT_EQ(system.CreateSound(wav.data(), wav.size(), ModeLoopNormal, &sound), Result::Ok);
+        ASSERT_EQ(system.PlaySound(sound, false, &channel), Result::Ok);
+        // The driver writes at the pace of real playback; wait (bounded) for
+        // half a second of output, enough for the silence before the tone and
+        // the checked stretch.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::filesystem::file_size(rawFile) < MixRate / 2 * 2 * sizeof(float) &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    const std::vector<float> stereo = Frames(folder.Read("mixed.raw"));
+    size_t first = 0;
+    while (first < stereo.size() / 2 && stereo[2 * first] == 0.0f && stereo[2 * first + 1] == 0.0f) ++first;
+    ASSERT_GE(stereo.size() / 2, first + kCheckedFrames) << "too little output in the disk driver's file";
+    const int expectedCrossings = int(2 * kHz * kCheckedFrames / MixRate);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "left" : "right");
+        EXPECT_NEAR(ZeroCrossings(stereo, first, kCheckedFrames, side), expectedCrossings, 2);
+        EXPECT_NEAR(Rms(stereo, first, kCheckedFrames, side), kAmplitude / std::numbers::sqrt2, 0.01);
+    }
+}
 
 TEST(DeviceOutputTest, DeviceOpensPlaysAndClosesWhileItsThreadMixes) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
