@@ -30,6 +30,16 @@ STarnGameInitParams MakeInitParams() {
     return params;
 }
 
+// A command line that does not begin with an option names, whole, a stage
+// to start at once.
+WString StartStageFromCommandLine(const CommandLine& commandLine) {
+    const std::vector<WString>& words = commandLine.GetTokens();
+    if (words.empty() || words.front().StartsWith(u"-")) return {};
+    WString stage = words.front();
+    for (size_t i = 1; i < words.size(); ++i) stage += u" " + words[i];
+    return stage;
+}
+
 }  // namespace
 
 int main() {
@@ -37,6 +47,6 @@ int main() {
     EngineManager engine(false);
     SimpleGame game;
     const STarnGameInitParams params = MakeInitParams();
-    game.SetTestStage(GetCommandLine().GetLeadingWord());
+    game.SetTestStage(StartStageFromCommandLine(GetCommandLine()));
     return engine.Run(params, &game) ? 0 : 1;
 }

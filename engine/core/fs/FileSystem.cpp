@@ -110,6 +110,21 @@ bool FileSystemManager::Rename(const WString& existing, const WString& newPath) 
     return Platform::MoveReplacing(NativePathOf(existing), NativePathOf(newPath));
 }
 
+bool WriteFileReplacing(const WString& path, const uint8_t* bytes, size_t size) {
+    if (size > UINT32_MAX) return false;
+    const WString temporary = path + u".tmp";
+    bool written = false;
+    {
+        FileSource file(temporary, true, true);
+        uint32_t count = 0;
+        written = file.IsOpen() && file.WriteAt(0, bytes, static_cast<uint32_t>(size), &count) && count == size &&
+                  file.Flush();
+    }
+    if (written && Platform::MoveReplacing(NativePathOf(temporary), NativePathOf(path))) return true;
+    Platform::RemoveFile(NativePathOf(temporary));
+    return false;
+}
+
 bool MountSystemSources(FileSystemManager& files) {
     const WString system = u"System";
     return files.AddSource(new FSCompressedSource(u"data.dat", system)) &&

@@ -91,6 +91,11 @@ private:
     std::map<WString, WeakRef<StreamSourceCounted>> m_openFiles;
 };
 
+// Writes the bytes to path + ".tmp", pushes them to the storage device and
+// moves that file over the path: a crash or a full disk part-way leaves the
+// old file as it was. On failure the temporary file is removed.
+bool WriteFileReplacing(const WString& path, const uint8_t* bytes, size_t size);
+
 // Mounts the engine's own sources in their order, all named "System": the
 // archives "data.dat" and "resources.dat", then the folders "input\\" and "data\\".
 bool MountSystemSources(FileSystemManager& files);
