@@ -121,7 +121,7 @@ bool PreferenceFileStore::ReadFile(const WString& name, bool inLocalData, ByteBu
 bool PreferenceFileStore::WriteFile(const WString& name, bool inLocalData, ByteBuffer& data) {
     WString path;
     if (!ResolvePath(name, inLocalData, true, path)) return false;
-    if (!WriteFileReplacing(path, data.DataAtRead(), data.GetRemaining())) return false;
+    if (!FileSystemManager::GetInstance()->WriteReplacing(path, data.DataAtRead(), data.GetRemaining())) return false;
     data.SetReadPosition(data.GetSize());
     return true;
 }

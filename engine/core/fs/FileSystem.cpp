@@ -110,18 +110,18 @@ bool FileSystemManager::Rename(const WString& existing, const WString& newPath) 
     return Platform::MoveReplacing(NativePathOf(existing), NativePathOf(newPath));
 }
 
-bool WriteFileReplacing(const WString& path, const uint8_t* bytes, size_t size) {
+bool FileSystemManager::WriteReplacing(const WString& path, const uint8_t* bytes, size_t size) {
     if (size > UINT32_MAX) return false;
     const WString temporary = path + u".tmp";
     bool written = false;
     {
-        FileSource file(temporary, true, true);
+        StreamCursor file = OpenCursor(temporary, true, true);
         uint32_t count = 0;
-        written = file.IsOpen() && file.WriteAt(0, bytes, static_cast<uint32_t>(size), &count) && count == size &&
-                  file.Flush();
+        written = file.IsOpen() && file.Write(bytes, static_cast<uint32_t>(size), &count) && count == size &&
+                  file.GetStream()->Flush();
     }
-    if (written && Platform::MoveReplacing(NativePathOf(temporary), NativePathOf(path))) return true;
-    Platform::RemoveFile(NativePathOf(temporary));
+    if (written && Rename(temporary, path)) return true;
+    DeleteFile(temporary);
     return false;
 }
 

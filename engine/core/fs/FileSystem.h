@@ -83,6 +83,11 @@ public:
     // Moves a file onto a new name in the same folder, replacing what is
     // there; false without touching the disk when the folders differ.
     bool Rename(const WString& existing, const WString& newPath);
+    // Writes the bytes to the disk path + ".tmp", pushes them to the storage
+    // device and moves that file over the path: a crash or a full disk
+    // part-way leaves the old file as it was. On failure the temporary file
+    // is removed.
+    bool WriteReplacing(const WString& path, const uint8_t* bytes, size_t size);
 
 private:
     void DropDeadStreams();
@@ -90,11 +95,6 @@ private:
     std::vector<std::unique_ptr<IFSSource>> m_sources;
     std::map<WString, WeakRef<StreamSourceCounted>> m_openFiles;
 };
-
-// Writes the bytes to path + ".tmp", pushes them to the storage device and
-// moves that file over the path: a crash or a full disk part-way leaves the
-// old file as it was. On failure the temporary file is removed.
-bool WriteFileReplacing(const WString& path, const uint8_t* bytes, size_t size);
 
 // Mounts the engine's own sources in their order, all named "System": the
 // archives "data.dat" and "resources.dat", then the folders "input\\" and "data\\".

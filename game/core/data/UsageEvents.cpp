@@ -139,7 +139,8 @@ void UsageEvents::TrophyRoomVisited(bool withTrophies) {
 void UsageEvents::MenuClicked(int32_t kind) {
     EngineManager* engine = Engine();
     if (!engine) return;
-    engine->ReportValue(EventName(kMenuNames, kind), kind >= kFirstStageMenu ? StageCode(currentStage) : WString());
+    const WString name = EventName(kMenuNames, kind);
+    engine->ReportValue(name, kind >= kFirstStageMenu && !name.empty() ? StageCode(currentStage) : WString());
 }
 
 void UsageEvents::GameplayEvent(int32_t kind, const WString& detail) {

@@ -167,7 +167,8 @@ bool CDataOutputStream::Open(const WString& path) {
 void CDataOutputStream::Close() {
     if (!m_open) return;
     m_open = false;
-    m_failed = !WriteFileReplacing(m_path, GetBytes().data(), GetBytes().size());
+    FileSystemManager* files = FileSystemManager::GetInstance();
+    m_failed = !files || !files->WriteReplacing(m_path, GetBytes().data(), GetBytes().size());
 }
 
 }  // namespace TROVA

@@ -143,9 +143,9 @@ public:
 
 inline constexpr uint64_t kMaxDataFileBytes = 64u << 20;
 
-// A file written whole on Close (and on release of the last holder): to a
-// temporary file beside it, flushed, then moved over it, so a crash or a full
-// disk part-way leaves the old file as it was.
+// A disk file written whole on Close (and on release of the last holder),
+// through the file system: to a temporary file beside it, flushed, then moved
+// over it, so a crash or a full disk part-way leaves the old file as it was.
 class CDataOutputStream : public CMemoryOutputStream {
 public:
     ~CDataOutputStream() override;

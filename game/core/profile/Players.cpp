@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include "engine/core/app/CommandLine.h"
 #include "engine/core/app/EngineManager.h"
+#include "engine/core/config/SystemPreferences.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "game/core/data/GameData.h"
@@ -121,8 +123,14 @@ void CGameData::ApplySettings(bool applyFullscreen) {
         sounds->SetGroupVolume(u"Effects", profile.effectsVolume);
         sounds->SetGroupVolume(u"VoiceOvers", profile.voiceVolume);
     }
+    // Until a player is named, the engine's stored display mode holds; the
+    // display options of the command line ("-windowed", "-fullscreen") hold
+    // for the whole run, over a player's choice too.
     if (EngineManager* engine = EngineManager::GetInstance()) {
-        if (applyFullscreen) engine->SetFullscreen(profile.fullscreen, false);
-        else profile.fullscreen = engine->IsFullscreen();
+        if (applyFullscreen && !profile.name.empty()) {
+            engine->SetFullscreen(OverrideDisplayMode(GetCommandLine(), {}, profile.fullscreen), false);
+        } else {
+            profile.fullscreen = engine->IsFullscreen();
+        }
     }
 }
