@@ -81,16 +81,21 @@ TEST_F(ProfileTest, SavedProfilesReadBackTheSame) {
     EXPECT_EQ(ProfileBytes(loaded.GetProfile(u"Bob")), ProfileBytes(game.GetProfile(u"Bob")));
 }
 
-TEST_F(ProfileTest, FileOfAnotherVersionLeavesTheInitialPlayers) {
+// Files that are not read leave the players "gamedata.bin" gave (here "Zed").
+TEST_F(ProfileTest, FileOfAnotherVersionOrCorruptLeavesTheInitialPlayers) {
     SPlayerProfile ann;
     ann.name = u"Ann";
-    WriteProfileFile(FileOf(49, {ann}, u"Ann"));
-    SProfileList initial;
-    initial.profiles[u"Zed"].name = u"Zed";
-    game.SetProfiles(initial);
-    game.LoadProfiles();
-    EXPECT_TRUE(game.ProfileExists(u"Zed"));
-    EXPECT_FALSE(game.ProfileExists(u"Ann"));
+    Bytes corrupt = FileOf(kProfileFileVersion, {ann}, u"Ann");
+    corrupt[7] = 0x7F;  // a profile count far beyond the file
+    for (const Bytes& file : {FileOf(49, {ann}, u"Ann"), corrupt}) {
+        WriteProfileFile(file);
+        SProfileList initial;
+        initial.profiles[u"Zed"].name = u"Zed";
+        game.SetProfiles(initial);
+        game.LoadProfiles();
+        EXPECT_TRUE(game.ProfileExists(u"Zed"));
+        EXPECT_FALSE(game.ProfileExists(u"Ann"));
+    }
 }
 
 TEST_F(ProfileTest, OfTwoProfilesWithOneNameTheLaterWins) {
@@ -101,20 +106,6 @@ TEST_F(ProfileTest, OfTwoProfilesWithOneNameTheLaterWins) {
     WriteProfileFile(FileOf(kProfileFileVersion, {first, second}, u"Ann"));
     game.LoadProfiles();
     EXPECT_EQ(game.GetProfile(u"Ann").money, 2);
-}
-
-TEST_F(ProfileTest, CorruptProfileFileIsRefusedAndTheInitialPlayersStay) {
-    SPlayerProfile ann;
-    ann.name = u"Ann";
-    Bytes bytes = FileOf(kProfileFileVersion, {ann}, u"Ann");
-    bytes[7] = 0x7F;  // a profile count far beyond the file
-    WriteProfileFile(bytes);
-    SProfileList initial;
-    initial.profiles[u"Zed"].name = u"Zed";
-    game.SetProfiles(initial);
-    game.LoadProfiles();
-    EXPECT_TRUE(game.ProfileExists(u"Zed"));
-    EXPECT_FALSE(game.ProfileExists(u"Ann"));
 }
 
 TEST_F(ProfileTest, FirstWinCompletesTheEquipmentLevelAndFillsTheFirstOpenSlot) {
