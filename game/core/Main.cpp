@@ -5,6 +5,7 @@
 #include "engine/core/app/EngineManager.h"
 #include "game/core/ProgramStrings.h"
 #include "game/core/SimpleGame.h"
+#include "game/core/data/StartStage.h"
 
 using namespace TarnEngine;
 
@@ -28,16 +29,6 @@ STarnGameInitParams MakeInitParams() {
     params.fullscreenAllowed = true;
     params.vsyncAllowed = false;
     return params;
-}
-
-// A command line that does not begin with an option names, whole, a stage
-// to start at once.
-WString StartStageFromCommandLine(const CommandLine& commandLine) {
-    const std::vector<WString>& words = commandLine.GetTokens();
-    if (words.empty() || words.front().StartsWith(u"-")) return {};
-    WString stage = words.front();
-    for (size_t i = 1; i < words.size(); ++i) stage += u" " + words[i];
-    return stage;
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ public:
     // stage lists and applies the current player's settings.
     void LoadProfiles();
     // Writes the profile file through a temporary file, so that a failed
-    // write keeps the old one. False when nothing was written.
+    // write keeps the old one. Nothing is written before the file was read
+    // once (the game data may be missing), so a save cannot wipe the players.
+    // False when nothing was written.
     bool SaveProfiles();
     // Volumes and full screen of the current player; when applyFullscreen is
     // false the engine's display mode is copied into the profile instead.
@@ -118,4 +120,5 @@ private:
     void AdvancePosition(SPlayerProfile& profile);
 
     SProfileList m_players;
+    bool m_profilesRead = false;
 };

@@ -36,11 +36,13 @@ void CGameData::LoadProfiles() {
         if (stream->IsCorrupt()) LogGameData(stream->GetFault(), u"refused the corrupt profile file " + path);
         else m_players = std::move(players);
     }
+    m_profilesRead = true;
     BuildStageLists();
     ApplySettings(true);
 }
 
 bool CGameData::SaveProfiles() {
+    if (!m_profilesRead) return false;
     THolder<KV::TROVA::CDataOutputStream> stream(new KV::TROVA::CDataOutputStream);
     if (!stream->Open(GetProfilePath())) return false;
     if (EngineManager* engine = EngineManager::GetInstance()) GetCurrentProfile().fullscreen = engine->IsFullscreen();

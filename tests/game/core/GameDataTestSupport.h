@@ -14,7 +14,11 @@
 
 class GameDataTest : public testing::Test {
 protected:
-    GameDataTest() { ClearTables(); }
+    // The game reads its profile file (here none) before it saves one.
+    GameDataTest() {
+        ClearTables();
+        game.LoadProfiles();
+    }
     ~GameDataTest() override { ClearTables(); }
 
     static void ClearTables() {

@@ -46,6 +46,19 @@ protected:
     }
 };
 
+TEST_F(ProfileTest, GameThatNeverReadTheProfileFileNeverWritesIt) {
+    NewCurrentPlayer(u"Ann");
+    ASSERT_TRUE(game.SaveProfiles());
+    CGameData unread;
+    unread.CreatePlayer(u"Bob", true);
+    EXPECT_FALSE(unread.SaveProfiles());
+
+    CGameData loaded;
+    loaded.LoadProfiles();
+    EXPECT_TRUE(loaded.ProfileExists(u"Ann"));
+    EXPECT_FALSE(loaded.ProfileExists(u"Bob"));
+}
+
 TEST_F(ProfileTest, NewPlayerGetsTheNewPlayerValues) {
     const SPlayerProfile& player = NewCurrentPlayer(u"Ann");
     EXPECT_EQ(player.name, u"Ann");
