@@ -95,6 +95,8 @@ public:
     virtual void Close() = 0;
     // Readies the file for writing; true when it can be written.
     virtual bool Open(const TarnEngine::WString& path) = 0;
+    // The last Close could not put the file in place.
+    virtual bool HasFailed() const = 0;
 };
 
 // Reads bytes held in memory; "opening" a file is not possible.
@@ -124,6 +126,7 @@ public:
     uint32_t WriteZeros(uint32_t count) override;
     void Close() override {}
     bool Open(const TarnEngine::WString& path) override { return false; }
+    bool HasFailed() const override { return false; }
 
     const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
 
@@ -151,7 +154,7 @@ public:
     ~CDataOutputStream() override;
     bool Open(const TarnEngine::WString& path) override;
     void Close() override;
-    bool HasFailed() const { return m_failed; }
+    bool HasFailed() const override { return m_failed; }
 
 private:
     TarnEngine::WString m_path;

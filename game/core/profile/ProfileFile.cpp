@@ -43,7 +43,7 @@ void CGameData::LoadProfiles() {
 
 bool CGameData::SaveProfiles() {
     if (!m_profilesRead) return false;
-    THolder<KV::TROVA::CDataOutputStream> stream(new KV::TROVA::CDataOutputStream);
+    THolder<KV::IDataOutputStream> stream = KV::CreateDataOutputStream();
     if (!stream->Open(GetProfilePath())) return false;
     if (EngineManager* engine = EngineManager::GetInstance()) GetCurrentProfile().fullscreen = engine->IsFullscreen();
     stream->WriteInt32(kProfileFileVersion);

@@ -36,6 +36,7 @@ TEST(DataStreamTest, ValuesAreWrittenAsTheFileFormatLaysThemOut) {
         {"32-bit", [](KV::COutputStream& o) { o.WriteInt32(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}},
         {"float 1.0", [](KV::COutputStream& o) { o.WriteRaw(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
         {"boolean", [](KV::COutputStream& o) { o.WriteBool(true); }, {0x01}},
+        {"zeros", [](KV::COutputStream& o) { o.WriteZeros(3); }, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,6 +67,13 @@ TEST(DataStreamTest, ReadingGivesBackWhatWasWritten) {
     EXPECT_EQ(value, 2.5f);
     EXPECT_EQ(in.GetRemaining(), 0u);
     EXPECT_FALSE(in.IsCorrupt());
+}
+
+TEST(DataStreamTest, SkipStopsAtTheEnd) {
+    KV::CMemoryInputStream in(Bytes{1, 2, 3});
+    EXPECT_EQ(in.Skip(2), 2u);
+    EXPECT_EQ(in.Skip(5), 1u);
+    EXPECT_EQ(in.GetRemaining(), 0u);
 }
 
 TEST(DataStreamTest, AnyNonZeroByteReadsAsTrue) {
