@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "engine/core/fs/FileSystem.h"
+#include "engine/core/fs/FsTestSupport.h"
 #include "game/core/framework/RecordIO.h"
 
 namespace {
@@ -137,6 +139,37 @@ TEST(DataStreamTest, MapEntriesAreFiledUnderTheirKeyTheLaterWinning) {
     std::map<int32_t, int32_t> map;
     KV::ReadRecord(in, map);
     EXPECT_EQ(map, (std::map<int32_t, int32_t>{{7, 2}}));
+}
+
+TEST(DataFileStreamTest, FileIsReplacedWholeWhenTheLastHolderLetsGo) {
+    TarnEngine::Testing::ScratchFolder folder;
+    TarnEngine::FileSystemManager files;
+    folder.Write("data.bin", Bytes{9, 9, 9, 9, 9});
+    const WString path = folder.EnginePath() + u"data.bin";
+    {
+        THolder<KV::IDataOutputStream> out = KV::CreateDataOutputStream();
+        ASSERT_TRUE(out->Open(path));
+        out->WriteInt32(7);
+        EXPECT_EQ(folder.Read("data.bin"), (Bytes{9, 9, 9, 9, 9}));
+    }
+    EXPECT_EQ(folder.Read("data.bin"), (Bytes{7, 0, 0, 0}));
+    EXPECT_FALSE(folder.Has("data.bin.tmp"));
+
+    THolder<KV::IDataInputStream> in = KV::CreateDataInputStream();
+    ASSERT_TRUE(in->Open(path));
+    EXPECT_EQ(in->ReadInt32(), 7);
+    EXPECT_FALSE(KV::CreateDataInputStream()->Open(folder.EnginePath() + u"missing.bin"));
+}
+
+TEST(DataFileStreamTest, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
+    TarnEngine::Testing::ScratchFolder folder;
+    TarnEngine::FileSystemManager files;
+    THolder<KV::IDataOutputStream> out = KV::CreateDataOutputStream();
+    ASSERT_TRUE(out->Open(folder.EnginePath() + u"no folder\\data.bin"));
+    out->WriteInt32(7);
+    out->Close();
+    EXPECT_TRUE(out->HasFailed());
+    EXPECT_FALSE(folder.Has("no folder"));
 }
 
 struct Counted : KV::CRefCount {
