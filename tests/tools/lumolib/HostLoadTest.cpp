@@ -1,5 +1,5 @@
-// Loads the built library as a host does and drives a connection against the
-// local test server from the start to a successful post.
+// Loads the built libraries (release and debug) as a host does and drives a
+// connection against the local test server from the start to a successful post.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -19,12 +19,14 @@ int32_t WaitWhile(ILUMO& connection, int32_t pending) {
     return connection.GetStatus(status);
 }
 
-TEST(HostLoadTest, HostLoadsTheLibraryAndPostsThroughIt) {
+class HostLoadTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostLoadTest, HostLoadsTheLibraryAndPostsThroughIt) {
     LumoTest::ScratchStateFolder state;
     LumoTest::HttpsTestServer server;
     ASSERT_TRUE(server.IsRunning());
 
-    void* library = dlopen(LUMO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(GetParam(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto makeFactory = reinterpret_cast<MakeOCFactoryFunction>(dlsym(library, "MakeOCFactory"));
     ASSERT_NE(makeFactory, nullptr);
@@ -48,5 +50,7 @@ TEST(HostLoadTest, HostLoadsTheLibraryAndPostsThroughIt) {
     EXPECT_NE(LumoTest::ReadFile(state.LogFile()).find("Set state ePosting"), std::string::npos);
     EXPECT_EQ(dlclose(library), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReleaseAndDebug, HostLoadTest, ::testing::Values(LUMO_LIBRARY, LUMO_DEBUG_LIBRARY));
 
 }  // namespace

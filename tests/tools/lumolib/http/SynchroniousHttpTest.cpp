@@ -118,6 +118,7 @@ TEST_F(SynchroniousHttpTest, TransportsMadeOnSeveralThreadsAtOnceAllWork) {
 }
 
 TEST(SynchroniousHttpEscapeTest, TextIsUrlEncodedAndDecoded) {
+    LumoTest::ScratchStateFolder state;
     lumo::SynchroniousHttp http;
     EXPECT_TRUE(http.Escape(FBString("a b&c")) == "a%20b%26c");
     EXPECT_TRUE(http.Escape(FBWString(u"\u00e9\u0141")) == "%E9A");
