@@ -7,6 +7,7 @@
 
 #include "lumo/http/FormFields.h"
 #include "lumo/support/DebugCheck.h"
+#include "lumo/support/LowBytes.h"
 
 namespace lumo {
 
@@ -146,11 +147,9 @@ std::string PermissionParams(int32_t game, int64_t userId, std::string_view salt
 
 std::string PostParams(int32_t game, int64_t userId, std::string_view salt, int32_t templateNumber,
                        const FBWString& params) {
-    std::string narrow;
-    for (const char16_t* unit = params.Begin(); unit != params.End(); ++unit) narrow += char(*unit & 0xFF);
     std::string result = PermissionParams(game, userId, salt);
     AppendFormField(result, "Template", std::to_string(templateNumber));
-    AppendFormField(result, "Parameters", narrow);
+    AppendFormField(result, "Parameters", LowBytes(params));
     return result;
 }
 

@@ -87,11 +87,12 @@ void LUMO::Shutdown() {
 }
 
 bool LUMO::GetUserId(const FBString& address, int64_t* userId) {
+    if (!m_pHTTP || !userId) return false;
     const auto unescape = [this](const std::string& text) {
         return std::string(m_pHTTP->Unescape(FBString(text.c_str())).Data());
     };
     const auto found = UserIdFromAddress(address.Data(), m_serverUrl, unescape);
-    if (!found || !userId) return false;
+    if (!found) return false;
     *userId = *found;
     return true;
 }

@@ -38,7 +38,8 @@ public:
     virtual bool Reset() = 0;
     // Status of the last transfer.
     virtual int32_t GetStatus() = 0;
-    // Posts the fields of `params` (see FormFields.h) to `url` as multipart/form-data; true when a reply came.
+    // Posts the fields of `params` to `url` as multipart/form-data; true when a reply came. `params` holds
+    // fields "name=value" joined by "##", with "%" written "%25" and "#" written "%23" inside names and values.
     virtual bool Post(const char* url, const char* params) = 0;
     // Moves the last reply into `response`; false when there is none.
     virtual bool GetResponse(FBString& response) = 0;

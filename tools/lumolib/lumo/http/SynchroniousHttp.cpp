@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "lumo/support/LowBytes.h"
+
 namespace lumo {
 
 SynchroniousHttp::SynchroniousHttp(const TransferLimits& limits) : m_session(limits) {}
@@ -31,8 +33,7 @@ bool SynchroniousHttp::GetResponse(FBString& response) {
 FBString SynchroniousHttp::Unescape(const FBString& text) { return m_session.Unescape(text.Data()); }
 
 FBString SynchroniousHttp::Escape(const FBWString& text) {
-    std::string narrow;
-    for (const char16_t* unit = text.Begin(); unit != text.End(); ++unit) narrow += char(*unit & 0xFF);
+    const std::string narrow = LowBytes(text);
     return m_session.Escape(narrow.data(), narrow.size());
 }
 
