@@ -12,7 +12,24 @@ function(quarnel_pack_demo)
     DEPENDS ${script} ${demo_files}
     COMMENT "Packing the demo data into data.dat"
     VERBATIM)
-  add_custom_target(demo_data ALL DEPENDS ${archive})
+  # The demo keeps its binary game data as XML; the data tool writes the
+  # binaries into "Binary" beside the program, where the game looks for them.
+  add_executable(gamedata_tool ${CMAKE_SOURCE_DIR}/tools/gamedata/GameDataTool.cpp
+                 ${CMAKE_SOURCE_DIR}/tools/gamedata/GameDataXml.cpp ${CMAKE_SOURCE_DIR}/tools/gamedata/GameDataCheck.cpp)
+  target_link_libraries(gamedata_tool PRIVATE quarnel_objs)
+  set(game_data_files)
+  foreach(kind leveldata gamedata)
+    set(source ${CMAKE_SOURCE_DIR}/demo/gamedata/${kind}.xml)
+    set(binary ${CMAKE_BINARY_DIR}/bin/Binary/${kind}.bin)
+    add_custom_command(OUTPUT ${binary}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/Binary
+      COMMAND gamedata_tool pack ${kind} ${source} ${binary}
+      DEPENDS gamedata_tool ${source}
+      COMMENT "Writing the demo's ${kind}.bin"
+      VERBATIM)
+    list(APPEND game_data_files ${binary})
+  endforeach()
+  add_custom_target(demo_data ALL DEPENDS ${archive} ${game_data_files})
 endfunction()
 
 # Lays the demo data out beside the program, as the game's own folder would be.

@@ -5,6 +5,8 @@
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/CRandom.h"
+#include "game/core/data/GameDataFiles.h"
+#include "game/core/data/XmlTables.h"
 
 using namespace TarnEngine;
 
@@ -28,9 +30,14 @@ bool SimpleGame::Start() {
 }
 
 // The start-up scripts run once the engine's globals and the console exist;
-// a script that fails is skipped and the game goes on without it.
+// a script that fails is skipped and the game goes on without it. Without
+// both binary data files the game runs on empty tables and keeps no profiles.
 bool SimpleGame::LoadData() {
     if (LuaMgr* lua = LuaMgr::GetInstance()) lua->IncludeScriptFolder(u"startup");
+    // The package "data" is loaded here once packages exist.
+    if (!LoadGameData()) return false;
+    LoadDataXmlFiles();
+    m_gameData.LoadProfiles();
     return true;
 }
 
@@ -51,7 +58,12 @@ void SimpleGame::OnSuspend() {
 
 void SimpleGame::Reserved(int32_t, int32_t) {}
 
-void SimpleGame::Shutdown() {}
+// A level or mode still running counts as ended by the player.
+void SimpleGame::Shutdown() {
+    m_gameData.SaveProfiles();
+    m_usageEvents.LevelEnded(EndReason::UserRequest);
+    m_usageEvents.ModeEnded(EndReason::UserRequest);
+}
 
 void SimpleGame::OnFrame() {}
 
