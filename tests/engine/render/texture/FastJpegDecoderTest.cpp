@@ -111,12 +111,12 @@ TEST_P(FastJpegDecodableTest, DecodesAsLibjpegDoesWithinTwoLevels) {
     EXPECT_LE(worst, Tolerance);
 }
 
-TEST_P(FastJpegDecodableTest, ScalarAndSse2RoutinesGiveIdenticalPixels) {
+TEST_P(FastJpegDecodableTest, ScalarSse2AndAvx2RoutinesGiveIdenticalPixels) {
     const DecodableCase& c = GetParam();
     const Bytes jpeg = PhotoJpeg(c.width, c.height, c.encoding);
     const Decoded scalar = DecodeAt(ProcessorLevel::Sse, jpeg);
     ASSERT_EQ(scalar.status, FastJpegStatus::Success);
-    for (ProcessorLevel level : {ProcessorLevel::Sse2, ProcessorLevel::Sse3}) {
+    for (ProcessorLevel level : {ProcessorLevel::Sse2, ProcessorLevel::Sse3, ProcessorLevel::Avx2}) {
         const Decoded vector = DecodeAt(level, jpeg);
         ASSERT_EQ(vector.status, FastJpegStatus::Success);
         const size_t bytes = size_t(scalar.image->rowLength) * scalar.image->height * 4;
@@ -138,7 +138,7 @@ TEST(FastJpegDecoderTest, ProcessorWithoutSseGivesNoSseAndNoHandle) {
     } cases[] = {
         {ProcessorLevel::Basic, FastJpegStatus::NoSse}, {ProcessorLevel::Fxsr, FastJpegStatus::NoSse},
         {ProcessorLevel::Sse, FastJpegStatus::Success}, {ProcessorLevel::Sse2, FastJpegStatus::Success},
-        {ProcessorLevel::Sse3, FastJpegStatus::Success},
+        {ProcessorLevel::Sse3, FastJpegStatus::Success}, {ProcessorLevel::Avx2, FastJpegStatus::Success},
     };
     for (const auto& c : cases) {
         const Decoded decoded = DecodeAt(c.level, jpeg);
