@@ -591,8 +591,9 @@ Step Decoder::DecodeBlock(BitReader& bits, const BlockPlan& block, int& last) {
 
     const int32_t* lookup = block.ac->lookup;
     int k = 1;
-    while (k < 64) {
-        bits.Refill();
+    // A refill leaves room for two codes and their values.
+    for (bool refill = true; k < 64; refill = !refill) {
+        if (refill) bits.Refill();
         entry = lookup[bits.Peek(LookupBits)];
         if ((entry & KindMask) == Coded) [[likely]] {
             bits.Consume(entry & 15);

@@ -30,7 +30,9 @@ struct ScalarLanes {
 
     // out[c * 8 + r] = in[r * 8 + c] for an 8 x 8 block.
     static void Transpose(const float* in, float* out) {
+        #pragma GCC unroll 8
         for (int r = 0; r < 8; ++r)
+            #pragma GCC unroll 8
             for (int c = 0; c < 8; ++c) out[c * 8 + r] = in[r * 8 + c];
     }
 
@@ -77,7 +79,9 @@ struct Sse2Lanes {
     friend Sse2Lanes operator*(Sse2Lanes a, Sse2Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
 
     static void Transpose(const float* in, float* out) {
+        #pragma GCC unroll 8
         for (int rows = 0; rows < 8; rows += 4) {
+            #pragma GCC unroll 8
             for (int cols = 0; cols < 8; cols += 4) {
                 __m128 r0 = _mm_load_ps(in + (rows + 0) * 8 + cols);
                 __m128 r1 = _mm_load_ps(in + (rows + 1) * 8 + cols);

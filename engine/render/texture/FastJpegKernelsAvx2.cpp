@@ -33,16 +33,19 @@ struct Avx2Lanes {
 
     static void Transpose(const Avx2Lanes (&in)[8], Avx2Lanes (&out)[8]) {
         __m256 t[8], u[8];
+        #pragma GCC unroll 8
         for (int i = 0; i < 8; i += 2) {
             t[i] = _mm256_unpacklo_ps(in[i].v, in[i + 1].v);
             t[i + 1] = _mm256_unpackhi_ps(in[i].v, in[i + 1].v);
         }
+        #pragma GCC unroll 8
         for (int i = 0; i < 8; i += 4) {
             u[i + 0] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
             u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
             u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
             u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
         }
+        #pragma GCC unroll 8
         for (int i = 0; i < 4; ++i) {
             out[i].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
             out[i + 4].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
@@ -55,6 +58,7 @@ struct Avx2Lanes {
         const __m256 top = _mm256_set1_ps(255.0f);
         const auto whole = [&](int y) { return _mm256_cvttps_epi32(_mm256_min_ps(rows[y].v, top)); };
         const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        #pragma GCC unroll 8
         for (int y = 0; y < 8; y += 4) {
             const __m256i words01 = _mm256_packs_epi32(whole(y), whole(y + 1));
             const __m256i words23 = _mm256_packs_epi32(whole(y + 2), whole(y + 3));

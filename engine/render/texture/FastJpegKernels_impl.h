@@ -74,6 +74,7 @@ void IdctBlock(const int16_t* coefficients, const float* factors, uint8_t* out, 
     if constexpr (V::Width == 8) {
         // One lane per column: the block stays in registers throughout.
         V in[8], res[8];
+        #pragma GCC unroll 8
         for (int u = 0; u < Used; ++u) in[u] = V::Dequantise(coefficients + u * 8, factors + u * 8);
         if (Corner) IdctCornerPass(in, res);
         else IdctPass(in, res);
@@ -85,26 +86,34 @@ void IdctBlock(const int16_t* coefficients, const float* factors, uint8_t* out, 
     } else {
         alignas(32) float across[64];
         alignas(32) float down[64];
+        #pragma GCC unroll 8
         for (int v = 0; v < 8; v += V::Width) {
             if (Corner && v >= 4) {
+                #pragma GCC unroll 8
                 for (int x = 0; x < 8; ++x) V::Splat(0.0f).Store(across + x * 8 + v);
                 continue;
             }
             V in[8], res[8];
+            #pragma GCC unroll 8
             for (int u = 0; u < Used; ++u) in[u] = V::Dequantise(coefficients + u * 8 + v, factors + u * 8 + v);
             if (Corner) IdctCornerPass(in, res);
             else IdctPass(in, res);
+            #pragma GCC unroll 8
             for (int x = 0; x < 8; ++x) res[x].Store(across + x * 8 + v);
         }
         V::Transpose(across, down);
         // The DC term of each column reaches all eight outputs unscaled, so the
         // level shift is added there once.
+        #pragma GCC unroll 8
         for (int x = 0; x < 8; x += V::Width) (V::Load(down + x) + V::Splat(LevelShiftAndHalf)).Store(down + x);
+        #pragma GCC unroll 8
         for (int x = 0; x < 8; x += V::Width) {
             V in[8], res[8];
+            #pragma GCC unroll 8
             for (int v = 0; v < Used; ++v) in[v] = V::Load(down + v * 8 + x);
             if (Corner) IdctCornerPass(in, res);
             else IdctPass(in, res);
+            #pragma GCC unroll 8
             for (int y = 0; y < 8; ++y) V::StoreSamples(res[y], out + y * stride + x);
         }
     }
