@@ -52,7 +52,7 @@ constexpr int LastCornerIndex = 9;
 constexpr size_t ScanPadding = 256;
 
 // Bits looked up at once when decoding a Huffman code.
-constexpr int LookupBits = 10;
+constexpr int LookupBits = 11;
 
 // One entry of a Huffman table's lookup: what the next LookupBits bits hold.
 // Bits 0-3: bits to consume; 4-7: zeros before the value (AC); 8-9: the kind;

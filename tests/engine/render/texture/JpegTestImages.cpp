@@ -91,6 +91,28 @@ Bytes PhotoJpeg(int width, int height, const JpegEncoding& encoding) {
     return EncodeJpeg(MakePhoto(width, height, encoding.components), width, height, encoding);
 }
 
+std::vector<BenchmarkImage> BenchmarkImages() {
+    const struct {
+        int width, height;
+    } sizes[] = {{256, 256}, {1024, 768}, {2048, 2048}};
+    const struct {
+        const char* name;
+        int components, lumaX, lumaY;
+    } samplings[] = {{"444", 3, 1, 1}, {"422", 3, 2, 1}, {"420", 3, 2, 2}, {"grey", 1, 1, 1}};
+    std::vector<BenchmarkImage> images;
+    for (const auto& size : sizes) {
+        for (const auto& sampling : samplings) {
+            for (const int quality : {75, 95}) {
+                const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + "_" + sampling.name +
+                                         "_q" + std::to_string(quality) + ".jpg";
+                images.push_back({name, size.width, size.height,
+                                  {.components = sampling.components, .lumaX = sampling.lumaX, .lumaY = sampling.lumaY, .quality = quality}});
+            }
+        }
+    }
+    return images;
+}
+
 namespace {
 
 // Decodes with libjpeg after `configure` has set the options; one row of

@@ -3,6 +3,7 @@
 // decoding of them, for the decoder tests, the benchmark and the fuzz corpus.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace TarnEngine::JpegTest {
@@ -28,6 +29,17 @@ Bytes EncodeJpeg(const Bytes& pixels, int width, int height, const JpegEncoding&
 
 // MakePhoto encoded as asked.
 Bytes PhotoJpeg(int width, int height, const JpegEncoding& encoding);
+
+// One file of the decoder benchmark's set.
+struct BenchmarkImage {
+    std::string name;  // size, sampling and quality, e.g. "1024x768_420_q75.jpg"
+    int width, height;
+    JpegEncoding encoding;
+};
+
+// The benchmark's photo-like files: three sizes, 4:4:4, 4:2:2, 4:2:0 and
+// grey, qualities 75 and 95.
+std::vector<BenchmarkImage> BenchmarkImages();
 
 struct ReferenceImage {
     int width = 0;
