@@ -55,15 +55,17 @@ constexpr size_t ScanPadding = 256;
 constexpr int LookupBits = 11;
 
 // One entry of a Huffman table's lookup: what the next LookupBits bits hold.
-// Bits 0-3: bits to consume; 4-7: zeros before the value (AC); 8-9: the kind;
-// 12-15: size of the value still to read (SizeFollows); 16-31: the value (Coded).
+// Bits 0-5: bits to consume (the lowest six, as a shift takes its count);
+// 6-7: the kind; 8-11: zeros before the value (AC); 12-15: size of the value
+// still to read (SizeFollows); 16-31: the value (Coded).
 enum LookupKind : int32_t {
     Coded = 0,             // a code and its value bits; a run of sixteen zeros is coded with value 0
-    EndOfBlock = 1 << 8,   // the code ends the block
-    SizeFollows = 2 << 8,  // the code fits, its value bits do not
-    LongCode = 3 << 8,     // no code of up to LookupBits bits starts here
+    EndOfBlock = 1 << 6,   // the code ends the block
+    SizeFollows = 2 << 6,  // the code fits, its value bits do not
+    LongCode = 3 << 6,     // no code of up to LookupBits bits starts here
 };
-constexpr int32_t KindMask = 3 << 8;
+constexpr int32_t KindMask = 3 << 6;
+constexpr int32_t LengthMask = 63;
 
 // The signed value of `bits`, `size` bits of a size category.
 constexpr int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits; }
@@ -112,12 +114,12 @@ struct HuffmanTable {
                 entry = LongCode;  // refused where it is decoded
             } else if (size == 0) {
                 // AC: fifteen zeros and a zero value, or the end of the block.
-                entry = ac && run != 15 ? EndOfBlock | length : Coded | run << 4 | length;
+                entry = ac && run != 15 ? EndOfBlock | length : Coded | run << 8 | length;
             } else if (length + size <= LookupBits) {
                 const int bits = (next >> (LookupBits - length - size)) & ((1 << size) - 1);
-                entry = Coded | Extend(bits, size) * (1 << 16) | run << 4 | (length + size);
+                entry = Coded | Extend(bits, size) * (1 << 16) | run << 8 | (length + size);
             } else {
-                entry = SizeFollows | size << 12 | run << 4 | length;
+                entry = SizeFollows | size << 12 | run << 8 | length;
             }
         }
     }
@@ -239,6 +241,9 @@ struct BlockPlan {
     size_t offset;  // of its first sample from the MCU's in the component's strip
 };
 
+// Blocks whose inverse DCTs wait to run together.
+constexpr int QueuedBlocks = 8;
+
 // Blocks per MCU at most: three components of 4 x 4.
 constexpr int MaxMcuBlocks = 48;
 
@@ -266,7 +271,18 @@ struct Decoder {
     uint8_t* scan;         // one restart interval's data without stuffing, then padding
     uint8_t* samples;      // the components' strips
     uint8_t* widened[3];   // a strip row repeated twice across, where the fused conversion cannot
-    alignas(32) int16_t coefficients[80];  // zero between blocks, transposed; 64 on are spare
+    // Blocks of coefficients, transposed, zero until decoded into; 64 on are
+    // spare. Their inverse DCTs run together once the queue is full: the
+    // transforms of independent blocks overlap in the processor, and none
+    // loads a block the decoder's narrow stores have only just written.
+    alignas(32) int16_t coefficients[QueuedBlocks][80];
+    struct {
+        void (*idct)(const int16_t*, const float*, uint8_t*, size_t);
+        const float* factors;
+        uint8_t* out;
+        size_t stride;
+    } queued[QueuedBlocks];
+    int queuedCount;
 
     ~Decoder() {
         ::operator delete(scan);
@@ -292,7 +308,8 @@ struct Decoder {
     void PlanBlocks(const int (&scanOrder)[3]);
     Step DecodeInterval();
     Step DecodeMcu(BitReader& bits, uint32_t index);
-    Step DecodeBlock(BitReader& bits, const BlockPlan& block, int& last);
+    Step DecodeBlock(BitReader& bits, const BlockPlan& block, int16_t* coefficients, int& last);
+    void TransformQueued();
     void WriteRow(uint32_t mcuRow);
 };
 
@@ -540,24 +557,36 @@ Step Decoder::DecodeMcu(BitReader& bits, uint32_t index) {
     const uint32_t column = index % mcusAcross;
     for (int b = 0; b < planSize; ++b) {
         const BlockPlan& block = plan[b];
+        int16_t* decoded = coefficients[queuedCount];
         int last = 0;
-        if (const Step failed = DecodeBlock(bits, block, last)) return failed;
+        if (const Step failed = DecodeBlock(bits, block, decoded, last)) return failed;
         const Component& component = *block.component;
         uint8_t* out = component.strip + size_t(column) * component.blocksX * 8 + block.offset;
         if (last == 0) {
-            const uint8_t sample = FastJpegDcSample(coefficients[0], block.factors[0]);
+            const uint8_t sample = FastJpegDcSample(decoded[0], block.factors[0]);
             for (int row = 0; row < 8; ++row) std::memset(out + row * component.stripWidth, sample, 8);
-            coefficients[0] = 0;
+            decoded[0] = 0;
         } else {
-            const auto idct = last <= LastCornerIndex ? kernels->idctCorner : kernels->idct;
-            idct(coefficients, block.factors, out, component.stripWidth);
-            std::memset(coefficients, 0, 64 * sizeof(int16_t));
+            queued[queuedCount++] = {last <= LastCornerIndex ? kernels->idctCorner : kernels->idct, block.factors, out,
+                                     component.stripWidth};
+            if (queuedCount == QueuedBlocks) TransformQueued();
         }
         // Data that ended early reads as zeros; stop before the padding runs out.
         if (bits.FarPastEnd()) return FastJpegStatus::Truncated;
     }
-    if (column == mcusAcross - 1) WriteRow(index / mcusAcross);
+    if (column == mcusAcross - 1) {
+        TransformQueued();
+        WriteRow(index / mcusAcross);
+    }
     return std::nullopt;
+}
+
+void Decoder::TransformQueued() {
+    for (int i = 0; i < queuedCount; ++i) {
+        queued[i].idct(coefficients[i], queued[i].factors, queued[i].out, queued[i].stride);
+        std::memset(coefficients[i], 0, 64 * sizeof(int16_t));
+    }
+    queuedCount = 0;
 }
 
 // A code the table lacks or a value out of range; past the data's end that
@@ -566,17 +595,17 @@ Step Refused(const BitReader& bits) { return bits.Overrun() ? FastJpegStatus::Tr
 
 // Leaves the block's coefficients in `coefficients` and the zig-zag index of
 // the last one coded in `last`.
-Step Decoder::DecodeBlock(BitReader& bits, const BlockPlan& block, int& last) {
+Step Decoder::DecodeBlock(BitReader& bits, const BlockPlan& block, int16_t* coefficients, int& last) {
     bits.Refill();
     int32_t entry = block.dc->lookup[bits.Peek(LookupBits)];
     int difference;
     if ((entry & KindMask) == Coded) {
-        bits.Consume(entry & 15);
+        bits.Consume(entry & LengthMask);
         difference = entry >> 16;
     } else {
         int category;
         if ((entry & KindMask) == SizeFollows) {
-            bits.Consume(entry & 15);
+            bits.Consume(entry & LengthMask);
             category = (entry >> 12) & 15;
         } else {
             category = DecodeSlowly(bits, *block.dc);
@@ -596,20 +625,20 @@ Step Decoder::DecodeBlock(BitReader& bits, const BlockPlan& block, int& last) {
         if (refill) bits.Refill();
         entry = lookup[bits.Peek(LookupBits)];
         if ((entry & KindMask) == Coded) [[likely]] {
-            bits.Consume(entry & 15);
-            k += (entry >> 4) & 15;
+            bits.Consume(entry & LengthMask);
+            k += (entry >> 8) & 15;
             coefficients[TransposedZigZag[size_t(k)]] = int16_t(entry >> 16);
             last = k++;
             continue;
         }
         if ((entry & KindMask) == EndOfBlock) {
-            bits.Consume(entry & 15);
+            bits.Consume(entry & LengthMask);
             break;
         }
         int run, size;
         if ((entry & KindMask) == SizeFollows) {
-            bits.Consume(entry & 15);
-            run = (entry >> 4) & 15;
+            bits.Consume(entry & LengthMask);
+            run = (entry >> 8) & 15;
             size = (entry >> 12) & 15;
         } else {
             const int symbol = DecodeSlowly(bits, *block.ac);
