@@ -10,9 +10,11 @@
 namespace TarnEngine {
 
 struct FastJpegKernels {
-    // Inverse DCT of one block of quantised coefficients (natural order),
-    // each multiplied first by its factor from FastJpegDequantisation, into
-    // 8 x 8 level-shifted samples, `stride` bytes from row to row.
+    // Inverse DCT of one block of quantised coefficients, transposed
+    // (coefficients[u * 8 + v] holds horizontal frequency u and vertical
+    // frequency v), each multiplied first by its factor from
+    // FastJpegDequantisation (same layout), into 8 x 8 level-shifted samples
+    // rounded to bytes, `stride` bytes from row to row. Factors are 32-byte aligned.
     void (*idct)(const int16_t* coefficients, const float* factors, uint8_t* out, size_t stride);
     // The same for a block whose non-zero coefficients all lie in its top-left
     // 4 x 4 corner; the result equals idct's.
@@ -33,7 +35,8 @@ const FastJpegKernels* Sse2JpegKernels();
 const FastJpegKernels* Avx2JpegKernels();
 
 // The factors that turn quantised coefficients into the inverse DCT's input:
-// each quantisation value (natural order) times the transform's own scaling.
+// each quantisation value times the transform's own scaling, which is the
+// same for a block and its transpose.
 void FastJpegDequantisation(const uint16_t quantisation[64], float factors[64]);
 
 // The sample of every pixel of a block whose coefficients are all zero but the

@@ -68,6 +68,9 @@ const DecodableCase DecodableCases[] = {
     {"ycc440_17x9", 17, 9, {.lumaY = 2}, 24},
     {"ycc420_17x9", 17, 9, {.lumaX = 2, .lumaY = 2}, 32},
     {"ycc420_100x75", 100, 75, {.lumaX = 2, .lumaY = 2}, 112},
+    // Luma repeated across and down to the chroma's resolution.
+    {"chroma_2x2_luma_1x1_17x9", 17, 9, {.chromaX = 2, .chromaY = 2}, 32},
+    {"chroma_2x1_luma_1x1_33x9", 33, 9, {.chromaX = 2}, 48},
     {"ycc420_restart_1_33x31", 33, 31, {.lumaX = 2, .lumaY = 2, .restartInterval = 1}, 48},
     {"ycc422_restart_3_64x40", 64, 40, {.lumaX = 2, .restartInterval = 3}, 64},
     {"ycc444_optimised_tables_40x24", 40, 24, {.optimisedTables = true}, 40},

@@ -19,7 +19,10 @@ uint8_t ToByte(double value) { return uint8_t(std::clamp(std::lround(value), 0L,
 void ApplyLayout(jpeg_compress_struct& cinfo, const JpegEncoding& encoding) {
     cinfo.comp_info[0].h_samp_factor = encoding.lumaX;
     cinfo.comp_info[0].v_samp_factor = encoding.lumaY;
-    for (int c = 1; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    for (int c = 1; c < cinfo.num_components; ++c) {
+        cinfo.comp_info[c].h_samp_factor = encoding.chromaX;
+        cinfo.comp_info[c].v_samp_factor = encoding.chromaY;
+    }
     cinfo.restart_interval = unsigned(encoding.restartInterval);
     cinfo.optimize_coding = encoding.optimisedTables;
     cinfo.arith_code = encoding.arithmetic;

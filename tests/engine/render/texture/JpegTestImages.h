@@ -12,7 +12,8 @@ using Bytes = std::vector<uint8_t>;
 
 struct JpegEncoding {
     int components = 3;        // 1 grey, 3 YCbCr
-    int lumaX = 1, lumaY = 1;  // sampling factors of the first component; the others have 1 x 1
+    int lumaX = 1, lumaY = 1;      // sampling factors of the first component
+    int chromaX = 1, chromaY = 1;  // sampling factors of the others
     int restartInterval = 0;   // in MCUs, 0 for none
     int quality = 90;
     bool optimisedTables = false;  // Huffman tables made for the image instead of the standard ones
