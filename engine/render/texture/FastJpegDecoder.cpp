@@ -277,7 +277,7 @@ struct Decoder {
     // loads a block the decoder's narrow stores have only just written.
     alignas(32) int16_t coefficients[QueuedBlocks][80];
     struct {
-        void (*idct)(const int16_t*, const float*, uint8_t*, size_t);
+        void (*idct)(int16_t*, const float*, uint8_t*, size_t);
         const float* factors;
         uint8_t* out;
         size_t stride;
@@ -582,10 +582,7 @@ Step Decoder::DecodeMcu(BitReader& bits, uint32_t index) {
 }
 
 void Decoder::TransformQueued() {
-    for (int i = 0; i < queuedCount; ++i) {
-        queued[i].idct(coefficients[i], queued[i].factors, queued[i].out, queued[i].stride);
-        std::memset(coefficients[i], 0, 64 * sizeof(int16_t));
-    }
+    for (int i = 0; i < queuedCount; ++i) queued[i].idct(coefficients[i], queued[i].factors, queued[i].out, queued[i].stride);
     queuedCount = 0;
 }
 

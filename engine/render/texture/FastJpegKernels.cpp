@@ -106,7 +106,7 @@ struct Sse2Lanes {
 
 // The colour arithmetic of ConvertColourScalar on eight pixels at once: the
 // multiply-adds give the exact 32-bit products, so the results are equal.
-void ConvertEightSse2(__m128i y, __m128i cb, __m128i cr, uint8_t* out) {
+[[gnu::always_inline]] inline void ConvertEightSse2(__m128i y, __m128i cb, __m128i cr, uint8_t* out) {
     const __m128i centre = _mm_set1_epi16(128);
     const __m128i blueDiff = _mm_sub_epi16(cb, centre);
     const __m128i redDiff = _mm_sub_epi16(cr, centre);

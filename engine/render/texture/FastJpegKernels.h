@@ -14,11 +14,12 @@ struct FastJpegKernels {
     // (coefficients[u * 8 + v] holds horizontal frequency u and vertical
     // frequency v), each multiplied first by its factor from
     // FastJpegDequantisation (same layout), into 8 x 8 level-shifted samples
-    // rounded to bytes, `stride` bytes from row to row. Factors are 32-byte aligned.
-    void (*idct)(const int16_t* coefficients, const float* factors, uint8_t* out, size_t stride);
+    // rounded to bytes, `stride` bytes from row to row; then clears the
+    // coefficients to zero. Factors are 32-byte aligned.
+    void (*idct)(int16_t* coefficients, const float* factors, uint8_t* out, size_t stride);
     // The same for a block whose non-zero coefficients all lie in its top-left
     // 4 x 4 corner; the result equals idct's.
-    void (*idctCorner)(const int16_t* coefficients, const float* factors, uint8_t* out, size_t stride);
+    void (*idctCorner)(int16_t* coefficients, const float* factors, uint8_t* out, size_t stride);
     // Turns `count` (a multiple of 8) YCbCr samples into pixels: blue, green,
     // red, 255 in memory. `halfChroma`: cb and cr hold one sample for every
     // two pixels, each repeated across both.

@@ -75,7 +75,7 @@ struct Avx2Lanes {
 
 // The colour arithmetic of the scalar set on sixteen pixels at once; unpacking
 // and packing both work within 128-bit halves, so the lanes keep their order.
-void ConvertSixteen(__m256i y, __m256i cb, __m256i cr, uint8_t* out) {
+[[gnu::always_inline]] inline void ConvertSixteen(__m256i y, __m256i cb, __m256i cr, uint8_t* out) {
     const __m256i centre = _mm256_set1_epi16(128);
     const __m256i blueDiff = _mm256_sub_epi16(cb, centre);
     const __m256i redDiff = _mm256_sub_epi16(cr, centre);

@@ -69,7 +69,7 @@ template <typename V>
 // v), a transpose turns the block, and the second pass runs down (lanes are
 // x), so its results are the output rows themselves.
 template <typename V, bool Corner>
-void IdctBlock(const int16_t* coefficients, const float* factors, uint8_t* out, size_t stride) {
+void IdctBlock(int16_t* coefficients, const float* factors, uint8_t* out, size_t stride) {
     constexpr int Used = Corner ? 4 : 8;
     if constexpr (V::Width == 8) {
         // One lane per column: the block stays in registers throughout.
@@ -117,6 +117,7 @@ void IdctBlock(const int16_t* coefficients, const float* factors, uint8_t* out, 
             for (int y = 0; y < 8; ++y) V::StoreSamples(res[y], out + y * stride + x);
         }
     }
+    __builtin_memset(coefficients, 0, 64 * sizeof(int16_t));
 }
 
 // Fixed-point colour conversion, 16 fractional bits, rounded as libjpeg's

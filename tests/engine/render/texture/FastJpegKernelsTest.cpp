@@ -43,9 +43,11 @@ struct alignas(32) Block {
 
 using Samples = std::vector<uint8_t>;
 
-Samples Transform(void (*idct)(const int16_t*, const float*, uint8_t*, size_t), const Block& block) {
+// The samples of `block`, after checking that the transform cleared its coefficients.
+Samples Transform(void (*idct)(int16_t*, const float*, uint8_t*, size_t), Block block) {
     Samples out(8 * 12, 0xAA);  // a stride of 12 shows writes outside the 8 x 8 samples
     idct(block.coefficients, block.factors, out.data(), 12);
+    for (const int16_t coefficient : block.coefficients) EXPECT_EQ(coefficient, 0) << "a coefficient left behind";
     return out;
 }
 
