@@ -48,9 +48,26 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
+// fontconfig is started on first use and shut down at exit, so nothing it
+// built stays behind.
+class Fontconfig {
+public:
+    Fontconfig() : m_ready(FcInit() == FcTrue) {}
+    ~Fontconfig() {
+        if (m_ready) FcFini();
+    }
+    Fontconfig(const Fontconfig&) = delete;
+    Fontconfig& operator=(const Fontconfig&) = delete;
+
+    bool IsReady() const { return m_ready; }
+
+private:
+    bool m_ready;
+};
+
 bool InitFontconfig() {
-    static const bool ready = FcInit() == FcTrue;
-    return ready;
+    static const Fontconfig fontconfig;
+    return fontconfig.IsReady();
 }
 
 std::optional<SystemFontFile> BestMatch(FcPattern* pattern) {
