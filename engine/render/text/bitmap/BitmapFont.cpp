@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/core/config/XmlDocumentCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/text/TextLog.h"
@@ -191,7 +192,7 @@ void LayoutBitmapText(const BitmapFontData& font, const WString& text, int32_t b
         quad.corners[3] = {left, bottom};
         glyphs.push_back(quad);
         if (c == u' ') afterSpace = glyphs.size();
-        penX += static_cast<float>(font.extraAdvance + info.xAdvance);
+        penX += static_cast<float>(static_cast<int64_t>(font.extraAdvance) + info.xAdvance);
 
         if ((format & DT_WORDBREAK) && right > static_cast<float>(boxWidth) && afterSpace >= 1 &&
             afterSpace <= glyphs.size() - 1) {
@@ -205,15 +206,16 @@ void LayoutBitmapText(const BitmapFontData& font, const WString& text, int32_t b
         box.Take(glyphs.back());
     }
     lineEnds.push_back(glyphs.size());
-    extent = {static_cast<int32_t>(box.right - box.left), static_cast<int32_t>(box.bottom - box.top)};
+    extent = {TruncateClamped<int32_t>(static_cast<double>(box.right) - box.left),
+              TruncateClamped<int32_t>(static_cast<double>(box.bottom) - box.top)};
 
     if (lineEnds.front() != 0 && (format & (DT_CENTER | DT_RIGHT))) {
         size_t lineStart = 0;
         for (const size_t lineEnd : lineEnds) {
             if (lineEnd > lineStart && lineEnd <= glyphs.size()) {
                 const BitmapGlyphQuad& last = glyphs[lineEnd - 1];
-                const auto w = static_cast<int32_t>(static_cast<float>(boxWidth) -
-                                                    (last.Left() - static_cast<float>(last.info->xOffset)));
+                const int32_t w = TruncateClamped<int32_t>(
+                    static_cast<double>(boxWidth) - (static_cast<double>(last.Left()) - last.info->xOffset));
                 const int32_t dx = (format & DT_CENTER) ? w / 2 : w;
                 MoveRange(glyphs, lineStart, lineEnd, static_cast<float>(dx), 0.0f);
             }
@@ -222,7 +224,8 @@ void LayoutBitmapText(const BitmapFontData& font, const WString& text, int32_t b
     }
     if (!glyphs.empty() && (format & (DT_VCENTER | DT_BOTTOM))) {
         const BitmapGlyphQuad& last = glyphs.back();
-        const int32_t h = boxHeight - static_cast<int32_t>(last.Bottom() - static_cast<float>(last.info->yOffset));
+        const int32_t h = TruncateClamped<int32_t>(static_cast<double>(boxHeight) -
+                                                   (static_cast<double>(last.Bottom()) - last.info->yOffset));
         const int32_t dy = (format & DT_VCENTER) ? h / 2 : h;
         MoveRange(glyphs, 0, glyphs.size(), 0.0f, static_cast<float>(dy));
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/platform/text/DrawTextFlags.h"
 #include "engine/platform/text/LineBreaks.h"
 #include "engine/render/text/opentype/OtfFont.h"
@@ -83,7 +84,7 @@ void TextLayout::PlaceGlyphs(const WString& text) {
             glyph.pen -= static_cast<double>(recordedRsb - m_face->glyph->lsb_delta) / 64.0;
             recordedRsb = m_face->glyph->rsb_delta;
         }
-        glyph.x = static_cast<int32_t>(glyph.pen);
+        glyph.x = TruncateClamped<int32_t>(glyph.pen);
         glyphs.push_back(glyph);
     }
 }
@@ -91,7 +92,7 @@ void TextLayout::PlaceGlyphs(const WString& text) {
 int32_t TextLayout::LineWidth(const TextLine& line) {
     if (line.glyphs.empty()) return 0;
     const LayoutGlyph& last = line.glyphs.back();
-    return static_cast<int32_t>(std::ceil(last.pen + Advance(last) - line.glyphs.front().pen));
+    return TruncateClamped<int32_t>(std::ceil(last.pen + Advance(last) - line.glyphs.front().pen));
 }
 
 // Pass 2: lines wider than the box are wrapped (the rest becomes the next
@@ -104,8 +105,9 @@ void TextLayout::WrapAndAlign() {
         }
         TextLine& line = m_lines[i];
         if ((m_format & DT_SINGLELINE) && line.width > m_boxWidth) continue;
-        if (m_format & DT_CENTER) line.x += (m_boxWidth - line.width) / 2;
-        else if (m_format & DT_RIGHT) line.x += m_boxWidth - line.width;
+        const int64_t room = static_cast<int64_t>(m_boxWidth) - line.width;
+        if (m_format & DT_CENTER) line.x = TruncateClamped<int32_t>(static_cast<double>(line.x + room / 2));
+        else if (m_format & DT_RIGHT) line.x = TruncateClamped<int32_t>(static_cast<double>(line.x + room));
     }
 }
 
@@ -158,7 +160,7 @@ void TextLayout::PlaceLines() {
     int32_t baseline = m_boxHeight - static_cast<int32_t>((h + d) >> 6);
     for (TextLine& line : m_lines) {
         line.baseline = baseline;
-        baseline -= static_cast<int32_t>(static_cast<double>(h) / 64.0 * multiplier);
+        baseline -= TruncateClamped<int32_t>(static_cast<double>(h) / 64.0 * multiplier);
     }
     const int32_t block = static_cast<int32_t>(m_lines.size()) * static_cast<int32_t>(h >> 6);
     if (m_format & DT_VCENTER) m_originY += (m_boxHeight - block) / -2;
