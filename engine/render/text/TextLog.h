@@ -1,12 +1,12 @@
 #pragma once
 // The text machinery's one log line: unreadable fonts and font descriptions
-// are reported here before the caller falls back. The line goes to the
-// logger's rendering channel, or to stderr while no logger exists.
+// are reported on the logger's rendering channel before the caller falls back.
 
-#include "engine/core/base/StringT.h"
+#include "engine/core/log/ILogger.h"
+#include "engine/core/log/LogLine.h"
 
 namespace TarnEngine {
 
-void LogText(const char* what, const WString& subject);
+inline void LogText(const char* what, const WString& subject) { WriteLogLine(kLogRendering, "text", what, subject); }
 
 }  // namespace TarnEngine

@@ -17,6 +17,14 @@ uint32_t TextureSide(int32_t side) {
 
 }  // namespace
 
+void ClipTextBox(IResourceTexture* texture, const TextSpec& spec, int& width, int& height) {
+    int textureWidth = 0;
+    int textureHeight = 0;
+    texture->GetTextureSize(textureWidth, textureHeight);
+    width = std::max(0, std::min<int>(spec.width, textureWidth));
+    height = std::max(0, std::min<int>(spec.height, textureHeight));
+}
+
 Font::~Font() = default;
 
 // The answer names this font itself: a debug font is not in the text

@@ -15,6 +15,10 @@
 
 namespace TarnEngine {
 
+// The part of the specification's box that the texture holds, as a width
+// and height that may be written (0 when nothing fits).
+void ClipTextBox(IResourceTexture* texture, const TextSpec& spec, int& width, int& height);
+
 class Font : public Recreater {
 public:
     // One rendered text: its specification, the texture it watches, the texture

@@ -12,6 +12,7 @@
 #include "engine/render/text/font/FontLibrary.h"
 #include "engine/render/text/layout/ColorMarkup.h"
 #include "engine/render/text/layout/TextLayout.h"
+#include "engine/render/texture/TextureLock.h"
 
 namespace TarnEngine {
 
@@ -110,16 +111,13 @@ int32_t FreeTypeFont::SubPixelOrigin(double pen, int32_t fontSize) {
 
 bool FreeTypeFont::RenderText(const TextSpec& spec, IResourceTexture* texture) {
     if (!texture || !SetCharSize()) return false;
-    int textureWidth = 0;
-    int textureHeight = 0;
-    texture->GetTextureSize(textureWidth, textureHeight);
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    if (!texture->LockRect(bits, pitch, false) || !bits) return false;
-    // Only the part of the box the texture holds is written.
-    const int32_t width = std::min<int32_t>(spec.width, std::min(textureWidth, pitch / 4));
-    const int32_t height = std::min<int32_t>(spec.height, textureHeight);
-    if (height > 0) std::memset(bits, 0, static_cast<size_t>(height) * static_cast<size_t>(pitch));
+    int width = 0;
+    int height = 0;
+    ClipTextBox(texture, spec, width, height);
+    if (width == 0 || height == 0) return true;  // nothing to write
+    const TextureLock pixels(texture, width, height);
+    if (!pixels) return false;
+    std::memset(pixels.Row(0), 0, static_cast<size_t>(height) * static_cast<size_t>(pixels.Pitch()));
 
     double gamma = spec.gamma;
     if (gamma == 0.0) gamma = m_options.gamma;
@@ -153,7 +151,7 @@ bool FreeTypeFont::RenderText(const TextSpec& spec, IResourceTexture* texture) {
         for (unsigned r = 0; r < bitmap.rows; ++r) {
             const int32_t y = y0 - static_cast<int32_t>(r);
             if (y < 0 || y >= height) continue;
-            uint8_t* row = bits + static_cast<ptrdiff_t>(y) * pitch;
+            uint8_t* row = pixels.Row(y);
             for (unsigned c = 0; c < bitmap.width; ++c) {
                 const int32_t x = x0 + static_cast<int32_t>(c);
                 if (x < 0 || x >= width) continue;
@@ -169,7 +167,6 @@ bool FreeTypeFont::RenderText(const TextSpec& spec, IResourceTexture* texture) {
         }
         FT_Done_Glyph(image);
     }
-    texture->UnlockRect();
     return true;
 }
 

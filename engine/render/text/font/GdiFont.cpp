@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/text/PlatformFont.h"
+#include "engine/render/texture/TextureLock.h"
 
 namespace TarnEngine {
 
@@ -34,17 +35,15 @@ TextSize GdiFont::MeasureTextBox(const WString& text, int32_t width, const Measu
 bool GdiFont::RenderText(const TextSpec& spec, IResourceTexture* texture) {
     std::vector<uint8_t> coverage;
     if (!texture || !m_font->Draw(spec.text, spec.width, spec.height, spec.format, coverage)) return false;
-    int textureWidth = 0;
-    int textureHeight = 0;
-    texture->GetTextureSize(textureWidth, textureHeight);
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    if (!texture->LockRect(bits, pitch, false) || !bits) return false;
-    const int32_t width = std::min<int32_t>(spec.width, std::min(textureWidth, pitch / 4));
-    const int32_t height = std::min<int32_t>(spec.height, textureHeight);
+    int width = 0;
+    int height = 0;
+    ClipTextBox(texture, spec, width, height);
+    if (width == 0 || height == 0) return true;  // nothing to write
+    const TextureLock pixels(texture, width, height);
+    if (!pixels) return false;
     for (int32_t f = 0; f < height; ++f) {
         const uint8_t* source = coverage.data() + static_cast<size_t>(spec.height - 1 - f) * spec.width;
-        uint8_t* row = bits + static_cast<ptrdiff_t>(f) * pitch;
+        uint8_t* row = pixels.Row(f);
         for (int32_t i = 0; i < width; ++i) {
             row[i * 4 + 0] = 255;
             row[i * 4 + 1] = 255;
@@ -52,7 +51,6 @@ bool GdiFont::RenderText(const TextSpec& spec, IResourceTexture* texture) {
             row[i * 4 + 3] = CubedAlpha(source[i]);
         }
     }
-    texture->UnlockRect();
     return true;
 }
 
