@@ -82,9 +82,8 @@ struct PlatformFont::Glyph {
     int32_t advance = 0;
 };
 
-// A line of the text as drawn: the code points and their glyphs.
+// A line of the text as drawn: its glyphs and the room they take.
 struct PlatformFont::Line {
-    std::u32string text;
     std::vector<Glyph> glyphs;
     int32_t width = 0;
 };
@@ -196,7 +195,6 @@ std::vector<PlatformFont::Line> PlatformFont::BreakLines(std::u16string_view tex
         do {
             const size_t end = wrap ? WrapEnd(glyphs, attributes, start, width) : points.size();
             Line line;
-            line.text.assign(points.begin() + static_cast<ptrdiff_t>(start), points.begin() + static_cast<ptrdiff_t>(end));
             line.glyphs.assign(glyphs.begin() + static_cast<ptrdiff_t>(start), glyphs.begin() + static_cast<ptrdiff_t>(end));
             // Trailing white space takes no room at a wrap.
             size_t kept = line.glyphs.size();

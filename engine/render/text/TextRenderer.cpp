@@ -22,7 +22,7 @@ TextRenderer::~TextRenderer() {
     m_fonts.clear();
 }
 
-Font* TextRenderer::CreateFont(const FontDesc& desc, bool plainMetrics, bool useGdi) {
+std::unique_ptr<Font> TextRenderer::CreateFont(const FontDesc& desc, bool plainMetrics, bool useGdi) {
     std::unique_ptr<Font> font;
     if (useGdi) font = std::make_unique<GdiFont>(desc);
     else font = std::make_unique<FreeTypeFont>(desc, plainMetrics);
@@ -30,15 +30,13 @@ Font* TextRenderer::CreateFont(const FontDesc& desc, bool plainMetrics, bool use
         LogText("no font for the face", WString::Format(u"%s %d", desc.face.c_str(), desc.size));
         return nullptr;
     }
-    return font.release();
+    return font;
 }
 
 Font* TextRenderer::GetFont(const FontDesc& desc, bool plainMetrics, bool useGdi) {
     const auto found = m_fonts.find(desc);
     if (found != m_fonts.end()) return found->second.get();
-    Font* font = CreateFont(desc, plainMetrics, useGdi);
-    m_fonts.emplace(desc, std::unique_ptr<Font>(font));
-    return font;
+    return m_fonts.emplace(desc, CreateFont(desc, plainMetrics, useGdi)).first->second.get();
 }
 
 TextureRegion TextRenderer::GetTextTexture(const FontDesc& desc, const TextSpec& spec, bool plainMetrics,
@@ -51,7 +49,7 @@ Font* TextRenderer::GetDefaultFont(int size) {
     if (size < 0 || size >= kDebugFontSlots) return nullptr;
     if (!m_debugTried[size]) {
         m_debugTried[size] = true;
-        m_debugFonts[size].reset(CreateFont({kDebugFace, size, 0, 0, 0}, true, true));
+        m_debugFonts[size] = CreateFont({kDebugFace, size, 0, 0, 0}, true, true);
     }
     return m_debugFonts[size].get();
 }

@@ -28,7 +28,7 @@ public:
 
     // A new font for the description (a system-text font with useGdi, else a
     // FreeType font); null when it is not valid.
-    Font* CreateFont(const FontDesc& desc, bool plainMetrics, bool useGdi);
+    std::unique_ptr<Font> CreateFont(const FontDesc& desc, bool plainMetrics, bool useGdi);
     // The font registered for the description (whatever the flags), created
     // on first request; a description without a valid font stays null.
     Font* GetFont(const FontDesc& desc, bool plainMetrics, bool useGdi);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/lua/LuaMgr.h"
 #include "engine/core/text/StringTable.h"
 #include "engine/render/text/TextTestSupport.h"
 #include "engine/scene/definition/Definition_Movie.h"
@@ -224,6 +225,41 @@ TEST_F(TextInstanceTest, TextClassesAreCreatableByName) {
         EXPECT_NE(DynamicCast<Instance_Text>(object), nullptr) << name;
         Ref<Instance_Base> hold(DynamicCast<Instance_Base>(object));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextInstanceTest, ScriptsSetAndMeasureTexts) {
+    LuaMgr lua;
+    ASSERT_TRUE(lua.Initialize());
+    Ref<TextureText> text(new TextureText);
+    lua_State* L = lua.GetState();
+    text->PushLua(L);
+    lua_setglobal(L, "text");
+    // Scripts are 8-bit text: the UTF-8 bytes of "\u00E9" are written as escapes.
+    ASSERT_TRUE(lua.DoString(u"text:SetFont('DejaVu Sans', 20, false, false) text:SetWidth(200) text:SetHeight(40) "
+                             u"text:SetText('h\\195\\169llo') text:SetColor(255, 1, 2) "
+                             u"size = text:GetTextRenderSize('abc') shown = text:GetText() "
+                             u"width = text:GetTextRenderWidth()"));
+    EXPECT_EQ(text->GetText(), u"h\u00E9llo");
+    EXPECT_EQ(text->GetFont(), sans);
+    EXPECT_EQ(text->GetSpec().width, 200);
+    EXPECT_EQ(text->GetSpec().height, 40);
+    EXPECT_EQ(text->GetColor(), 0xFF0102u);
+    lua_getglobal(L, "size");
+    lua_getfield(L, -1, "x");
+    EXPECT_EQ(lua_tointeger(L, -1), text->MeasureText(u"abc").width);
+    lua_pop(L, 2);
+    lua_getglobal(L, "shown");
+    EXPECT_STREQ(lua_tostring(L, -1), "h\xC3\xA9llo");
+    lua_pop(L, 1);
+    lua_getglobal(L, "width");
+    EXPECT_GT(lua_tointeger(L, -1), 0);
+    lua_pop(L, 1);
+    ASSERT_TRUE(lua.DoString(u"text:SetText(nil)"));
+    EXPECT_EQ(text->GetText(), u"");
 }
 
 }  // namespace
