@@ -170,6 +170,8 @@ void TextureText::Render(const Matrix3& parentMatrix, float parentOpacity) {
     Matrix3 final;
     Matrix3::Multiply(final, box, snapped);
     EnsureTexture();
+    // A text whose texture cannot be made draws nothing (not the missing-texture colour).
+    if (m_region.IsEmpty()) return;
     RenderMaterial material;
     material.word = m_material;
     material.texture = m_region.texture;

@@ -192,29 +192,35 @@ private:
 
 }  // namespace SOtfLookupList
 
+// The parts of a GPOS table as read.
+struct OtfLangSys {
+    uint16_t lookupOrder = 0;
+    uint16_t requiredFeature = 0;
+    std::vector<uint16_t> featureIndices;
+};
+struct OtfScript {
+    bool hasDefault = false;
+    OtfLangSys defaultLangSys;
+    std::vector<std::pair<uint32_t, OtfLangSys>> langSys;
+};
+struct OtfFeature {
+    uint16_t paramsOffset = 0;
+    std::vector<uint16_t> lookupIndices;
+};
+struct OtfLookup {
+    uint16_t type = 0;
+    uint16_t flag = 0;
+    std::vector<size_t> subTableOffsets;  // from the start of the file
+    std::vector<uint16_t> formats;
+    std::vector<std::unique_ptr<SOtfLookupList::IPairPosSubTable>> subTables;
+};
+
 class COtfGpos : public IOtfGposTable {
 public:
-    struct LangSys {
-        uint16_t lookupOrder = 0;
-        uint16_t requiredFeature = 0;
-        std::vector<uint16_t> featureIndices;
-    };
-    struct Script {
-        bool hasDefault = false;
-        LangSys defaultLangSys;
-        std::vector<std::pair<uint32_t, LangSys>> langSys;
-    };
-    struct Feature {
-        uint16_t paramsOffset = 0;
-        std::vector<uint16_t> lookupIndices;
-    };
-    struct Lookup {
-        uint16_t type = 0;
-        uint16_t flag = 0;
-        std::vector<size_t> subTableOffsets;  // from the start of the file
-        std::vector<uint16_t> formats;
-        std::vector<std::unique_ptr<SOtfLookupList::IPairPosSubTable>> subTables;
-    };
+    using LangSys = OtfLangSys;
+    using Script = OtfScript;
+    using Feature = OtfFeature;
+    using Lookup = OtfLookup;
 
     // Reads the GPOS table that begins at the reader's position; false on a
     // malformed table, which then selects no lookup.

@@ -142,6 +142,16 @@ TEST_F(TextInstanceTest, TextWithoutAFontMeasuresNothing) {
     EXPECT_EQ(plain.MeasureText(u"x"), TextSize{});
 }
 
+TEST_F(TextInstanceTest, TextWhoseTextureCannotBeMadeDrawsNothing) {
+    Ref<TextureText> text(new TextureText);
+    text->SetFont({u"No Such Face", 20, 0, 0, 0});
+    text->SetWidth(100);
+    text->SetHeight(30);
+    text->SetText(u"invisible");
+    Draw(*text);
+    EXPECT_TRUE(world.gil->draws.empty());
+}
+
 TEST_F(TextInstanceTest, CopySharesTheRenderedTexture) {
     Ref<TextureText> source = MakeText(u"Shared");
     source->SetColor(0x123456);
