@@ -160,6 +160,7 @@ private:
     void StepTimeline(Definition_Movie& definition, float seconds);
     void ApplyFrameNested(int32_t depth);
     bool CreateTimelineChildren(Definition_Movie& definition);
+    bool IsWithinMovie(const WString& definitionName) const;
     void RunFrameAction(bool& deleteSelf, int32_t depth);
     void ReleasePending();
     // The movie's part of the hit test, for a movie, with the point in its local space.

@@ -170,6 +170,17 @@ TEST_F(MovieTimelineTest, TrackRecordsPlaceTheChildAndTweensBlendThem) {
     EXPECT_FLOAT_EQ(kid->GetX(), 100.0f);
 }
 
+TEST_F(MovieTimelineTest, MovieHoldingItselfIsNotBuiltWithoutEnd) {
+    ASSERT_TRUE(Import(MovieXml("a", 2, 30, TrackXml("b", "b", 0, 2)) + MovieXml("b", 2, 30, TrackXml("a", "a", 0, 2)) +
+                       MovieXml("self", 2, 30, TrackXml("again", "self", 0, 2))));
+    Instance_Movie* a = Create("a", "a");
+    ASSERT_NE(a, nullptr);
+    Instance_Movie* b = a->FindChildMovie(u"b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetNumChildren(), 0);
+    EXPECT_EQ(Create("self", "self")->GetNumChildren(), 0);
+}
+
 TEST_F(MovieTimelineTest, PausedMovieAndItsChildrenStandStill) {
     ASSERT_TRUE(Import(MovieXml("ten", 10, 30, "<Event frame=\"0\" type=\"play\"/>")));
     Instance_Movie* outer = Create("ten", "outer");
