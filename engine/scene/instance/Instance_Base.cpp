@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/console/Console.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/movie/Instance_Movie.h"
 #include "engine/scene/ui/UserInterface.h"
@@ -381,6 +382,23 @@ void Instance_Base::CopyFrom(const WeakRef<Instance_Base>& source) {
     m_y = from->m_y;
     m_visible = from->m_visible;
     InvalidateAncestors();
+}
+
+void Instance_Base::Inspect(Console& console) {
+    WString path;
+    for (Instance_Movie* parent = m_parent.Get(); parent; parent = parent->m_parent.Get()) {
+        path = parent->GetName() + u"." + path;
+    }
+    WString line = u"-={" + path + m_name + u"}=-";
+    // Every scene class is created by name; only such classes are named.
+    if (const RClass* cls = DynamicCast<RInstanceClass>(GetClass())) line += u" (" + AnsiToWide(cls->GetName()) + u")";
+    console.Print(line);
+    float left, top, right, bottom;
+    GetBounds(left, top, right, bottom, true);
+    console.Print(WString::Format(u"A: %.2f P: %.1f %.1f S: %.2f %.2f R: %.3f @ %.1f,%.1f x %.1f,%.1f", m_opacity, m_x,
+                                  m_y, m_scaleX, m_scaleY, m_rotation, left, top, right, bottom));
+    const Point mouse = GetLocalMousePosition();
+    console.Print(WString::Format(u"M: %.2f, %.2f", mouse.x, mouse.y));
 }
 
 bool Instance_Base::IsParticleEffect() const {

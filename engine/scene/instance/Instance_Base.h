@@ -24,6 +24,7 @@
 
 namespace TarnEngine {
 
+class Console;
 class Instance_Movie;
 
 // Movies gathered by one hit test: innermost first, topmost first, each once.
@@ -154,6 +155,10 @@ public:
     void MoveToBack();
     void MoveInFrontOf(const WeakRef<Instance_Base>& sibling);
     void MoveBehind(const WeakRef<Instance_Base>& sibling);
+
+    // Prints the node's path and class, its transform and global bounds,
+    // and the mouse in its local space.
+    virtual void Inspect(Console& console);
 
     // --- Life cycle ---
     // Deferred removal: asks the parent to remove the node by name. With

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/core/console/Console.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/definition/Definition_Movie.h"
@@ -380,6 +381,25 @@ WeakRef<Instance_Base> Instance_Movie::HitTestChildren(float x, float y, bool bo
     if (list) list->push_back(WeakRef<Instance_Movie>(this));
     m_inHitList = true;
     return self;
+}
+
+// --- Console description ---
+
+// The handler's address is printed with every digit of a 64-bit pointer.
+void Instance_Movie::Inspect(Console& console) {
+    Instance_Base::Inspect(console);
+    console.Print(WString::Format(u"Frame: %d / %d, Child Count: %d, Handler: 0x%p", m_currentFrame, GetNumFrames(),
+                                  GetNumChildren(), static_cast<const void*>(m_handler)));
+    WString names = u"{";
+    for (size_t i = 0; i < m_children.size(); ++i) names += (i ? u", " : u"") + m_children[i]->GetName();
+    console.Print(names + u"}");
+    const Definition_Movie* definition = FindDefinition();
+    if (!definition) return;
+    WString labels = u"Labels:";
+    for (const auto& [frame, label] : definition->GetLabels()) {
+        labels += WString::Format(u" / %s @ %d", label, static_cast<int32_t>(frame));
+    }
+    console.Print(labels);
 }
 
 // --- Unloading and cloning ---

@@ -133,6 +133,8 @@ public:
     Definition_Movie* FindDefinition() const;
 
     // --- Node overrides ---
+    // After the node's lines: frame, children and handler, the child names and the labels.
+    void Inspect(Console& console) override;
     void SetMaterial(int32_t material) override;
     void SetColor(uint32_t argb) override;
     void SetAllowFiltering(bool allow) override;
