@@ -406,11 +406,9 @@ bool Instance_Base::IsParticleEffect() const {
     return effect && RObject::IsKindOf(effect);
 }
 
-bool Instance_Base::CreateLuaTable(const char* className) { return LuaSubclass::CreateLuaTable(className); }
-
 int Instance_Base::PushLua(lua_State* L) {
     if (!L) return 0;
-    if (!HasTable()) LuaSubclass::CreateLuaTable(nullptr);
+    if (!HasTable()) CreateLuaTable(nullptr);
     if (PushTable()) return 1;
     lua_pushnil(L);
     return 1;

@@ -178,9 +178,7 @@ public:
     // movies neither bound nor hit-test such children.
     bool IsParticleEffect() const;
 
-    // Lua: the node's table, made on first need (class name null = the node's own).
-    bool CreateLuaTable(const char* className) override;
-    // Pushes the node's table, creating it first; nil without a Lua state.
+    // Pushes the node's table, creating it first (of the node's own Lua class).
     int PushLua(lua_State* L);
 
     static void RegisterLua();

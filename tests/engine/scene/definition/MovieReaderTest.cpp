@@ -122,6 +122,19 @@ TEST_F(MovieReaderTest, FrameElementsFillTheRecordsInOrder) {
     EXPECT_EQ(track.RecordAt(10), nullptr);
 }
 
+TEST_F(MovieReaderTest, LongMovieCostsNoMoreThanItsFrameElements) {
+    const auto movie = Read(MovieXml(
+        "m", -1, 30,
+        "<Instance type=\"library\" instancename=\"l\" definition=\"d\" depth=\"1\" create=\"0\" "
+        "death=\"4294967295\" regx=\"0\" regy=\"0\"><Frame length=\"0\" transform=\"1 0 0 1 7 0\"/>"
+        "<Frame transform=\"1 0 0 1 8 0\"/></Instance>"));
+    ASSERT_NE(movie, nullptr);
+    const MovieChildTrack& track = static_cast<Definition_Movie&>(*movie).GetTracks()[0];
+    EXPECT_EQ(track.recordRuns.size(), 1u);
+    ASSERT_NE(track.RecordAt(4000000000LL), nullptr);
+    EXPECT_FLOAT_EQ(track.RecordAt(4000000000LL)->x, 7.0f);
+}
+
 TEST_F(MovieReaderTest, MovieOfLengthZeroHasNoFrames) {
     const auto movie = Read(MovieXml("m", 0, 30, kLibrary));
     ASSERT_NE(movie, nullptr);

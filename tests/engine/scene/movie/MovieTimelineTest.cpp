@@ -116,6 +116,14 @@ TEST_F(MovieTimelineTest, NonFiniteOrHugeMultiplierStillEndsTheStep) {
     }
 }
 
+TEST_F(MovieTimelineTest, HugeFrameRateStillEndsTheStep) {
+    ASSERT_TRUE(Import(MovieXml("fast", -1, -1, "<Event frame=\"0\" type=\"play\"/>")));
+    Instance_Movie* movie = Create("fast");
+    movie->Update(1.0f);
+    EXPECT_TRUE(movie->GetPlaying());
+    EXPECT_GT(movie->GetFrame(), 0);
+}
+
 TEST_F(MovieTimelineTest, TrackChildLivesFromItsCreateFrameUntilItsDeathFrame) {
     ASSERT_TRUE(Import(MovieXml("piece", 1, 30, "") +
                        MovieXml("span", 10, 30, TrackXml("kid", "piece", 3, 7))));
