@@ -5,6 +5,7 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/math/Rect.h"
 #include "engine/scene/movie/Instance_Movie.h"
 #include "engine/scene/ui/UserInterface.h"
 
@@ -22,6 +23,13 @@ Instance_Movie* PlacedParent(const Instance_Base& node) {
     if (!parent) return nullptr;
     const auto& order = parent->GetRenderOrder();
     return std::find(order.begin(), order.end(), &node) != order.end() ? parent : nullptr;
+}
+
+// The axis-aligned box of the four corners.
+RectF BoxAround(const TPoint<float> (&corners)[4]) {
+    RectF box(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const TPoint<float>& corner : corners) box.Extend(corner);
+    return box;
 }
 
 void TransformInPlace(float& x, float& y, const Matrix3& matrix) {
@@ -138,14 +146,11 @@ void Instance_Base::GetBounds(float& left, float& top, float& right, float& bott
             for (Point& corner : corners) parent->LocalToGlobal(corner.x, corner.y);
         }
     }
-    left = right = corners[0].x;
-    top = bottom = corners[0].y;
-    for (const Point& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-    }
+    const RectF box = BoxAround(corners);
+    left = box.left;
+    top = box.top;
+    right = box.right;
+    bottom = box.bottom;
 }
 
 float Instance_Base::GetWidth(bool global) {
@@ -264,14 +269,8 @@ WeakRef<Instance_Base> Instance_Base::HitTestRecursive(float x, float y, bool bo
                                                        HitList* list) {
     if (honourInput && !m_inputEnabled) return {};
     UpdateBounds();
-    float minX = m_corners[0].x, maxX = m_corners[0].x, minY = m_corners[0].y, maxY = m_corners[0].y;
-    for (const Point& corner : m_corners) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
-    if (!(minX <= x && x < maxX && minY <= y && y < maxY)) return {};
+    const RectF box = BoxAround(m_corners);
+    if (!(box.left <= x && x < box.right && box.top <= y && y < box.bottom)) return {};
     m_inHitList = false;
     Matrix3 inverse;
     // A node that cannot be inverted (scale 0) has no content to hit.

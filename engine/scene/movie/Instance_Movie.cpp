@@ -9,6 +9,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/math/Rect.h"
 #include "engine/scene/definition/Definition_Movie.h"
 #include "engine/scene/definition/Nuggets.h"
 #include "engine/scene/movie/ParticleEffectProvider.h"
@@ -342,20 +343,15 @@ void Instance_Movie::CalculateBounds(Point corners[4]) {
         for (int i = 0; i < 4; ++i) corners[i] = Point();
         return;
     }
-    float left = 1000000.0f, top = 1000000.0f, right = -1000000.0f, bottom = -1000000.0f;
+    RectF box(1000000.0f, 1000000.0f, -1000000.0f, -1000000.0f);
     for (const Ref<Instance_Base>& child : m_children) {
         if (child->IsParticleEffect()) continue;
-        for (const Point& corner : std::span<const Point>(child->GetCorners(), 4)) {
-            left = std::min(left, corner.x);
-            right = std::max(right, corner.x);
-            top = std::min(top, corner.y);
-            bottom = std::max(bottom, corner.y);
-        }
+        for (const Point& corner : std::span<const Point>(child->GetCorners(), 4)) box.Extend(corner);
     }
-    corners[0] = {left, top};
-    corners[1] = {left, bottom};
-    corners[2] = {right, top};
-    corners[3] = {right, bottom};
+    corners[0] = {box.left, box.top};
+    corners[1] = {box.left, box.bottom};
+    corners[2] = {box.right, box.top};
+    corners[3] = {box.right, box.bottom};
 }
 
 WeakRef<Instance_Base> Instance_Movie::HitTestChildren(float x, float y, bool boundsHit, bool honourInput,
