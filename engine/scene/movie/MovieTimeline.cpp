@@ -117,14 +117,16 @@ void Instance_Movie::ApplyFrame() { ApplyFrameNested(0); }
 void Instance_Movie::ApplyFrameNested(int32_t depth) {
     Definition_Movie* definition = FindDefinition();
     if (!definition || m_unloaded) return;
-    for (size_t i = m_children.size(); i-- > 0;) {
+    // Unload handlers run as children die: the lists and the library may change under the loop.
+    for (size_t i = m_children.size(); i-- > 0 && (definition = FindDefinition());) {
         if (i >= m_children.size()) continue;
         Instance_Base* child = m_children[i].Get();
         if (child->GetTimelineTrack() == -1) continue;
         const MovieChildTrack* track = definition->GetTrack(child->GetTimelineTrack());
         if (!track || !track->Spans(m_currentFrame)) DetachChild(child);
     }
-    if (m_unloaded || m_lastAppliedFrame == m_currentFrame) return;
+    definition = FindDefinition();
+    if (!definition || m_unloaded || m_lastAppliedFrame == m_currentFrame) return;
     if (CreateTimelineChildren(*definition)) InvalidateTransform(false);
     m_lastAppliedFrame = m_currentFrame;
     bool deleteSelf = false;
