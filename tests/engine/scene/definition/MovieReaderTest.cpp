@@ -108,21 +108,37 @@ TEST_F(MovieReaderTest, FrameElementsFillTheRecordsInOrder) {
         "regx=\"0\" regy=\"0\"><Frame length=\"2\" transform=\"1 0 0 1 1 0\"/>"
         "<Frame length=\"3\" transform=\"1 0 0 1 2 0\" alpha=\"50\" color=\"255\" isTween=\"1\"/></Instance>"));
     ASSERT_NE(movie, nullptr);
-    const auto& records = static_cast<Definition_Movie&>(*movie).GetTracks()[0].records;
-    ASSERT_GE(records.size(), 10u);
-    for (size_t k = 0; k < 10; ++k) {
+    const MovieChildTrack& track = static_cast<Definition_Movie&>(*movie).GetTracks()[0];
+    EXPECT_EQ(track.recordCount, 10u);
+    for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_FLOAT_EQ(records[k].x, k < 2 ? 1.0f : 2.0f);
-        EXPECT_FLOAT_EQ(records[k].alpha, k < 2 ? 0.0f : 0.5f);
-        EXPECT_EQ(records[k].colour, k < 2 ? -1 : 255);
-        EXPECT_EQ(records[k].tween, k < 2 ? 0u : 1u);
+        const MovieFrameRecord* record = track.RecordAt(k);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FLOAT_EQ(record->x, k < 2 ? 1.0f : 2.0f);
+        EXPECT_FLOAT_EQ(record->alpha, k < 2 ? 0.0f : 0.5f);
+        EXPECT_EQ(record->colour, k < 2 ? -1 : 255);
+        EXPECT_EQ(record->tween, k < 2 ? 0u : 1u);
     }
+    EXPECT_EQ(track.RecordAt(10), nullptr);
+}
+
+TEST_F(MovieReaderTest, LongMovieCostsNoMoreThanItsFrameElements) {
+    const auto movie = Read(MovieXml(
+        "m", -1, 30,
+        "<Instance type=\"library\" instancename=\"l\" definition=\"d\" depth=\"1\" create=\"0\" "
+        "death=\"4294967295\" regx=\"0\" regy=\"0\"><Frame length=\"0\" transform=\"1 0 0 1 7 0\"/>"
+        "<Frame transform=\"1 0 0 1 8 0\"/></Instance>"));
+    ASSERT_NE(movie, nullptr);
+    const MovieChildTrack& track = static_cast<Definition_Movie&>(*movie).GetTracks()[0];
+    EXPECT_EQ(track.recordRuns.size(), 1u);
+    ASSERT_NE(track.RecordAt(4000000000LL), nullptr);
+    EXPECT_FLOAT_EQ(track.RecordAt(4000000000LL)->x, 7.0f);
 }
 
 TEST_F(MovieReaderTest, MovieOfLengthZeroHasNoFrames) {
     const auto movie = Read(MovieXml("m", 0, 30, kLibrary));
     ASSERT_NE(movie, nullptr);
-    EXPECT_TRUE(static_cast<Definition_Movie&>(*movie).GetTracks()[0].records.empty());
+    EXPECT_EQ(static_cast<Definition_Movie&>(*movie).GetTracks()[0].RecordAt(0), nullptr);
 }
 
 TEST_F(MovieReaderTest, TransformDecomposesIntoPositionScaleAndRotation) {

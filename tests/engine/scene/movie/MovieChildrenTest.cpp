@@ -1,3 +1,4 @@
+#include "engine/core/console/Console.h"
 #include "engine/scene/SceneTestSupport.h"
 
 namespace TarnEngine::Testing {
@@ -81,6 +82,27 @@ TEST_F(MovieChildrenTest, IndexAndPrefixLookups) {
 
 TEST_F(MovieChildrenTest, UnnamedParticleEffectsNeedAProviderToExist) {
     EXPECT_FALSE(Root().CreateParticleEffect(u"sparks", WString(), 0.0f, 0.0f));
+}
+
+TEST_F(MovieChildrenTest, InspectPrintsTheWholeHandlerAddress) {
+    ASSERT_TRUE(Import(MovieXml("labelled", 5, 30, "<Label name=\"a\" frame=\"1\"/><Label name=\"b\" frame=\"3\"/>")));
+    Instance_Movie* movie = DynamicCast<Instance_Movie>(
+        Root().FindChildMovie(u"a")->CreateInstance(u"labelled", u"m").Get());
+    ASSERT_NE(movie, nullptr);
+    AddLeaf(*movie, "x", 2.0f, 2.0f);
+    AddLeaf(*movie, "y", 2.0f, 2.0f);
+    RecordingHandler& handler = NewHandler();
+    movie->SetEventHandler(&handler);
+    Console console;
+    movie->Inspect(console);
+    const std::vector<WString>& lines = console.GetPrintBuffer();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(ToUtf8(lines[lines.size() - 6]), "-={root.a.m}=- (Instance_Movie)");
+    const std::string address = ToUtf8(WString::Format(u"%p", static_cast<const void*>(&handler)));
+    EXPECT_EQ(address.size(), 2 * sizeof(void*));
+    EXPECT_EQ(ToUtf8(lines[lines.size() - 3]), "Frame: 0 / 5, Child Count: 2, Handler: 0x" + address);
+    EXPECT_EQ(ToUtf8(lines[lines.size() - 2]), "{x, y}");
+    EXPECT_EQ(ToUtf8(lines[lines.size() - 1]), "Labels: / a @ 1 / b @ 3");
 }
 
 }  // namespace

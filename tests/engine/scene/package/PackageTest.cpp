@@ -92,5 +92,21 @@ TEST_F(PackageTest, DataPackageRereadsTheSoundDefinitionsFirst) {
     EXPECT_TRUE(sounds.IsDefined(u"click"));
 }
 
+TEST_F(PackageTest, DemoPackageLoadsAndItsMoviePlays) {
+    files.AddSource(new FSLooseFiles(FromUtf8(QUARNEL_SOURCE_DIR "/demo/"), u"demo"));
+    ASSERT_TRUE(engine.LoadPackage(u"main_menu", true, false));
+    Instance_Movie* menu = DynamicCast<Instance_Movie>(Root().CreateInstance(u"main_menu", u"menu").Get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetPlaying());
+    for (int step = 0; step < 60; ++step) Root().Update(1.0f / 30.0f);
+    EXPECT_EQ(menu->GetFrame(), 60);
+    EXPECT_TRUE(menu->HasChildNamed(u"banner"));
+    EXPECT_TRUE(menu->HasChildNamed(u"sparkle"));
+    Instance_Movie* lamp = menu->FindChildMovie(u"lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->GetFrame(), 12);
+    EXPECT_FALSE(lamp->GetPlaying());
+}
+
 }  // namespace
 }  // namespace TarnEngine::Testing
