@@ -7,6 +7,7 @@
 #include "engine/platform/CRandom.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/XmlTables.h"
+#include "engine/scene/ui/UserInterface.h"
 
 using namespace TarnEngine;
 
@@ -24,8 +25,11 @@ SimpleGame::SimpleGame() = default;
 SimpleGame::~SimpleGame() = default;
 
 // Every run plays differently: the C run time's generator starts from the clock.
+// The menu package is loaded and its movie shown on the root.
 bool SimpleGame::Start() {
     Platform::CrtSrand(CurrentTimeSeconds());
+    if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"main_menu", true, false);
+    if (Instance_Movie* root = GetUIRoot().Get()) root->CreateInstance(u"main_menu", u"main_menu");
     return true;
 }
 
@@ -33,8 +37,8 @@ bool SimpleGame::Start() {
 // a script that fails is skipped and the game goes on without it. Without
 // both binary data files the game runs on empty tables and keeps no profiles.
 bool SimpleGame::LoadData() {
+    if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"data", true, false);
     if (LuaMgr* lua = LuaMgr::GetInstance()) lua->IncludeScriptFolder(u"startup");
-    // The package "data" is loaded here once packages exist.
     if (!LoadGameData()) return false;
     LoadDataXmlFiles();
     m_gameData.LoadProfiles();

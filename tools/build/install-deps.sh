@@ -14,6 +14,8 @@ packages=(
   libogg-dev libtheora-dev libvorbis-dev libtinyxml-dev libcurl4-openssl-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libfontconfig-dev
   libunibreak-dev fonts-dejavu-core
+  # the independent shaper the kerning tests compare with
+  libharfbuzz-dev
   # running without a display
   xvfb xauth
 )
