@@ -1,6 +1,5 @@
-// The Lua classes of the base node and of the image node.
+// The Lua class of the base node.
 
-#include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/instance/Instance_Base.h"
 
 namespace TarnEngine {
@@ -34,12 +33,6 @@ void Instance_Base::RegisterLua() {
     info.AddMethod("MoveToFront", &lua::MethodThunk<&Instance_Base::MoveToFront>);
     info.AddMethod("MoveToBack", &lua::MethodThunk<&Instance_Base::MoveToBack>);
     info.SetConstructor(&lua::ConstructorThunk<Instance_Base>);
-    RegisterLuaClass(info);
-}
-
-void Instance_Image::RegisterLua() {
-    LuaClassInfo info(LuaClassName(), "Instance_Image", lua::EngineState());
-    info.AddParent(Instance_Base::LuaClassName());
     RegisterLuaClass(info);
 }
 
