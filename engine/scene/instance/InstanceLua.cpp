@@ -1,5 +1,6 @@
 // The Lua class of the base node.
 
+#include "engine/scene/instance/CanvasLua.h"
 #include "engine/scene/instance/Instance_Base.h"
 
 namespace TarnEngine {
@@ -32,6 +33,7 @@ void Instance_Base::RegisterLua() {
     info.AddMethod("Delete", &DeleteLua);
     info.AddMethod("MoveToFront", &lua::MethodThunk<&Instance_Base::MoveToFront>);
     info.AddMethod("MoveToBack", &lua::MethodThunk<&Instance_Base::MoveToBack>);
+    AddCanvasMethods(info);
     info.SetConstructor(&lua::ConstructorThunk<Instance_Base>);
     RegisterLuaClass(info);
 }
