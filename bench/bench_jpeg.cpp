@@ -1,6 +1,10 @@
 // Decodes photo-like JPEGs of several sizes, samplings and qualities, made in
 // this run, from memory to 32-bit blue-green-red pixels with the fast decoder
 // and with libjpeg at its default settings, and prints how their times compare.
+// Before timing a file it checks that the fast decoder's routine sets of every
+// level the processor has give identical pixels, and prints their largest
+// difference to libjpeg's decoding without smoothing.
+#include "engine/platform/Processor.h"
 #include "engine/render/texture/FastJpegDecoder.h"
 #include "tests/engine/render/texture/JpegTestImages.h"
 
@@ -9,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,19 +25,6 @@ using namespace TarnEngine;
 using namespace TarnEngine::JpegTest;
 
 namespace {
-
-struct Size {
-    int width, height;
-};
-
-struct Sampling {
-    const char* name;
-    int components, lumaX, lumaY;
-};
-
-constexpr Size Sizes[] = {{256, 256}, {1024, 768}, {2048, 2048}};
-constexpr Sampling Samplings[] = {{"444", 3, 1, 1}, {"422", 3, 2, 1}, {"420", 3, 2, 2}, {"grey", 1, 1, 1}};
-constexpr int Qualities[] = {75, 95};
 
 // Each timing repeats its call at least this often and for at least this long.
 constexpr int MinRuns = 5;
@@ -57,6 +49,42 @@ double MedianMs(Decode decode) {
     const auto middle = times.begin() + times.size() / 2;
     std::nth_element(times.begin(), middle, times.end());
     return *middle;
+}
+
+using Platform::ProcessorLevel;
+
+struct ImageDeleter {
+    void operator()(FastJpegImage* image) const { FastJpegRelease(image); }
+};
+using ImageHandle = std::unique_ptr<FastJpegImage, ImageDeleter>;
+
+ImageHandle DecodeAt(ProcessorLevel level, const Bytes& jpeg) {
+    const Platform::ProcessorLevelOverride processor(level);
+    FastJpegImage* image = nullptr;
+    FastJpegDecode(jpeg.data(), jpeg.size(), &image);
+    return ImageHandle(image);
+}
+
+// The largest difference of any channel to libjpeg's decoding without
+// smoothing, after checking that every routine set gives the same pixels.
+int CheckedDifference(const std::string& name, const Bytes& jpeg) {
+    const ImageHandle scalar = DecodeAt(ProcessorLevel::Sse, jpeg);
+    if (!scalar) Fail("our decoder refused " + name);
+    const size_t bytes = size_t(scalar->rowLength) * scalar->height * 4;
+    for (const ProcessorLevel level : {ProcessorLevel::Sse2, ProcessorLevel::Avx2}) {
+        if (Platform::GetProcessorLevel() < level) continue;
+        const ImageHandle vector = DecodeAt(level, jpeg);
+        if (!vector || std::memcmp(vector->pixels, scalar->pixels, bytes) != 0)
+            Fail("level " + std::to_string(int(level)) + " differs from the scalar routines on " + name);
+    }
+    const ReferenceImage reference = DecodeLikeFastDecoder(jpeg);
+    int worst = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x)
+            for (int k = 0; k < 3; ++k)  // blue, green, red
+                worst = std::max(worst, std::abs(scalar->pixels[(size_t(y) * scalar->rowLength + x) * 4 + k] -
+                                                 reference.bgra[(size_t(y) * reference.width + x) * 4 + k]));
+    return worst;
 }
 
 bool DecodeOurs(const Bytes& jpeg) {
@@ -91,26 +119,17 @@ void DecodeTurbo(const Bytes& jpeg) {
 }  // namespace
 
 int main() {
-    std::printf("%-24s %10s %10s %8s\n", "file", "ours_ms", "turbo_ms", "ratio");
+    std::printf("%-24s %10s %10s %8s %9s\n", "file", "ours_ms", "turbo_ms", "ratio", "max_diff");
     double logRatios = 0;
     int files = 0;
-    for (const Size& size : Sizes) {
-        for (const Sampling& sampling : Samplings) {
-            const Bytes pixels = MakePhoto(size.width, size.height, sampling.components);
-            for (const int quality : Qualities) {
-                const JpegEncoding encoding{
-                    .components = sampling.components, .lumaX = sampling.lumaX, .lumaY = sampling.lumaY, .quality = quality};
-                const Bytes jpeg = EncodeJpeg(pixels, size.width, size.height, encoding);
-                const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
-                                         sampling.name + "_q" + std::to_string(quality) + ".jpg";
-                if (!DecodeOurs(jpeg)) Fail("our decoder refused " + name);
-                const double ours = MedianMs([&] { DecodeOurs(jpeg); });
-                const double turbo = MedianMs([&] { DecodeTurbo(jpeg); });
-                std::printf("%-24s %10.3f %10.3f %8.3f\n", name.c_str(), ours, turbo, ours / turbo);
-                logRatios += std::log(ours / turbo);
-                ++files;
-            }
-        }
+    for (const BenchmarkImage& image : BenchmarkImages()) {
+        const Bytes jpeg = PhotoJpeg(image.width, image.height, image.encoding);
+        const int difference = CheckedDifference(image.name, jpeg);
+        const double ours = MedianMs([&] { DecodeOurs(jpeg); });
+        const double turbo = MedianMs([&] { DecodeTurbo(jpeg); });
+        std::printf("%-24s %10.3f %10.3f %8.3f %9d\n", image.name.c_str(), ours, turbo, ours / turbo, difference);
+        logRatios += std::log(ours / turbo);
+        ++files;
     }
     std::printf("ratio jpeg_decode_vs_turbo %.3f\n", std::exp(logRatios / files));
     return 0;

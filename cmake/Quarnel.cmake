@@ -12,7 +12,24 @@ function(quarnel_pack_demo)
     DEPENDS ${script} ${demo_files}
     COMMENT "Packing the demo data into data.dat"
     VERBATIM)
-  add_custom_target(demo_data ALL DEPENDS ${archive})
+  # The demo keeps its binary game data as XML; the data tool writes the
+  # binaries into "Binary" beside the program, where the game looks for them.
+  add_executable(gamedata_tool ${CMAKE_SOURCE_DIR}/tools/gamedata/GameDataTool.cpp
+                 ${CMAKE_SOURCE_DIR}/tools/gamedata/GameDataXml.cpp ${CMAKE_SOURCE_DIR}/tools/gamedata/GameDataCheck.cpp)
+  target_link_libraries(gamedata_tool PRIVATE quarnel_objs)
+  set(game_data_files)
+  foreach(kind leveldata gamedata)
+    set(source ${CMAKE_SOURCE_DIR}/demo/gamedata/${kind}.xml)
+    set(binary ${CMAKE_BINARY_DIR}/bin/Binary/${kind}.bin)
+    add_custom_command(OUTPUT ${binary}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/Binary
+      COMMAND gamedata_tool pack ${kind} ${source} ${binary}
+      DEPENDS gamedata_tool ${source}
+      COMMENT "Writing the demo's ${kind}.bin"
+      VERBATIM)
+    list(APPEND game_data_files ${binary})
+  endforeach()
+  add_custom_target(demo_data ALL DEPENDS ${archive} ${game_data_files})
 endfunction()
 
 # Lays the demo data out beside the program, as the game's own folder would be.
@@ -20,11 +37,16 @@ function(quarnel_lay_out_demo target)
   add_dependencies(${target} demo_data)
 endfunction()
 
-# One test binary per test label: quarnel_test_binary(<label> <source or folder>...)
-# A folder stands for every *.cpp below it.
+# One test binary per test label: quarnel_test_binary(<label> <source or folder>... [LINKS <library>...])
+# A folder stands for every *.cpp below it. The binary links quarnel_objs
+# unless LINKS names what it tests instead.
 function(quarnel_test_binary label)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "LINKS")
+  if(NOT ARG_LINKS)
+    set(ARG_LINKS quarnel_objs)
+  endif()
   set(sources)
-  foreach(item IN LISTS ARGN)
+  foreach(item IN LISTS ARG_UNPARSED_ARGUMENTS)
     if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${item})
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${item}/*.cpp)
       list(APPEND sources ${found})
@@ -34,7 +56,7 @@ function(quarnel_test_binary label)
   endforeach()
   set(target tests_${label})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE quarnel_objs GTest::gmock GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE QUARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target}
@@ -53,9 +75,14 @@ endfunction()
 
 # A fuzz target: a libFuzzer binary in the fuzz preset; elsewhere a replay
 # binary whose test runs every file of fuzz/corpus/<name>.
+# quarnel_fuzz_target(<name> <source> [LINKS <library>...]), quarnel_objs by default.
 function(quarnel_fuzz_target name source)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LINKS")
+  if(NOT ARG_LINKS)
+    set(ARG_LINKS quarnel_objs)
+  endif()
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE quarnel_objs)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   if(QUARNEL_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()

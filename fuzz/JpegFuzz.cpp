@@ -1,6 +1,6 @@
 // Outside bytes through both JPEG decoders: no crash, no hang, every pixel a
-// successful decode reports lies inside its buffer, and the scalar and SSE2
-// routines agree.
+// successful decode reports lies inside its buffer, and the scalar routines
+// agree with the SSE2 ones and with those of the processor's own level.
 #include "engine/platform/Processor.h"
 #include "engine/render/texture/FastJpegDecoder.h"
 #include "engine/render/texture/JpegLibDecoder.h"
@@ -29,13 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (FastJpegDecode(data, size, &vector) == FastJpegStatus::Success) {
         if (vector->rowLength < vector->width || vector->bitsPerPixel != 32) std::abort();
         s_sink = Checksum(*vector);
-        FastJpegImage* scalar = nullptr;
-        {
-            const Platform::ProcessorLevelOverride processor(Platform::ProcessorLevel::Sse);
-            if (FastJpegDecode(data, size, &scalar) != FastJpegStatus::Success) std::abort();
+        for (const auto level : {Platform::ProcessorLevel::Sse, Platform::ProcessorLevel::Sse2}) {
+            FastJpegImage* other = nullptr;
+            {
+                const Platform::ProcessorLevelOverride processor(level);
+                if (FastJpegDecode(data, size, &other) != FastJpegStatus::Success) std::abort();
+            }
+            if (std::memcmp(other->pixels, vector->pixels, size_t(vector->rowLength) * vector->height * 4) != 0) std::abort();
+            FastJpegRelease(other);
         }
-        if (std::memcmp(scalar->pixels, vector->pixels, size_t(vector->rowLength) * vector->height * 4) != 0) std::abort();
-        FastJpegRelease(scalar);
         FastJpegRelease(vector);
     }
 

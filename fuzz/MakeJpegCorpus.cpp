@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         {"ycc422_17x9.jpg", 17, 9, {.lumaX = 2}, 0},
         {"ycc420_restart_1_33x17.jpg", 33, 17, {.lumaX = 2, .lumaY = 2, .restartInterval = 1}, 0},
         {"ycc420_optimised_24x24.jpg", 24, 24, {.lumaX = 2, .lumaY = 2, .optimisedTables = true}, 0},
+        {"chroma_2x2_luma_1x1_17x9.jpg", 17, 9, {.chromaX = 2, .chromaY = 2}, 0},
         {"luma_4x1_32x8.jpg", 32, 8, {.lumaX = 4}, 0},
         {"progressive_16x16.jpg", 16, 16, {.lumaX = 2, .lumaY = 2, .progressive = true}, 0},
         {"arithmetic_16x8.jpg", 16, 8, {.arithmetic = true}, 0},

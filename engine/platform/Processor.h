@@ -1,5 +1,6 @@
 #pragma once
-// The processor's instruction-set level, as CPUID function 1 reports it.
+// The processor's instruction-set level, as CPUID function 1 reports it, and
+// AVX2 where the processor and the operating system both support it.
 
 namespace TarnEngine::Platform {
 
@@ -10,6 +11,7 @@ enum class ProcessorLevel : int {
     Sse = 2,
     Sse2 = 3,
     Sse3 = 4,
+    Avx2 = 5,  // AVX2 with the YMM state saved by the operating system
 };
 
 // The level of the running processor, or the innermost override's level.

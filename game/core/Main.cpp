@@ -5,6 +5,7 @@
 #include "engine/core/app/EngineManager.h"
 #include "game/core/ProgramStrings.h"
 #include "game/core/SimpleGame.h"
+#include "game/core/data/StartStage.h"
 
 using namespace TarnEngine;
 
@@ -37,6 +38,6 @@ int main() {
     EngineManager engine(false);
     SimpleGame game;
     const STarnGameInitParams params = MakeInitParams();
-    game.SetTestStage(GetCommandLine().GetLeadingWord());
+    game.SetTestStage(StartStageFromCommandLine(GetCommandLine()));
     return engine.Run(params, &game) ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/CRandom.h"
+#include "game/core/data/GameDataFiles.h"
+#include "game/core/data/XmlTables.h"
 #include "engine/scene/ui/UserInterface.h"
 
 using namespace TarnEngine;
@@ -32,10 +34,14 @@ bool SimpleGame::Start() {
 }
 
 // The start-up scripts run once the engine's globals and the console exist;
-// a script that fails is skipped and the game goes on without it.
+// a script that fails is skipped and the game goes on without it. Without
+// both binary data files the game runs on empty tables and keeps no profiles.
 bool SimpleGame::LoadData() {
     if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"data", true, false);
     if (LuaMgr* lua = LuaMgr::GetInstance()) lua->IncludeScriptFolder(u"startup");
+    if (!LoadGameData()) return false;
+    LoadDataXmlFiles();
+    m_gameData.LoadProfiles();
     return true;
 }
 
@@ -56,7 +62,12 @@ void SimpleGame::OnSuspend() {
 
 void SimpleGame::Reserved(int32_t, int32_t) {}
 
-void SimpleGame::Shutdown() {}
+// A level or mode still running counts as ended by the player.
+void SimpleGame::Shutdown() {
+    m_gameData.SaveProfiles();
+    m_usageEvents.LevelEnded(EndReason::UserRequest);
+    m_usageEvents.ModeEnded(EndReason::UserRequest);
+}
 
 void SimpleGame::OnFrame() {}
 

@@ -4,6 +4,8 @@
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/base/Singleton.h"
 #include "engine/core/base/StringT.h"
+#include "game/core/data/GameData.h"
+#include "game/core/data/UsageEvents.h"
 
 class SimpleGame : public TarnEngine::ITarnGame, public TarnEngine::Singleton<SimpleGame> {
 public:
@@ -24,12 +26,13 @@ public:
     void PauseClock(bool pause);
 
     // A stage named on the command line, started at once instead of the menus.
-    void SetTestStage(const TarnEngine::WString& stage) { m_testStage = stage; }
-    const TarnEngine::WString& GetTestStage() const { return m_testStage; }
+    void SetTestStage(const TarnEngine::WString& stage) { m_gameData.startStage = stage; }
+    const TarnEngine::WString& GetTestStage() const { return m_gameData.startStage; }
     bool IsSuspended() const { return m_suspended; }
 
 private:
-    TarnEngine::WString m_testStage;
+    CGameData m_gameData;
+    UsageEvents m_usageEvents;
     bool m_suspended = false;
     int32_t m_clockPauseCount = 0;
 };

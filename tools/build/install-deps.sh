@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain and test tools
-  g++ cmake ninja-build make pkg-config ccache python3
+  g++ cmake ninja-build make pkg-config ccache python3 openssl
   clang-14 libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the engine is built on
@@ -14,6 +14,8 @@ packages=(
   libogg-dev libtheora-dev libvorbis-dev libtinyxml-dev libcurl4-openssl-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libfontconfig-dev
   libunibreak-dev fonts-dejavu-core
+  # the independent shaper the kerning tests compare with
+  libharfbuzz-dev
   # running without a display
   xvfb xauth
 )

@@ -4,7 +4,9 @@
 Everything under the demo folder is packed into the archive "data.dat", the
 first source the engine mounts, except the folder "loose", whose contents are
 copied beside the program unchanged (files the data names relative to the
-working folder, outside every mounted source).
+working folder, outside every mounted source), and the folder "gamedata", the
+readable source of the binary game data that the build writes beside the
+program.
 
 The archive is what the engine reads: one disk, no comment, no encryption,
 ASCII names with '/' separators, each entry deflated unless deflating does not
@@ -19,6 +21,7 @@ import zipfile
 import zlib
 
 LOOSE = "loose"
+SOURCES_ONLY = "gamedata"
 ARCHIVE = "data.dat"
 TIMESTAMP = (2020, 1, 1, 0, 0, 0)
 
@@ -46,6 +49,8 @@ def pack(demo, out_dir):
     for path, name in demo_files(demo):
         if not name.isascii():
             sys.exit(f"pack_data: non-ASCII name {name!r}: archive names must be plain ASCII")
+        if name.split("/", 1)[0] == SOURCES_ONLY:
+            continue
         if name.split("/", 1)[0] == LOOSE:
             loose.append((path, name.split("/", 1)[1]))
         else:

@@ -131,6 +131,10 @@ def movies():
                   track("text", "title", 7, 0, 120, [frame(312, 180, tween=0)],
                         text="Quarnel\\nscene demo", face="DejaVuSans", size=32, color="0xFFFFFF",
                         align="center", valign="center", width=400, height=90, interlinespace="0.2"),
+                  # "Pixel" is the generated bitmap font's alias in fonts.xml.
+                  track("text", "caption", 8, 0, 120, [frame(262, 620, tween=0)],
+                        text="MATCH THREE!", face="Pixel", size=23, color="0xFFD040",
+                        align="center", valign="top", width=500, height=40),
               ]),
     ]
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"

@@ -78,11 +78,6 @@ WString CommandLine::GetOptionValue(const WString& word, const WString& defaultV
     return defaultValue;
 }
 
-WString CommandLine::GetLeadingWord() const {
-    if (m_tokens.empty() || IsOption(m_tokens.front())) return {};
-    return m_tokens.front();
-}
-
 const CommandLine& GetCommandLine() {
     static const CommandLine commandLine(FromUtf8(Platform::GetProcessCommandLine()), true, u"-lua", true);
     return commandLine;

@@ -25,9 +25,6 @@ public:
     // The word after the first word that equals the option exactly, when that
     // word does not begin with '-' and is not empty; otherwise the default.
     WString GetOptionValue(const WString& word, const WString& defaultValue = {}) const;
-    // The first word when it does not begin with '-' (a stage to start at
-    // once); empty otherwise.
-    WString GetLeadingWord() const;
 
 private:
     std::vector<WString> m_tokens;

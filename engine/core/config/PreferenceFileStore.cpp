@@ -121,16 +121,9 @@ bool PreferenceFileStore::ReadFile(const WString& name, bool inLocalData, ByteBu
 bool PreferenceFileStore::WriteFile(const WString& name, bool inLocalData, ByteBuffer& data) {
     WString path;
     if (!ResolvePath(name, inLocalData, true, path)) return false;
-    FileSystemManager& files = *FileSystemManager::GetInstance();
-    const WString temporary = path + u".tmp";
-    StreamCursor file = files.OpenCursor(temporary, true, true);
-    if (!file.IsOpen()) return false;
-    // The new contents must be whole and on the disk before they replace the old.
-    bool written = file.CopyFrom(data) && data.GetRemaining() == 0 && file.GetStream()->Flush();
-    file = StreamCursor();
-    if (written && files.Rename(temporary, path)) return true;
-    files.DeleteFile(temporary);
-    return false;
+    if (!FileSystemManager::GetInstance()->WriteReplacing(path, data.DataAtRead(), data.GetRemaining())) return false;
+    data.SetReadPosition(data.GetSize());
+    return true;
 }
 
 std::vector<uint8_t> PreferenceFileStore::Encode(const XmlNode& root, bool protect) const {

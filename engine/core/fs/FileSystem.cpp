@@ -110,6 +110,21 @@ bool FileSystemManager::Rename(const WString& existing, const WString& newPath) 
     return Platform::MoveReplacing(NativePathOf(existing), NativePathOf(newPath));
 }
 
+bool FileSystemManager::WriteReplacing(const WString& path, const uint8_t* bytes, size_t size) {
+    if (size > UINT32_MAX) return false;
+    const WString temporary = path + u".tmp";
+    bool written = false;
+    {
+        StreamCursor file = OpenCursor(temporary, true, true);
+        uint32_t count = 0;
+        written = file.IsOpen() && file.Write(bytes, static_cast<uint32_t>(size), &count) && count == size &&
+                  file.GetStream()->Flush();
+    }
+    if (written && Rename(temporary, path)) return true;
+    DeleteFile(temporary);
+    return false;
+}
+
 bool MountSystemSources(FileSystemManager& files) {
     const WString system = u"System";
     return files.AddSource(new FSCompressedSource(u"data.dat", system)) &&

@@ -83,6 +83,11 @@ public:
     // Moves a file onto a new name in the same folder, replacing what is
     // there; false without touching the disk when the folders differ.
     bool Rename(const WString& existing, const WString& newPath);
+    // Writes the bytes to the disk path + ".tmp", pushes them to the storage
+    // device and moves that file over the path: a crash or a full disk
+    // part-way leaves the old file as it was. On failure the temporary file
+    // is removed.
+    bool WriteReplacing(const WString& path, const uint8_t* bytes, size_t size);
 
 private:
     void DropDeadStreams();

@@ -5,6 +5,7 @@
 #include "engine/render/texture/ImageLimits.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -22,76 +23,111 @@ using Step = std::optional<FastJpegStatus>;
 
 constexpr std::align_val_t PixelAlignment{16};
 
-// Natural (row-major) position of each coefficient in zig-zag order.
-constexpr uint8_t ZigZag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
-};
-
 // Largest size categories of 8-bit data: DC differences and AC values.
 constexpr int MaxDcCategory = 11;
 constexpr int MaxAcCategory = 10;
 
-// Largest MCU side in samples (four blocks), and so of a component's plane.
-constexpr int MaxMcuSide = 32;
+// Coefficient k of the zig-zag order lies at this position of the transposed
+// block the inverse DCT takes (column by column). Runs that overshoot
+// coefficient 63 land in the spare positions 64 to 79, and the block is refused.
+constexpr std::array<uint8_t, 80> TransposedZigZag = [] {
+    // Natural (row-major) position of each coefficient in zig-zag order.
+    constexpr uint8_t Natural[64] = {
+        0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+        41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+        30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+    };
+    std::array<uint8_t, 80> order{};
+    for (int k = 0; k < 80; ++k) order[size_t(k)] = uint8_t(k < 64 ? (Natural[k] % 8) * 8 + Natural[k] / 8 : k);
+    return order;
+}();
 
-// Canonical Huffman code: codes of up to 8 bits are found with one lookup of
-// the next 8 bits, longer ones by comparing with each length's largest code.
+// Coefficients up to this zig-zag index all lie in the block's top-left 4 x 4 corner.
+constexpr int LastCornerIndex = 9;
+
+// Scan data is copied without its stuffed zeros into a buffer followed by
+// this many zero bytes: more than one block can take past the data's end
+// (64 codes of at most 27 bits, and a refill's 8 bytes), so the reader never
+// leaves the buffer before the check after each block stops it.
+constexpr size_t ScanPadding = 256;
+
+// Bits looked up at once when decoding a Huffman code.
+constexpr int LookupBits = 11;
+
+// One entry of a Huffman table's lookup: what the next LookupBits bits hold.
+// Bits 0-5: bits to consume (the lowest six, as a shift takes its count);
+// 6-7: the kind; 8-11: zeros before the value (AC); 12-15: size of the value
+// still to read (SizeFollows); 16-31: the value (Coded).
+enum LookupKind : int32_t {
+    Coded = 0,             // a code and its value bits; a run of sixteen zeros is coded with value 0
+    EndOfBlock = 1 << 6,   // the code ends the block
+    SizeFollows = 2 << 6,  // the code fits, its value bits do not
+    LongCode = 3 << 6,     // no code of up to LookupBits bits starts here
+};
+constexpr int32_t KindMask = 3 << 6;
+constexpr int32_t LengthMask = 63;
+
+// The signed value of `bits`, `size` bits of a size category.
+constexpr int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits; }
+
+// Canonical Huffman code: one lookup of the next LookupBits bits decodes most
+// codes together with their value; the rest are found by comparing with each
+// length's largest code.
 struct HuffmanTable {
     bool defined;
-    uint8_t fastLength[256];  // 0: the code is longer than 8 bits (or absent)
-    uint8_t fastSymbol[256];
-    int32_t maxCode[17];      // largest code of each length, -1 when there is none
+    int32_t lookup[1 << LookupBits];
+    int32_t maxCode[17];       // largest code of each length, -1 when there is none
     int32_t symbolOffset[17];  // symbol index of a code of that length, minus the code
     uint8_t symbols[256];
-    // For AC tables: a code and its value bits that fit in 8 bits, decoded at
-    // once: value << 8 | run << 4 | bits used; 0 when they do not fit.
-    int16_t fastValue[256];
 
     // False when the counts are more than 256 symbols or more codes than the
     // lengths can hold, so that no lookup can leave the tables.
-    bool Build(const uint8_t counts[16], const uint8_t* values) {
+    bool Build(const uint8_t counts[16], const uint8_t* values, bool ac) {
         int total = 0;
         for (int i = 0; i < 16; ++i) total += counts[i];
         if (total > 256) return false;
         std::memcpy(symbols, values, size_t(total));
-        std::memset(fastLength, 0, sizeof(fastLength));
+        std::fill(std::begin(lookup), std::end(lookup), LongCode);
         int32_t code = 0;
         int index = 0;
         for (int length = 1; length <= 16; ++length) {
             symbolOffset[length] = index - code;
             for (int i = 0; i < counts[length - 1]; ++i, ++code, ++index) {
                 if (code >= (1 << length)) return false;
-                if (length > 8) continue;
-                const int first = code << (8 - length);
-                std::memset(fastLength + first, length, size_t(1) << (8 - length));
-                std::memset(fastSymbol + first, symbols[index], size_t(1) << (8 - length));
+                if (length <= LookupBits) FillLookup(code, length, symbols[index], ac);
             }
             maxCode[length] = counts[length - 1] ? code - 1 : -1;
             code <<= 1;
         }
-        BuildFastValues();
         defined = true;
         return true;
     }
 
-    void BuildFastValues() {
-        for (int next8 = 0; next8 < 256; ++next8) {
-            fastValue[next8] = 0;
-            const int length = fastLength[next8];
-            const int size = fastSymbol[next8] & 15;
-            if (length == 0 || size == 0 || length + size > 8) continue;
-            const int bits = (next8 >> (8 - length - size)) & ((1 << size) - 1);
-            const int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
-            fastValue[next8] = int16_t(value * 256 + (fastSymbol[next8] & 0xF0) + length + size);
+    // The entries of every LookupBits-bit string that starts with `code`.
+    void FillLookup(int code, int length, uint8_t symbol, bool ac) {
+        const int run = ac ? symbol >> 4 : 0;
+        const int size = ac ? symbol & 15 : symbol;
+        const int first = code << (LookupBits - length);
+        for (int next = first; next < first + (1 << (LookupBits - length)); ++next) {
+            int32_t& entry = lookup[next];
+            if (size > (ac ? MaxAcCategory : MaxDcCategory)) {
+                entry = LongCode;  // refused where it is decoded
+            } else if (size == 0) {
+                // AC: fifteen zeros and a zero value, or the end of the block.
+                entry = ac && run != 15 ? EndOfBlock | length : Coded | run << 8 | length;
+            } else if (length + size <= LookupBits) {
+                const int bits = (next >> (LookupBits - length - size)) & ((1 << size) - 1);
+                entry = Coded | Extend(bits, size) * (1 << 16) | run << 8 | (length + size);
+            } else {
+                entry = SizeFollows | size << 12 | run << 8 | length;
+            }
         }
     }
 };
 
 struct QuantTable {
     bool defined;
-    float factors[64];  // natural order, scaled for the inverse DCT
+    alignas(32) float factors[64];  // transposed, scaled for the inverse DCT
 };
 
 struct Component {
@@ -100,81 +136,87 @@ struct Component {
     uint8_t factorX, factorY;  // upsampling to the MCU
     uint8_t quant, dcTable, acTable;
     int32_t predictor;
+    uint8_t* strip;      // the samples of one row of MCUs
+    size_t stripWidth;   // in samples
 };
 
-// Reads the entropy-coded bytes of one restart interval, taking stuffed 0xFF 0x00
-// as 0xFF. At a marker or the end of the data it stops and feeds zero bits;
-// consuming any of those means the interval's data ended early.
+// Reads bits from a buffer of scan data already freed of stuffed zeros and
+// followed by ScanPadding zero bytes; a refill takes eight bytes at once.
 class BitReader {
 public:
-    void Start(const uint8_t* pos, const uint8_t* end) {
-        *this = BitReader();
-        m_pos = pos;
-        m_end = end;
+    void Start(const uint8_t* data, size_t size) {
+        m_start = m_next = data;
+        m_size = size;
+        m_acc = 0;
+        m_bits = 0;
     }
 
-    const uint8_t* Position() const { return m_pos; }
-    bool Overrun() const { return m_bits < m_padding; }
-
-    // Ensures at least 32 bits: enough for one code and its extra bits.
+    // Ensures at least 56 bits: two codes and their values.
     void Refill() {
-        while (m_bits <= 56) {
-            const uint8_t byte = m_pos < m_end && *m_pos != 0xFF ? *m_pos++ : SpecialByte();
-            m_acc |= uint64_t(byte) << (56 - m_bits);
-            m_bits += 8;
-        }
+        uint64_t bytes;
+        std::memcpy(&bytes, m_next, 8);
+        m_acc |= __builtin_bswap64(bytes) >> m_bits;
+        m_next += (63 - m_bits) >> 3;
+        m_bits |= 56;
     }
 
-    uint32_t Peek8() const { return uint32_t(m_acc >> 56); }
+    uint32_t Peek(int count) const { return uint32_t(m_acc >> (64 - count)); }
 
     void Consume(int count) {
         m_acc <<= count;
         m_bits -= count;
     }
 
-    // The symbol of the next code, or -1 for a code the table lacks.
-    int Decode(const HuffmanTable& table) {
-        const uint32_t next8 = Peek8();
-        if (const int length = table.fastLength[next8]) {
-            Consume(length);
-            return table.fastSymbol[next8];
-        }
-        for (int length = 9; length <= 16; ++length) {
-            const int32_t code = int32_t(m_acc >> (64 - length));
-            if (code <= table.maxCode[length]) {
-                Consume(length);
-                return table.symbols[table.symbolOffset[length] + code];
-            }
-        }
-        return -1;
+    // The next `size` (1 to 16) bits as a signed value of that size category.
+    int Receive(int size) {
+        const int bits = int(Peek(size));
+        Consume(size);
+        return Extend(bits, size);
     }
 
-    // The next `size` bits as a signed value of that size category.
-    int Receive(int size) {
-        if (size == 0) return 0;
-        const int value = int(m_acc >> (64 - size));
-        Consume(size);
-        return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value;
-    }
+    // True once more bits were read than the data holds.
+    bool Overrun() const { return size_t(m_next - m_start) * 8 - size_t(m_bits) > m_size * 8; }
+    // A cheap bound checked after each block: past it the data has surely overrun.
+    bool FarPastEnd() const { return m_next > m_start + m_size + 8; }
 
 private:
-    // A stuffed 0xFF, or a zero of padding at a marker (which the reader never
-    // passes) or at the end of the data.
-    uint8_t SpecialByte() {
-        if (m_end - m_pos >= 2 && m_pos[1] == 0) {
-            m_pos += 2;
-            return 0xFF;
-        }
-        m_padding += 8;
-        return 0;
-    }
-
-    const uint8_t* m_pos = nullptr;
-    const uint8_t* m_end = nullptr;
+    const uint8_t* m_start = nullptr;
+    const uint8_t* m_next = nullptr;  // the byte after the bits counted in m_acc
+    size_t m_size = 0;
     uint64_t m_acc = 0;  // next bit at the top
-    int m_bits = 0;
-    int m_padding = 0;   // zero bits fed past the data, counted while they are in m_acc or eaten
+    int m_bits = 0;      // bits counted in m_acc
 };
+
+// The symbol of the next code, or -1 for a code the table lacks.
+int DecodeSlowly(BitReader& bits, const HuffmanTable& table) {
+    for (int length = 1; length <= 16; ++length) {
+        const int32_t code = int32_t(bits.Peek(length));
+        if (code <= table.maxCode[length]) {
+            bits.Consume(length);
+            return table.symbols[table.symbolOffset[length] + code];
+        }
+    }
+    return -1;
+}
+
+// Copies the scan data from `pos` up to the next marker (or the end of the
+// data) into `out`, a stuffed 0xFF 0x00 becoming 0xFF, then ScanPadding
+// zeros; `pos` is left at the marker. Returns the bytes copied.
+size_t Unstuff(const uint8_t*& pos, const uint8_t* end, uint8_t* out) {
+    uint8_t* at = out;
+    for (;;) {
+        const auto* found = static_cast<const uint8_t*>(std::memchr(pos, 0xFF, size_t(end - pos)));
+        const uint8_t* stop = found ? found : end;
+        std::memcpy(at, pos, size_t(stop - pos));
+        at += stop - pos;
+        pos = stop;
+        if (!found || end - found < 2 || found[1] != 0) break;
+        *at++ = 0xFF;
+        pos += 2;
+    }
+    std::memset(at, 0, ScanPadding);
+    return size_t(at - out);
+}
 
 // The bytes of one marker segment after its length.
 struct Segment {
@@ -189,6 +231,21 @@ struct Segment {
         return value;
     }
 };
+
+// One block of an MCU: where its samples go and how it is decoded.
+struct BlockPlan {
+    Component* component;
+    const HuffmanTable* dc;
+    const HuffmanTable* ac;
+    const float* factors;
+    size_t offset;  // of its first sample from the MCU's in the component's strip
+};
+
+// Blocks whose inverse DCTs wait to run together.
+constexpr int QueuedBlocks = 8;
+
+// Blocks per MCU at most: three components of 4 x 4.
+constexpr int MaxMcuBlocks = 48;
 
 enum class State { Start, Headers, Scan };
 
@@ -206,14 +263,31 @@ struct Decoder {
     HuffmanTable ac[4];
     Component components[3];
     int componentCount;  // 0 until a frame header is read
-    int scanOrder[3];
     uint32_t mcuWidth, mcuHeight, mcusAcross, mcuCount, nextMcu;
     uint32_t restartInterval;
-    BitReader reader;
+    BlockPlan plan[MaxMcuBlocks];  // the blocks of an MCU in their coded order
+    int planSize;
 
-    alignas(16) float coefficients[64];
-    alignas(16) float planes[3][MaxMcuSide * MaxMcuSide];
-    alignas(16) float upsampled[3][MaxMcuSide * MaxMcuSide];
+    uint8_t* scan;         // one restart interval's data without stuffing, then padding
+    uint8_t* samples;      // the components' strips
+    uint8_t* widened[3];   // a strip row repeated twice across, where the fused conversion cannot
+    // Blocks of coefficients, transposed, zero until decoded into; 64 on are
+    // spare. Their inverse DCTs run together once the queue is full: the
+    // transforms of independent blocks overlap in the processor, and none
+    // loads a block the decoder's narrow stores have only just written.
+    alignas(32) int16_t coefficients[QueuedBlocks][80];
+    struct {
+        void (*idct)(int16_t*, const float*, uint8_t*, size_t);
+        const float* factors;
+        uint8_t* out;
+        size_t stride;
+    } queued[QueuedBlocks];
+    int queuedCount;
+
+    ~Decoder() {
+        ::operator delete(scan);
+        ::operator delete(samples);
+    }
 
     FastJpegStatus Run(const uint8_t* bytes, size_t length);
 
@@ -230,11 +304,13 @@ struct Decoder {
     Step Restart(Segment&) { return DecodeInterval(); }
     Step Finish(Segment&);
 
+    Step AllocateBuffers();
+    void PlanBlocks(const int (&scanOrder)[3]);
     Step DecodeInterval();
-
-    Step DecodeMcu(uint32_t index);
-    Step DecodeBlock(BitReader& bits, Component& component, bool& hasAc);
-    void WritePixels(uint32_t index);
+    Step DecodeMcu(BitReader& bits, uint32_t index);
+    Step DecodeBlock(BitReader& bits, const BlockPlan& block, int16_t* coefficients, int& last);
+    void TransformQueued();
+    void WriteRow(uint32_t mcuRow);
 };
 
 using Action = Step (Decoder::*)(Segment&);
@@ -260,10 +336,19 @@ constexpr Transition Transitions[] = {
     {State::Scan, 0xD9, 0xD9, false, State::Start, &Decoder::Finish},       // EOI
 };
 
+// The routines of the highest level that both the processor and the build have.
 const FastJpegKernels* KernelsFor(ProcessorLevel level) {
-    if (level < ProcessorLevel::Sse) return nullptr;
-    const FastJpegKernels* sse2 = level >= ProcessorLevel::Sse2 ? Sse2JpegKernels() : nullptr;
-    return sse2 ? sse2 : &ScalarJpegKernels();
+    const struct {
+        ProcessorLevel level;
+        const FastJpegKernels* kernels;
+    } sets[] = {
+        {ProcessorLevel::Avx2, Avx2JpegKernels()},
+        {ProcessorLevel::Sse2, Sse2JpegKernels()},
+        {ProcessorLevel::Sse, &ScalarJpegKernels()},
+    };
+    for (const auto& set : sets)
+        if (level >= set.level && set.kernels) return set.kernels;
+    return nullptr;
 }
 
 FastJpegStatus Decoder::Run(const uint8_t* bytes, size_t length) {
@@ -361,10 +446,10 @@ Step Decoder::ReadQuantTables(Segment& s) {
         const uint8_t tableId = s.U8();
         const bool wide = (tableId >> 4) != 0;
         if (s.Size() < (wide ? 128u : 64u)) return FastJpegStatus::Unsupported;
-        uint16_t natural[64];
-        for (int k = 0; k < 64; ++k) natural[ZigZag[k]] = wide ? s.U16() : s.U8();
+        uint16_t transposed[64];
+        for (int k = 0; k < 64; ++k) transposed[TransposedZigZag[size_t(k)]] = wide ? s.U16() : s.U8();
         QuantTable& table = quant[tableId & 3];
-        FastJpegDequantisation(natural, table.factors);
+        FastJpegDequantisation(transposed, table.factors);
         table.defined = true;
     }
     return std::nullopt;
@@ -379,7 +464,7 @@ Step Decoder::ReadHuffmanTables(Segment& s) {
         for (uint8_t& count : counts) total += count = s.U8();
         if (s.Size() < total) return FastJpegStatus::Unsupported;
         HuffmanTable& table = (tableId >> 4 ? ac : dc)[tableId & 3];
-        if (!table.Build(counts, s.pos)) return FastJpegStatus::Unsupported;
+        if (!table.Build(counts, s.pos, tableId >> 4)) return FastJpegStatus::Unsupported;
         s.pos += total;
     }
     return std::nullopt;
@@ -397,6 +482,7 @@ Step Decoder::StartScan(Segment& s) {
     // Only one interleaved scan holding every component is decoded.
     if (count != componentCount || s.Size() != size_t(2 * count + 3)) return FastJpegStatus::Unsupported;
     bool taken[3] = {};
+    int scanOrder[3] = {};
     for (int i = 0; i < count; ++i) {
         const uint8_t id = s.U8();
         const uint8_t tables = s.U8();
@@ -412,22 +498,54 @@ Step Decoder::StartScan(Segment& s) {
         if (!dc[component.dcTable].defined || !ac[component.acTable].defined || !quant[component.quant].defined)
             return FastJpegStatus::Unsupported;
     }
-
-    const size_t bytes = size_t(image.rowLength) * (mcuCount / mcusAcross) * mcuHeight * 4;
-    image.pixels = static_cast<uint8_t*>(::operator new(bytes, PixelAlignment, std::nothrow));
-    if (!image.pixels) return FastJpegStatus::OutOfMemory;
+    if (const Step failed = AllocateBuffers()) return failed;
+    PlanBlocks(scanOrder);
     return DecodeInterval();
+}
+
+// The output pixels, the scan buffer and one row of MCUs of each component's samples.
+Step Decoder::AllocateBuffers() {
+    const size_t pixelBytes = size_t(image.rowLength) * (mcuCount / mcusAcross) * mcuHeight * 4;
+    image.pixels = static_cast<uint8_t*>(::operator new(pixelBytes, PixelAlignment, std::nothrow));
+    scan = static_cast<uint8_t*>(::operator new(size_t(end - pos) + ScanPadding, std::nothrow));
+    size_t sampleBytes = 0;
+    for (int c = 0; c < componentCount; ++c) {
+        components[c].stripWidth = size_t(mcusAcross) * components[c].blocksX * 8;
+        sampleBytes += components[c].stripWidth * components[c].blocksY * 8 + image.rowLength;
+    }
+    samples = static_cast<uint8_t*>(::operator new(sampleBytes, std::nothrow));
+    if (!image.pixels || !scan || !samples) return FastJpegStatus::OutOfMemory;
+    uint8_t* next = samples;
+    for (int c = 0; c < componentCount; ++c) {
+        components[c].strip = next;
+        next += components[c].stripWidth * components[c].blocksY * 8;
+        widened[c] = next;
+        next += image.rowLength;
+    }
+    return std::nullopt;
+}
+
+void Decoder::PlanBlocks(const int (&scanOrder)[3]) {
+    planSize = 0;
+    for (int i = 0; i < componentCount; ++i) {
+        Component& component = components[scanOrder[i]];
+        for (int by = 0; by < component.blocksY; ++by)
+            for (int bx = 0; bx < component.blocksX; ++bx)
+                plan[planSize++] = {&component, &dc[component.dcTable], &ac[component.acTable], quant[component.quant].factors,
+                                    size_t(by) * 8 * component.stripWidth + size_t(bx) * 8};
+    }
 }
 
 // Decodes the MCUs up to the next restart point, or all that remain.
 Step Decoder::DecodeInterval() {
     for (int c = 0; c < componentCount; ++c) components[c].predictor = 0;
-    reader.Start(pos, end);
+    BitReader bits;
+    bits.Start(scan, Unstuff(pos, end, scan));
     const uint32_t remaining = mcuCount - nextMcu;
     const uint32_t count = restartInterval ? std::min(restartInterval, remaining) : remaining;
     for (uint32_t i = 0; i < count; ++i, ++nextMcu)
-        if (const Step failed = DecodeMcu(nextMcu)) return failed;
-    pos = reader.Position();
+        if (const Step failed = DecodeMcu(bits, nextMcu)) return failed;
+    if (bits.Overrun()) return FastJpegStatus::Truncated;
     return std::nullopt;
 }
 
@@ -435,94 +553,127 @@ Step Decoder::DecodeInterval() {
 // unwritten, which is not a decoded image.
 Step Decoder::Finish(Segment&) { return nextMcu == mcuCount ? FastJpegStatus::Success : FastJpegStatus::Truncated; }
 
-Step Decoder::DecodeMcu(uint32_t index) {
-    // A local copy of the reader stays in registers; stores of coefficients could alias a member.
-    BitReader bits = reader;
-    for (int i = 0; i < componentCount; ++i) {
-        const int c = scanOrder[i];
-        Component& component = components[c];
-        const size_t stride = size_t(component.blocksX) * 8;
-        for (int by = 0; by < component.blocksY; ++by) {
-            for (int bx = 0; bx < component.blocksX; ++bx) {
-                bool hasAc = false;
-                if (const Step failed = DecodeBlock(bits, component, hasAc)) return failed;
-                float* out = planes[c] + by * 8 * stride + bx * 8;
-                if (hasAc) {
-                    kernels->idct(coefficients, out, stride);
-                    continue;
-                }
-                const float sample = FastJpegDcSample(coefficients[0]);
-                for (int row = 0; row < 8; ++row) std::fill_n(out + row * stride, 8, sample);
-            }
+Step Decoder::DecodeMcu(BitReader& bits, uint32_t index) {
+    const uint32_t column = index % mcusAcross;
+    for (int b = 0; b < planSize; ++b) {
+        const BlockPlan& block = plan[b];
+        int16_t* decoded = coefficients[queuedCount];
+        int last = 0;
+        if (const Step failed = DecodeBlock(bits, block, decoded, last)) return failed;
+        const Component& component = *block.component;
+        uint8_t* out = component.strip + size_t(column) * component.blocksX * 8 + block.offset;
+        if (last == 0) {
+            const uint8_t sample = FastJpegDcSample(decoded[0], block.factors[0]);
+            for (int row = 0; row < 8; ++row) std::memset(out + row * component.stripWidth, sample, 8);
+            decoded[0] = 0;
+        } else {
+            queued[queuedCount++] = {last <= LastCornerIndex ? kernels->idctCorner : kernels->idct, block.factors, out,
+                                     component.stripWidth};
+            if (queuedCount == QueuedBlocks) TransformQueued();
         }
+        // Data that ended early reads as zeros; stop before the padding runs out.
+        if (bits.FarPastEnd()) return FastJpegStatus::Truncated;
     }
-    if (bits.Overrun()) return FastJpegStatus::Truncated;
-    reader = bits;
-    WritePixels(index);
+    if (column == mcusAcross - 1) {
+        TransformQueued();
+        WriteRow(index / mcusAcross);
+    }
     return std::nullopt;
 }
 
-Step Decoder::DecodeBlock(BitReader& bits, Component& component, bool& hasAc) {
-    const float* factors = quant[component.quant].factors;
-    std::memset(coefficients, 0, sizeof(coefficients));
-    bits.Refill();
-    const int category = bits.Decode(dc[component.dcTable]);
-    if (category < 0 || category > MaxDcCategory) return FastJpegStatus::Unsupported;
-    // The predictor wraps at 16 bits, as a stored coefficient would.
-    component.predictor = int16_t(component.predictor + bits.Receive(category));
-    coefficients[0] = float(component.predictor) * factors[0];
+void Decoder::TransformQueued() {
+    for (int i = 0; i < queuedCount; ++i) queued[i].idct(coefficients[i], queued[i].factors, queued[i].out, queued[i].stride);
+    queuedCount = 0;
+}
 
-    const HuffmanTable& table = ac[component.acTable];
-    for (int k = 1; k < 64;) {
-        bits.Refill();
-        if (const int fast = table.fastValue[bits.Peek8()]) {
-            bits.Consume(fast & 15);
-            k += (fast >> 4) & 15;
-            if (k > 63) return FastJpegStatus::Unsupported;
-            const int at = ZigZag[k++];
-            coefficients[at] = float(fast >> 8) * factors[at];
-            hasAc = true;
+// A code the table lacks or a value out of range; past the data's end that
+// is its truncation.
+Step Refused(const BitReader& bits) { return bits.Overrun() ? FastJpegStatus::Truncated : FastJpegStatus::Unsupported; }
+
+// Leaves the block's coefficients in `coefficients` and the zig-zag index of
+// the last one coded in `last`.
+Step Decoder::DecodeBlock(BitReader& bits, const BlockPlan& block, int16_t* coefficients, int& last) {
+    bits.Refill();
+    int32_t entry = block.dc->lookup[bits.Peek(LookupBits)];
+    int difference;
+    if ((entry & KindMask) == Coded) {
+        bits.Consume(entry & LengthMask);
+        difference = entry >> 16;
+    } else {
+        int category;
+        if ((entry & KindMask) == SizeFollows) {
+            bits.Consume(entry & LengthMask);
+            category = (entry >> 12) & 15;
+        } else {
+            category = DecodeSlowly(bits, *block.dc);
+            if (category < 0 || category > MaxDcCategory) return Refused(bits);
+        }
+        difference = category ? bits.Receive(category) : 0;
+    }
+    // The predictor wraps at 16 bits, as a stored coefficient would.
+    Component& component = *block.component;
+    component.predictor = int16_t(component.predictor + difference);
+    coefficients[0] = int16_t(component.predictor);
+
+    const int32_t* lookup = block.ac->lookup;
+    int k = 1;
+    // A refill leaves room for two codes and their values.
+    for (bool refill = true; k < 64; refill = !refill) {
+        if (refill) bits.Refill();
+        entry = lookup[bits.Peek(LookupBits)];
+        if ((entry & KindMask) == Coded) [[likely]] {
+            bits.Consume(entry & LengthMask);
+            k += (entry >> 8) & 15;
+            coefficients[TransposedZigZag[size_t(k)]] = int16_t(entry >> 16);
+            last = k++;
             continue;
         }
-        const int symbol = bits.Decode(table);
-        if (symbol < 0) return FastJpegStatus::Unsupported;
-        const int run = symbol >> 4;
-        const int size = symbol & 15;
-        if (size == 0) {
-            if (run != 15) break;  // end of block
-            k += 16;               // sixteen zeros
-            if (k > 64) return FastJpegStatus::Unsupported;
-            continue;
+        if ((entry & KindMask) == EndOfBlock) {
+            bits.Consume(entry & LengthMask);
+            break;
+        }
+        int run, size;
+        if ((entry & KindMask) == SizeFollows) {
+            bits.Consume(entry & LengthMask);
+            run = (entry >> 8) & 15;
+            size = (entry >> 12) & 15;
+        } else {
+            const int symbol = DecodeSlowly(bits, *block.ac);
+            if (symbol < 0) return Refused(bits);
+            run = symbol >> 4;
+            size = symbol & 15;
+            if (size == 0 && run != 15) break;  // end of block
+            if (size > MaxAcCategory) return Refused(bits);
         }
         k += run;
-        if (k > 63 || size > MaxAcCategory) return FastJpegStatus::Unsupported;
-        const int at = ZigZag[k++];
-        coefficients[at] = float(bits.Receive(size)) * factors[at];
-        hasAc = true;
+        coefficients[TransposedZigZag[size_t(k)]] = int16_t(size ? bits.Receive(size) : 0);
+        last = k++;
     }
+    // A run that passed coefficient 63 wrote into the spare positions.
+    if (k > 64) return Refused(bits);
     return std::nullopt;
 }
 
-void Decoder::WritePixels(uint32_t index) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(image.pixels) +
-                    size_t(index / mcusAcross) * mcuHeight * image.rowLength + size_t(index % mcusAcross) * mcuWidth;
-    const int width = int(mcuWidth);
-    const int height = int(mcuHeight);
-    if (componentCount == 1) {
-        for (int y = 0; y < height; ++y) kernels->convertGrey(planes[0] + y * width, width, out + size_t(y) * image.rowLength);
-        return;
-    }
-    const float* samples[3];
-    for (int c = 0; c < 3; ++c) {
-        const Component& component = components[c];
-        samples[c] = planes[c];
-        if (component.factorX == 1 && component.factorY == 1) continue;
-        kernels->upsample(planes[c], upsampled[c], width, height, component.factorX, component.factorY);
-        samples[c] = upsampled[c];
-    }
-    for (int y = 0; y < height; ++y) {
-        const size_t at = size_t(y) * size_t(width);
-        kernels->convertColour(samples[0] + at, samples[1] + at, samples[2] + at, width, out + size_t(y) * image.rowLength);
+// Turns the strips of MCU row `mcuRow` into output pixels.
+void Decoder::WriteRow(uint32_t mcuRow) {
+    const size_t rowBytes = size_t(image.rowLength) * 4;
+    const int count = int(image.rowLength);
+    uint8_t* out = image.pixels + size_t(mcuRow) * mcuHeight * rowBytes;
+    // Chroma at half the luma's width is repeated inside the conversion; any
+    // other sampling is widened first.
+    const bool halfChroma =
+        componentCount == 3 && components[0].factorX == 1 && components[1].factorX == 2 && components[2].factorX == 2;
+    for (uint32_t y = 0; y < mcuHeight; ++y, out += rowBytes) {
+        const uint8_t* rows[3];
+        for (int c = 0; c < componentCount; ++c) {
+            const Component& component = components[c];
+            rows[c] = component.strip + (y / component.factorY) * component.stripWidth;
+            if (halfChroma || component.factorX == 1) continue;
+            FastJpegWiden(rows[c], count / 2, widened[c]);
+            rows[c] = widened[c];
+        }
+        if (componentCount == 1) kernels->convertGrey(rows[0], count, out);
+        else kernels->convertColour(rows[0], rows[1], rows[2], count, halfChroma, out);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "engine/render/texture/TextureLock.h"
 #include "engine/render/texture/TextureLoaders_impl.h"
 
+#include <cstring>
+
 namespace TarnEngine {
 
 namespace {
@@ -50,13 +52,14 @@ public:
     }
 
 private:
+    // Whole pixels at once: blue, green and red kept, the fourth byte set to 255.
     void WriteRow(int y, uint8_t* out) const override {
         const uint8_t* in = m_image->pixels + static_cast<size_t>(y) * m_image->rowLength * 4;
         for (int x = 0; x < m_width; ++x, in += 4, out += 4) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 0xFF;
+            uint32_t pixel;
+            std::memcpy(&pixel, in, 4);
+            pixel |= 0xFF000000u;
+            std::memcpy(out, &pixel, 4);
         }
     }
 

@@ -103,13 +103,21 @@ private:
 
 }  // namespace
 
-RecordingTexture::RecordingTexture(RecordingGil& device, WString name, int width, int height)
-    : IRenderTarget(std::move(name)), m_device(device) {
+RecordingTexture::RecordingTexture(RecordingGil& device, WString name, int width, int height, Recreater* filler)
+    : IRenderTarget(std::move(name)), m_device(device), m_filler(filler) {
     SetSize(width, height);
     m_device.AddRenderEventSubscriber(this);
 }
 
 RecordingTexture::~RecordingTexture() { m_device.RemoveRenderEventSubscriber(this); }
+
+bool RecordingTexture::Load() {
+    if (!m_filler) return true;
+    ++fills;
+    return m_filler->Recreate(this);
+}
+
+bool RecordingTexture::OnDeviceReset() { return Load(); }
 
 bool RecordingTexture::SetSize(int width, int height) {
     m_width = width;
@@ -156,8 +164,9 @@ std::unique_ptr<IDynamicIndexBuffer> RecordingGil::CreateDynamicIndexBuffer(Recr
     return std::make_unique<RecordingIndexBuffer>(*this, count);
 }
 
-Ref<IResourceTexture> RecordingGil::CreateDynamicTexture(Recreater*, int) {
-    return Ref<IResourceTexture>(new RecordingTexture(*this, WString::Format(u"dynamic_texture_%d", m_dynamicTextures++)));
+Ref<IResourceTexture> RecordingGil::CreateDynamicTexture(Recreater* filler, int) {
+    return Ref<IResourceTexture>(
+        new RecordingTexture(*this, WString::Format(u"dynamic_texture_%d", m_dynamicTextures++), 0, 0, filler));
 }
 
 Ref<IResourceTexture> RecordingGil::LoadTexture(const WString& fileName, int) {

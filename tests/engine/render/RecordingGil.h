@@ -43,10 +43,16 @@ class RecordingGil;
 
 class RecordingTexture : public IRenderTarget, public RenderEventSubscriber {
 public:
-    RecordingTexture(RecordingGil& device, WString name, int width = 0, int height = 0);
+    // A filler, when given, fills the texture on Load and after a reset, as
+    // a real device does with its dynamic textures.
+    RecordingTexture(RecordingGil& device, WString name, int width = 0, int height = 0, Recreater* filler = nullptr);
     ~RecordingTexture() override;
 
-    bool Load() override { return true; }
+    bool Load() override;
+    bool OnDeviceReset() override;
+    // The pixels as locked, 4 bytes a pixel, rows of the width.
+    const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+    int fills = 0;
     bool SetSize(int width, int height) override;
     bool Bind(int, bool) override { return true; }
     bool LockRect(uint8_t*& bits, int& pitch, bool readOnly) override;
@@ -66,6 +72,7 @@ private:
     int m_width;
     int m_height;
     std::vector<uint8_t> m_pixels;
+    Recreater* m_filler;
 };
 
 class RecordingGil : public IGIL {
@@ -79,6 +86,7 @@ public:
     bool failVertexBufferCreation = false;
     bool failVertexLocks = false;
     bool failIndexLocks = false;
+    bool squareTextures = false;
     int width = 1024;
     int height = 768;
 
@@ -121,7 +129,7 @@ public:
     bool IsDeviceLost() const override { return lost; }
     bool IsWindowed() const override { return true; }
     bool IsResetting() const override { return false; }
-    bool RequiresSquareTextures() const override { return false; }
+    bool RequiresSquareTextures() const override { return squareTextures; }
     bool IsInitialized() const override { return initialized; }
     bool IsReady() const override { return ready; }
     void SetDeviceLost(bool) override { lost = true; }

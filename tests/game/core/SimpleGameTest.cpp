@@ -8,6 +8,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/time/TimeManager.h"
+#include "game/core/data/GameDataFiles.h"
 #include "support/ScratchUserFolders.h"
 
 namespace {
@@ -106,6 +107,17 @@ TEST_F(SimpleGameOnDemoDataTest, ConsoleFunctionRegisteredByAStartUpScriptRuns) 
     ASSERT_EQ(LuaGlobal("DemoCommandsRegistered"), "true");
     engine.GetConsole()->Execute(u"demo.echo hello", false);
     EXPECT_EQ(LuaGlobal("DemoEcho"), "hello");
+}
+
+TEST_F(SimpleGameOnDemoDataTest, DemoGameDataAndAnUnnamedPlayerAreLoadedAtStart) {
+    EXPECT_EQ(GetLevelData().levels.size(), 4u);
+    EXPECT_NE(FindLevel(u"Stage2_2"), nullptr);
+    EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 120.0f);
+    EXPECT_EQ(GetGameData().equipment.at(1).var1Values, (std::vector<float>{1, 1.5f, 2, 2.5f}));
+    const CGameData* gameData = CGameData::GetInstance();
+    ASSERT_NE(gameData, nullptr);
+    EXPECT_EQ(gameData->stageLists.at(2), (std::vector<TarnEngine::WString>{u"Stage2_1", u"Stage2_2"}));
+    EXPECT_TRUE(gameData->GetCurrentPlayerName().empty());
 }
 
 }  // namespace

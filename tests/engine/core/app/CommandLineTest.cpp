@@ -104,11 +104,5 @@ TEST(CommandLineTest, OptionValueIsTheNextWordUnlessItIsAnOption) {
     EXPECT_EQ(Options(u"-data -windowed").GetOptionValue(u"-data"), u"");
 }
 
-TEST(CommandLineTest, LeadingWordNamesAStageOnlyWhenItIsNotAnOption) {
-    EXPECT_EQ(FromProcess(u"Quarnel Stage1_1 -windowed").GetLeadingWord(), u"Stage1_1");
-    EXPECT_EQ(FromProcess(u"Quarnel -windowed Stage1_1").GetLeadingWord(), u"");
-    EXPECT_EQ(FromProcess(u"Quarnel").GetLeadingWord(), u"");
-}
-
 }  // namespace
 }  // namespace TarnEngine

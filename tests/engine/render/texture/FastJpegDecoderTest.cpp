@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace TarnEngine;
 using namespace TarnEngine::JpegTest;
@@ -67,6 +68,9 @@ const DecodableCase DecodableCases[] = {
     {"ycc440_17x9", 17, 9, {.lumaY = 2}, 24},
     {"ycc420_17x9", 17, 9, {.lumaX = 2, .lumaY = 2}, 32},
     {"ycc420_100x75", 100, 75, {.lumaX = 2, .lumaY = 2}, 112},
+    // Luma repeated across and down to the chroma's resolution.
+    {"chroma_2x2_luma_1x1_17x9", 17, 9, {.chromaX = 2, .chromaY = 2}, 32},
+    {"chroma_2x1_luma_1x1_33x9", 33, 9, {.chromaX = 2}, 48},
     {"ycc420_restart_1_33x31", 33, 31, {.lumaX = 2, .lumaY = 2, .restartInterval = 1}, 48},
     {"ycc422_restart_3_64x40", 64, 40, {.lumaX = 2, .restartInterval = 3}, 64},
     {"ycc444_optimised_tables_40x24", 40, 24, {.optimisedTables = true}, 40},
@@ -79,11 +83,46 @@ void PrintTo(const DecodableCase& c, std::ostream* out) { *out << c.name; }
 
 class FastJpegDecodableTest : public testing::TestWithParam<DecodableCase> {};
 
-// libjpeg rounds every sample to 8 bits before its integer colour
-// conversion; this decoder converts the unrounded samples. Half a level of
-// luma, half a level of chroma times the largest factor 1.772 and the final
-// rounding add up to less than two levels.
+// libjpeg's decoding without smoothing differs only where its inverse DCT,
+// in another order of operations, rounds a sample the other way: one level
+// of luma, or one of chroma times the largest factor 1.772, rounded.
 constexpr int Tolerance = 2;
+
+// The largest difference of blue, green, red (and for grey the fourth byte)
+// to libjpeg's decoding without smoothing.
+int WorstDifference(const Bytes& jpeg, const FastJpegImage& image, int components) {
+    const ReferenceImage reference = DecodeLikeFastDecoder(jpeg);
+    const int channels = components == 1 ? 4 : 3;  // grey repeats its value in the fourth byte
+    int worst = 0;
+    for (int y = 0; y < reference.height; ++y) {
+        for (int x = 0; x < reference.width; ++x) {
+            const uint8_t* ours = image.pixels + (size_t(y) * image.rowLength + x) * 4;
+            const uint8_t* theirs = &reference.bgra[(size_t(y) * reference.width + x) * 4];
+            for (int k = 0; k < channels; ++k) worst = std::max(worst, std::abs(ours[k] - theirs[k]));
+        }
+    }
+    return worst;
+}
+
+// The levels above the scalar routines' that the processor can run.
+std::vector<ProcessorLevel> VectorLevels() {
+    std::vector<ProcessorLevel> levels;
+    for (ProcessorLevel level : {ProcessorLevel::Sse2, ProcessorLevel::Sse3, ProcessorLevel::Avx2})
+        if (Platform::GetProcessorLevel() >= level) levels.push_back(level);
+    return levels;
+}
+
+// Every level's routines give the scalar routines' pixels, padding included.
+void ExpectIdenticalAtEveryLevel(const Bytes& jpeg) {
+    const Decoded scalar = DecodeAt(ProcessorLevel::Sse, jpeg);
+    ASSERT_EQ(scalar.status, FastJpegStatus::Success);
+    for (ProcessorLevel level : VectorLevels()) {
+        const Decoded vector = DecodeAt(level, jpeg);
+        ASSERT_EQ(vector.status, FastJpegStatus::Success);
+        const size_t bytes = size_t(scalar.image->rowLength) * scalar.image->height * 4;
+        EXPECT_EQ(std::memcmp(scalar.image->pixels, vector.image->pixels, bytes), 0) << "level " << int(level);
+    }
+}
 
 TEST_P(FastJpegDecodableTest, DecodesAsLibjpegDoesWithinTwoLevels) {
     const DecodableCase& c = GetParam();
@@ -97,35 +136,42 @@ TEST_P(FastJpegDecodableTest, DecodesAsLibjpegDoesWithinTwoLevels) {
     EXPECT_EQ(image.bitsPerPixel, 32u);
     EXPECT_EQ(image.guard, FastJpegGuard);
     EXPECT_EQ(image.status, FastJpegStatus::Success);
-
-    const ReferenceImage reference = DecodeLikeFastDecoder(jpeg);
-    const int channels = c.encoding.components == 1 ? 4 : 3;  // grey repeats its value in the fourth byte
-    int worst = 0;
-    for (int y = 0; y < c.height; ++y) {
-        for (int x = 0; x < c.width; ++x) {
-            const uint8_t* ours = image.pixels + (size_t(y) * image.rowLength + x) * 4;
-            const uint8_t* theirs = &reference.bgra[(size_t(y) * c.width + x) * 4];
-            for (int k = 0; k < channels; ++k) worst = std::max(worst, std::abs(ours[k] - theirs[k]));
-        }
-    }
-    EXPECT_LE(worst, Tolerance);
+    EXPECT_LE(WorstDifference(jpeg, image, c.encoding.components), Tolerance);
 }
 
-TEST_P(FastJpegDecodableTest, ScalarAndSse2RoutinesGiveIdenticalPixels) {
+TEST_P(FastJpegDecodableTest, ScalarSse2AndAvx2RoutinesGiveIdenticalPixels) {
     const DecodableCase& c = GetParam();
-    const Bytes jpeg = PhotoJpeg(c.width, c.height, c.encoding);
-    const Decoded scalar = DecodeAt(ProcessorLevel::Sse, jpeg);
-    ASSERT_EQ(scalar.status, FastJpegStatus::Success);
-    for (ProcessorLevel level : {ProcessorLevel::Sse2, ProcessorLevel::Sse3}) {
-        const Decoded vector = DecodeAt(level, jpeg);
-        ASSERT_EQ(vector.status, FastJpegStatus::Success);
-        const size_t bytes = size_t(scalar.image->rowLength) * scalar.image->height * 4;
-        EXPECT_EQ(std::memcmp(scalar.image->pixels, vector.image->pixels, bytes), 0) << "level " << int(level);
-    }
+    ExpectIdenticalAtEveryLevel(PhotoJpeg(c.width, c.height, c.encoding));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FastJpegDecodableTest, testing::ValuesIn(DecodableCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace TarnEngine::JpegTest {
+void PrintTo(const BenchmarkImage& b, std::ostream* out) { *out << b.name; }
+}  // namespace TarnEngine::JpegTest
+
+namespace {
+
+// The benchmark's files: large, noisy, at both qualities.
+class FastJpegBenchmarkImageTest : public testing::TestWithParam<BenchmarkImage> {};
+
+TEST_P(FastJpegBenchmarkImageTest, DecodesWithinTwoLevelsOfLibjpegAndIdenticallyAtEveryLevel) {
+    const BenchmarkImage& b = GetParam();
+    const Bytes jpeg = PhotoJpeg(b.width, b.height, b.encoding);
+    const Decoded decoded = Decode(jpeg);
+    ASSERT_EQ(decoded.status, FastJpegStatus::Success);
+    EXPECT_LE(WorstDifference(jpeg, *decoded.image, b.encoding.components), Tolerance);
+    ExpectIdenticalAtEveryLevel(jpeg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FastJpegBenchmarkImageTest, testing::ValuesIn(BenchmarkImages()), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 
 // ---------------------------------------------------------------------------
 // Processor levels
@@ -138,9 +184,10 @@ TEST(FastJpegDecoderTest, ProcessorWithoutSseGivesNoSseAndNoHandle) {
     } cases[] = {
         {ProcessorLevel::Basic, FastJpegStatus::NoSse}, {ProcessorLevel::Fxsr, FastJpegStatus::NoSse},
         {ProcessorLevel::Sse, FastJpegStatus::Success}, {ProcessorLevel::Sse2, FastJpegStatus::Success},
-        {ProcessorLevel::Sse3, FastJpegStatus::Success},
+        {ProcessorLevel::Sse3, FastJpegStatus::Success}, {ProcessorLevel::Avx2, FastJpegStatus::Success},
     };
     for (const auto& c : cases) {
+        if (c.level > Platform::GetProcessorLevel()) continue;  // its routines would not run here
         const Decoded decoded = DecodeAt(c.level, jpeg);
         EXPECT_EQ(decoded.status, c.status) << "level " << int(c.level);
         EXPECT_EQ(decoded.image != nullptr, c.status == FastJpegStatus::Success) << "level " << int(c.level);

@@ -19,7 +19,10 @@ uint8_t ToByte(double value) { return uint8_t(std::clamp(std::lround(value), 0L,
 void ApplyLayout(jpeg_compress_struct& cinfo, const JpegEncoding& encoding) {
     cinfo.comp_info[0].h_samp_factor = encoding.lumaX;
     cinfo.comp_info[0].v_samp_factor = encoding.lumaY;
-    for (int c = 1; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    for (int c = 1; c < cinfo.num_components; ++c) {
+        cinfo.comp_info[c].h_samp_factor = encoding.chromaX;
+        cinfo.comp_info[c].v_samp_factor = encoding.chromaY;
+    }
     cinfo.restart_interval = unsigned(encoding.restartInterval);
     cinfo.optimize_coding = encoding.optimisedTables;
     cinfo.arith_code = encoding.arithmetic;
@@ -89,6 +92,28 @@ Bytes EncodeJpeg(const Bytes& pixels, int width, int height, const JpegEncoding&
 
 Bytes PhotoJpeg(int width, int height, const JpegEncoding& encoding) {
     return EncodeJpeg(MakePhoto(width, height, encoding.components), width, height, encoding);
+}
+
+std::vector<BenchmarkImage> BenchmarkImages() {
+    const struct {
+        int width, height;
+    } sizes[] = {{256, 256}, {1024, 768}, {2048, 2048}};
+    const struct {
+        const char* name;
+        int components, lumaX, lumaY;
+    } samplings[] = {{"444", 3, 1, 1}, {"422", 3, 2, 1}, {"420", 3, 2, 2}, {"grey", 1, 1, 1}};
+    std::vector<BenchmarkImage> images;
+    for (const auto& size : sizes) {
+        for (const auto& sampling : samplings) {
+            for (const int quality : {75, 95}) {
+                const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + "_" + sampling.name +
+                                         "_q" + std::to_string(quality) + ".jpg";
+                images.push_back({name, size.width, size.height,
+                                  {.components = sampling.components, .lumaX = sampling.lumaX, .lumaY = sampling.lumaY, .quality = quality}});
+            }
+        }
+    }
+    return images;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // decoding of them, for the decoder tests, the benchmark and the fuzz corpus.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace TarnEngine::JpegTest {
@@ -11,7 +12,8 @@ using Bytes = std::vector<uint8_t>;
 
 struct JpegEncoding {
     int components = 3;        // 1 grey, 3 YCbCr
-    int lumaX = 1, lumaY = 1;  // sampling factors of the first component; the others have 1 x 1
+    int lumaX = 1, lumaY = 1;      // sampling factors of the first component
+    int chromaX = 1, chromaY = 1;  // sampling factors of the others
     int restartInterval = 0;   // in MCUs, 0 for none
     int quality = 90;
     bool optimisedTables = false;  // Huffman tables made for the image instead of the standard ones
@@ -28,6 +30,17 @@ Bytes EncodeJpeg(const Bytes& pixels, int width, int height, const JpegEncoding&
 
 // MakePhoto encoded as asked.
 Bytes PhotoJpeg(int width, int height, const JpegEncoding& encoding);
+
+// One file of the decoder benchmark's set.
+struct BenchmarkImage {
+    std::string name;  // size, sampling and quality, e.g. "1024x768_420_q75.jpg"
+    int width, height;
+    JpegEncoding encoding;
+};
+
+// The benchmark's photo-like files: three sizes, 4:4:4, 4:2:2, 4:2:0 and
+// grey, qualities 75 and 95.
+std::vector<BenchmarkImage> BenchmarkImages();
 
 struct ReferenceImage {
     int width = 0;

@@ -1,0 +1,38 @@
+#include "game/core/data/TextHelpers.h"
+
+using namespace TarnEngine;
+
+WString IntToString(int32_t value) { return WString::Format(u"%d", value); }
+
+WString FormatPlaceholders(int32_t index, const WString& pattern, int32_t value) {
+    WString text = pattern;
+    text.ReplaceAll(WString::Format(u"{%d}", index).c_str(), IntToString(value).c_str());
+    return text;
+}
+
+WString FormatString(const WString& pattern, int32_t value) { return FormatPlaceholders(0, pattern, value); }
+
+WString FormatString2(const WString& pattern, int32_t first, int32_t second) {
+    return FormatPlaceholders(1, FormatPlaceholders(0, pattern, first), second);
+}
+
+std::vector<WString> SplitString(const WString& text, char16_t separator, int32_t limit) {
+    std::vector<WString> pieces;
+    size_t start = 0;
+    for (int32_t splits = 0; limit < 0 || splits < limit; ++splits) {
+        const size_t found = text.find(separator, start);
+        if (found == WString::npos) break;
+        pieces.push_back(text.substr(start, found - start));
+        start = found + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+int32_t GetChapterFromStageName(const WString& name) {
+    const WString prefix = SplitString(name, u'_', -1).front();
+    const size_t at = prefix.Find(u"Stage");
+    // Exactly two pieces around "Stage": nothing may follow a second "Stage".
+    if (at == WString::npos || prefix.find(u"Stage", at + 1) != WString::npos) return 1;
+    return WStringToInt(prefix.substr(at + 5));
+}
