@@ -105,8 +105,9 @@ void Console::Draw(UserInterface& ui, const RectF& rect) {
         canvas->AddHitRect({x, rect.top}, {x + kSelectorHeight, rect.top + kSelectorHeight}, {kStepHit, 0},
                            {forward, 0});
     }
-    canvas->DrawRect({rect.left, rect.bottom - 14.0f}, {rect.right, rect.bottom}, 0xC0000000u, true);
-    canvas->DrawText({rect.left + 2.0f, rect.bottom - 12.0f}, kTextSize, kTextColour, u"> " + GetInputLine());
+    // Below the log's newest line, which sits 21 units above the bottom.
+    canvas->DrawRect({rect.left, rect.bottom - 10.0f}, {rect.right, rect.bottom}, 0xC0000000u, true);
+    canvas->DrawText({rect.left + 2.0f, rect.bottom - 10.0f}, kTextSize, kTextColour, u"> " + GetInputLine());
 }
 
 // Enter runs the line as typed; Backspace takes the character before the caret.
