@@ -94,6 +94,10 @@ public:
 private:
     // The engine's console; null outside a running engine.
     static Console* GetConsole();
+    // Every global listener in registration order, on a copy of the list.
+    void NotifyListeners(const Event_Base& event);
+    // The listeners hear the key first; then a copy of the live key-input entries.
+    std::vector<WeakRef<Instance_Base>> BeginKeyRouting(const Event_Key& event);
     void SendMouseEvent(int32_t type, int32_t button, uint32_t keyFlags);
     void UpdateSystemCursor();
     void ShowSystemCursor(bool show);
