@@ -83,6 +83,8 @@ public:
     // Whether the game hides the system cursor behind its own; the engine manager answers it.
     void SetSystemCursorWanted(bool wanted) { m_showSystemCursor = wanted; }
     void SetBookmarked(const WeakRef<Instance_Base>& instance, bool marked);
+    // Whether the system cursor's display count lets it show.
+    bool IsSystemCursorShown() const { return m_systemCursorCount >= 0; }
 
     // The developer console over everything, on a movie of its own made on first show.
     void ShowConsole(bool show);
