@@ -14,6 +14,8 @@ packages=(
   libogg-dev libtheora-dev libvorbis-dev libtinyxml-dev libcurl4-openssl-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libfontconfig-dev
   libunibreak-dev fonts-dejavu-core
+  # the connect library's browser dialog
+  libgtk-3-dev libwebkit2gtk-4.1-dev
   # running without a display
   xvfb xauth
 )
