@@ -80,6 +80,9 @@ TEST_F(WebViewTest, PageThatClosesItsOwnWindowEndsTheDialogWithZero) {
 
 TEST_F(WebViewTest, NavigationErrorsEndTheDialogWithMinusOneAfterTheMessage) {
     const std::string refusing = LumoTest::RefusingUrl();
+    // Its certificate comes from an authority of the test's own, which the browser does not trust.
+    LumoTest::HttpsTestServer untrusted;
+    ASSERT_TRUE(untrusted.IsRunning());
     const struct {
         const char* name;
         std::string start;
@@ -87,6 +90,7 @@ TEST_F(WebViewTest, NavigationErrorsEndTheDialogWithMinusOneAfterTheMessage) {
     } cases[] = {
         {"connection refused", refusing, refusing},
         {"error status", m_server.Url("/missing"), m_server.Url("/missing")},
+        {"untrusted certificate", untrusted.Url("/login"), untrusted.Url("/login")},
         {"file address", "file:///etc/hostname", "file:///etc/hostname"},
         {"ftp address", "ftp://127.0.0.1/", "ftp://127.0.0.1/"},
         {"page moving to an ftp address", m_server.Url("/to-ftp"), m_server.Url("/to-ftp")},

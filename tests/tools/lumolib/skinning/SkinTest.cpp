@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/lumolib/support/DialogDriver.h"
 #include "tools/lumolib/support/OwnDisplay.h"
@@ -112,6 +115,28 @@ TEST_F(SkinTest, FramedDialogHasNoCaptionAndItsBrowserFillsTheContentRectangle) 
     EXPECT_EQ(browser.height, content.height);
     EXPECT_TRUE(closeEdgesInside);
     EXPECT_TRUE(beyondCloseOutside);
+}
+
+TEST_F(SkinTest, FramedDialogKeepsASizingBorderBelowItsTopEdge) {
+    auto view = Dialog();
+    int width = 0;
+    int height = 0;
+    std::vector<std::optional<GdkWindowEdge>> edges;
+    LumoTest::ShowDriven(*view, [&](GtkWindow* dialog) {
+        gtk_window_get_size(dialog, &width, &height);
+        const lumo::Skin& skin = view->WindowSkin();
+        for (const auto& [x, y] : {std::pair{1, height / 2}, {width - 1, height / 2}, {width / 2, height - 1},
+                                   {1, height - 1}, {width - 1, height - 1}, {width / 2, height / 2}}) {
+            edges.push_back(skin.SizingEdge(x, y));
+        }
+        LumoTest::CloseFromWindowManager(dialog);
+        return true;
+    });
+    const std::vector<std::optional<GdkWindowEdge>> expected = {
+        GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_SOUTH,
+        GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST, std::nullopt,
+    };
+    EXPECT_EQ(edges, expected);
 }
 
 TEST_F(SkinTest, CloseButtonEndsTheDialogWithMinusOne) {

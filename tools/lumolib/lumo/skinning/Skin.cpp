@@ -15,6 +15,8 @@ constexpr const char* kProperty = "skin";
 constexpr int kFirstBitmapNumber = 101;
 // Larger bitmaps are refused before they are decoded.
 constexpr int kLargestSide = 4096;
+// The frame keeps a sizing border this wide along the window's left, right and bottom edges.
+constexpr int kSizingBorder = 4;
 
 }  // namespace
 
@@ -121,6 +123,27 @@ GdkRectangle Skin::CloseButtonRectangle() const {
     return {WindowSize().width - buttonWidth, 0, buttonWidth, Height(eClose)};
 }
 
+std::optional<GdkWindowEdge> Skin::SizingEdge(double x, double y) const {
+    const GdkRectangle window = WindowSize();
+    const bool left = x < kSizingBorder;
+    const bool right = x >= window.width - kSizingBorder;
+    const bool bottom = y >= window.height - kSizingBorder;
+    const struct {
+        bool left;
+        bool right;
+        bool bottom;
+        GdkWindowEdge edge;
+    } edges[] = {
+        {true, false, true, GDK_WINDOW_EDGE_SOUTH_WEST}, {false, true, true, GDK_WINDOW_EDGE_SOUTH_EAST},
+        {true, false, false, GDK_WINDOW_EDGE_WEST},      {false, true, false, GDK_WINDOW_EDGE_EAST},
+        {false, false, true, GDK_WINDOW_EDGE_SOUTH},
+    };
+    for (const auto& place : edges) {
+        if (place.left == left && place.right == right && place.bottom == bottom) return place.edge;
+    }
+    return std::nullopt;
+}
+
 bool Skin::IsOverCloseButton(double x, double y) const {
     const GdkRectangle button = CloseButtonRectangle();
     return x >= button.x && x <= button.x + button.width && y >= button.y && y <= button.y + button.height;
@@ -205,6 +228,9 @@ gboolean Skin::OnButtonPress(GtkWidget* window, GdkEventButton* event) {
     } else if (event->y < skin->Height(eTop)) {
         gtk_window_begin_move_drag(GTK_WINDOW(window), int(event->button), int(event->x_root), int(event->y_root),
                                    event->time);
+    } else if (const std::optional<GdkWindowEdge> edge = skin->SizingEdge(event->x, event->y)) {
+        gtk_window_begin_resize_drag(GTK_WINDOW(window), *edge, int(event->button), int(event->x_root),
+                                     int(event->y_root), event->time);
     }
     return FALSE;
 }

@@ -8,6 +8,7 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     // The close button; a point on its edge counts as inside.
     GdkRectangle CloseButtonRectangle() const;
     bool IsOverCloseButton(double x, double y) const;
+    // The window edge a press at (x, y) resizes from, below the top edge; none away from the sizing border.
+    std::optional<GdkWindowEdge> SizingEdge(double x, double y) const;
     // Smallest size the framed window takes.
     int MinimumWidth() const;
     static constexpr int kMinimumHeight = 400;
