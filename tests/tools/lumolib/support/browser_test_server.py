@@ -16,9 +16,9 @@ Routes (GET):
 """
 
 import http.server
-import os
 import sys
-import threading
+
+import https_test_server
 
 PAGES = {
     "/framed": "<html><head><title>Framed page</title></head>"
@@ -47,14 +47,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
-    lifetime = float(sys.argv[2])
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    threading.Timer(lifetime, server.shutdown).start()
-    threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
-    print("port", server.server_address[1], flush=True)
-    server.serve_forever(poll_interval=0.2)
-    os._exit(0)
+    https_test_server.serve(Handler, float(sys.argv[2]))
 
 
 if __name__ == "__main__":
