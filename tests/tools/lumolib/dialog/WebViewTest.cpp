@@ -120,6 +120,21 @@ TEST_F(WebViewTest, NavigationErrorsEndTheDialogWithMinusOneAfterTheMessage) {
     }
 }
 
+TEST_F(WebViewTest, PageShowsNoContextMenu) {
+    auto view = Dialog(m_server.Url("/framed"));
+    gboolean handled = FALSE;
+    LumoTest::ShowDriven(*view, [&](GtkWindow* window) {
+        WebKitContextMenu* menu = webkit_context_menu_new();
+        GdkEvent* click = gdk_event_new(GDK_BUTTON_PRESS);
+        g_signal_emit_by_name(view->Browser()->Handle(), "context-menu", menu, click, nullptr, &handled);
+        gdk_event_free(click);
+        g_object_unref(menu);
+        LumoTest::CloseFromWindowManager(window);
+        return true;
+    });
+    EXPECT_TRUE(handled);
+}
+
 TEST_F(WebViewTest, ProgressWithMaximumZeroLeavesTheStatusText) {
     auto view = Dialog(m_server.Url("/framed"));
     const lumo::SdkControlEvent loading{.sender = view->Browser(), .event = lumo::eEventProgressChange,

@@ -73,7 +73,8 @@ GtkDialog* FindErrorMessage() {
 }
 
 std::string StatusBarText(GtkWidget* statusBar) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_statusbar_get_message_area(GTK_STATUSBAR(statusBar))));
+    GtkWidget* messages = gtk_statusbar_get_message_area(GTK_STATUSBAR(statusBar));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(messages));
     std::string text;
     for (GList* item = children; item; item = item->next) {
         if (GTK_IS_LABEL(item->data)) text += gtk_label_get_text(GTK_LABEL(item->data));

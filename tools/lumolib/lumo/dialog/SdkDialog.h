@@ -93,8 +93,6 @@ struct SdkControlEvent {
     const char* text = nullptr;
     // Navigation error: the HTTP status, or the browser's error code.
     int32_t statusCode = 0;
-    // Window closing: set to true to keep the page's window from closing by itself.
-    bool* cancel = nullptr;
 };
 
 class CSdkOleCtrlHostingDlg : public CSdkDialog {

@@ -137,10 +137,8 @@ gboolean CSdkClientSite::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* ur
     return TRUE;
 }
 
-void CSdkClientSite::OnClose(WebKitWebView*, CSdkClientSite* site) {
-    bool cancel = false;
-    site->Fire({.event = eEventWindowClosing, .cancel = &cancel});
-}
+// The browser never closes its window by itself; the page asking for it only raises the event.
+void CSdkClientSite::OnClose(WebKitWebView*, CSdkClientSite* site) { site->Fire({.event = eEventWindowClosing}); }
 
 void CSdkClientSite::OnControlDestroyed(GtkWidget*, CSdkClientSite* site) { site->Detach(); }
 

@@ -144,10 +144,7 @@ void WebView::OnNavigateComplete(const SdkControlEvent& event) {
 
 void WebView::OnDocumentComplete(const SdkControlEvent&) { SetStatusText("Loaded"); }
 
-void WebView::OnWindowClosing(const SdkControlEvent& event) {
-    if (event.cancel) *event.cancel = true;
-    EndDialog(eEndPageClosed);
-}
+void WebView::OnWindowClosing(const SdkControlEvent&) { EndDialog(eEndPageClosed); }
 
 void WebView::OnNavigateError(const SdkControlEvent& event) {
     std::fprintf(stderr, "Browser error: %d\n", event.statusCode);
