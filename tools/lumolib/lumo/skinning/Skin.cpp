@@ -188,6 +188,8 @@ void Skin::Draw(cairo_t* context, Bitmap bitmap, GdkRectangle place, int sourceX
     cairo_translate(context, place.x, place.y);
     cairo_scale(context, double(place.width) / sourceWidth, double(place.height) / Height(bitmap));
     gdk_cairo_set_source_pixbuf(context, m_bitmaps[bitmap], -sourceX, 0);
+    // Stretched edges take their border pixels' colour out to the ends instead of fading there.
+    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
     cairo_paint(context);
     cairo_restore(context);
 }
