@@ -55,6 +55,12 @@ protected:
     std::filesystem::path m_folder;
 };
 
+TEST(SkinFolderTest, SkinComesOnlyFromTheLibrarysOwnFolder) {
+    // These tests carry the library's code in their own program, so its folder is the library's.
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe");
+    EXPECT_EQ(lumo::Skin::DefaultFolder(), (program.parent_path() / "skinresource").string());
+}
+
 TEST_F(SkinTest, LoadsOnlyWithAllTenReadableBitmaps) {
     EXPECT_TRUE(lumo::Skin(m_folder.string()).IsLoaded());
     EXPECT_FALSE(lumo::Skin("").IsLoaded());
