@@ -262,10 +262,10 @@ int StringT<C>::Split(std::vector<StringT>& parts, C separator, bool trim, int m
     int left = maxParts;  // parts still to give; negative: unlimited
     size_type pos = 0;
     for (;;) {
-        // White space before a part is skipped, but never a separator, so two
-        // separating spaces in a row still enclose an empty part.
+        // White space before a part is skipped even when it is the separator,
+        // so blank-separated words may be set apart by any run of blanks.
         if (trim) {
-            while (pos < text.size() && text[pos] != separator && IsCSpace(text[pos])) ++pos;
+            while (pos < text.size() && IsCSpace(text[pos])) ++pos;
         }
         size_type end = left == 1 ? text.size() : std::min(text.find(separator, pos), text.size());
         size_type partEnd = end;

@@ -186,8 +186,12 @@ TEST(StringTTest, Split) {
         {u" a , b , c ", u',', true, 2, {u"a", u"b , c"}},
         {u" \ta b\n ", 0, true, -1, {u"a b"}},
         {u" a,b ", u',', true, 1, {u"a,b"}},
-        // Separating spaces are not trimmed away, so two in a row enclose an empty part.
-        {u"1  2 3", u' ', true, -1, {u"1", u"", u"2", u"3"}},
+        // With trim, a run of blank separators sets two parts apart like one.
+        {u"1  2 3", u' ', true, -1, {u"1", u"2", u"3"}},
+        {u"  x.f 1 2", u' ', true, 2, {u"x.f", u"1 2"}},
+        {u"x.f 1  2", u' ', true, 3, {u"x.f", u"1", u"2"}},
+        // Without trim they still enclose empty parts.
+        {u"1  2", u' ', false, -1, {u"1", u"", u"2"}},
         {u"Stage1-2", u'-', false, -1, {u"Stage1", u"2"}},
     };
     for (const Case& c : cases) {
