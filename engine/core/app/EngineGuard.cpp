@@ -34,8 +34,10 @@ bool EngineManager::InstallFatalHandlers() {
     return true;
 }
 
+// A crash must not leave the mouse held inside a window that is going away.
 bool EngineManager::StartCrashReporting() {
-    TarnEngine::StartCrashReporting(m_usageReport, NativePathOf(GetModuleFolder(false)), m_gameName);
+    TarnEngine::StartCrashReporting(m_usageReport, NativePathOf(GetModuleFolder(false)), m_gameName,
+                                    Platform::ReleaseCursorClip);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/base/StringT.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace TarnEngine {
@@ -34,8 +35,10 @@ void ShowCriticalMessage(uint32_t textId);
 
 // Binds the usage-report library from the program's folder; when it is
 // absent or refuses, installs the engine's own crash handler, whose text
-// names the game. True when the library took over crash reporting.
-bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName);
+// names the game and which calls onCrash (may be null) before its box shows.
+// True when the library took over crash reporting.
+bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName,
+                         std::function<void()> onCrash);
 
 // Shows the out-of-video-memory text, then ends the process at once with
 // kVideoMemoryExitCode; nothing is saved.
