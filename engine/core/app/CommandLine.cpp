@@ -83,8 +83,12 @@ WString CommandLine::GetLeadingWord() const {
     return m_tokens.front();
 }
 
+CommandLine ReadProcessCommandLine(const std::string& bytes) {
+    return CommandLine(FromSystemBytes(bytes), true, u"-lua", true);
+}
+
 const CommandLine& GetCommandLine() {
-    static const CommandLine commandLine(FromUtf8(Platform::GetProcessCommandLine()), true, u"-lua", true);
+    static const CommandLine commandLine = ReadProcessCommandLine(Platform::GetProcessCommandLine());
     return commandLine;
 }
 

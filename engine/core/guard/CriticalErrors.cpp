@@ -32,9 +32,9 @@ void InstallCrashHandler(const WString& gameName, std::function<void()> onCrash)
 
 bool IsRemoteSession() { return false; }
 
-void ShowCriticalMessage(uint32_t textId) {
-    Platform::ShowMessageBox(LoadUtf8(textId), LoadUtf8(kTextCriticalError));
-}
+void ShowCriticalMessage(uint32_t textId) { ShowCriticalText(LoadUtf8(textId)); }
+
+void ShowCriticalText(const std::string& text) { Platform::ShowMessageBox(text, LoadUtf8(kTextCriticalError)); }
 
 bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName,
                          std::function<void()> onCrash) {

@@ -33,6 +33,10 @@ bool IsRemoteSession();
 // stderr, and in a box when a display exists.
 void ShowCriticalMessage(uint32_t textId);
 
+// Shows a text of the program's own making (UTF-8) as ShowCriticalMessage
+// shows the texts of the string table.
+void ShowCriticalText(const std::string& text);
+
 // Binds the usage-report library from the program's folder; when it is
 // absent or refuses, installs the engine's own crash handler, whose text
 // names the game and which calls onCrash (may be null) before its box shows.

@@ -110,5 +110,14 @@ TEST(CommandLineTest, LeadingWordNamesAStageOnlyWhenItIsNotAnOption) {
     EXPECT_EQ(FromProcess(u"Quarnel").GetLeadingWord(), u"");
 }
 
+// Arguments are bytes: one that is not UTF-8 must cost no option, and comes
+// back unchanged on its way to the file system.
+TEST(CommandLineTest, ArgumentThatIsNotUtf8KeepsEveryOption) {
+    const CommandLine line = ReadProcessCommandLine("Quarnel caf\xe9 -windowed -data \xff");
+    EXPECT_TRUE(line.HasOption(u"-windowed"));
+    EXPECT_EQ(line.GetLeadingWord(), u"caf\xDCE9");
+    EXPECT_EQ(ToSystemBytes(line.GetOptionValue(u"-data")), "\xff");
+}
+
 }  // namespace
 }  // namespace TarnEngine

@@ -438,3 +438,27 @@ TEST(StringTTest, StringsHashAndKeepStandardValueSemantics) {
     EXPECT_EQ(joined, u"ab");
     EXPECT_EQ(copy.Left(2), joined);
 }
+
+TEST(StringTTest, SystemBytesComeBackExactlyWhetherOrNotTheyAreUtf8) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"plain", "caf\xc3\xa9", u"caf\u00E9"},
+        {"a Windows-1252 byte", "caf\xe9", u"caf\xDCE9"},
+        {"a cut sequence", "a\xe2\x82", u"a\xDCE2\xDC82"},
+        {"an overlong form", "\xc0\xaf", u"\xDCC0\xDCAF"},
+        {"an encoded surrogate", "\xed\xa0\x80", u"\xDCED\xDCA0\xDC80"},
+        {"valid after invalid", "\xff\xf0\x9f\x98\x80", u"\xDCFF\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WString text = FromSystemBytes(c.bytes);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(ToSystemBytes(text), c.bytes);
+    }
+    // Lone surrogates that stand for no byte cannot go out as themselves.
+    EXPECT_EQ(ToSystemBytes(u"a\xD800" u"b\xDC10"), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
+}
