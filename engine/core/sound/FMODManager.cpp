@@ -29,13 +29,12 @@ struct SoundConsoleAction {
     WString (*run)(FMODManager& sounds, const std::vector<WString>& parts);
 };
 
+// On the terminal as well as in the log, where the player who wonders about
+// the silence looks.
 void LogSoundOff(const std::string& reason) {
-    const WString line = u"Sound is off: " + FromUtf8(reason);
-    if (ILogger* logger = ILogger::GetInstance()) {
-        logger->WriteText(kLogAudio, __FILE__, __LINE__, line);
-    } else {
-        std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
-    }
+    const std::string line = "Sound is off: " + reason;
+    std::fprintf(stderr, "sound: %s\n", line.c_str());
+    if (ILogger* logger = ILogger::GetInstance()) logger->WriteText(kLogAudio, __FILE__, __LINE__, FromSystemBytes(line));
 }
 
 WString NoGroup(const WString& soundClass) { return WString::Format(u"Sound group %s doesn't exist.", soundClass); }

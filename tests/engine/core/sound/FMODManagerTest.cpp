@@ -27,8 +27,12 @@ TEST_F(SoundManagerTest, WithoutAnOutputSoundIsOffWithOneLogLineSayingWhy) {
     logger.SetOutput([&lines](int32_t, std::u16string_view line) { lines.emplace_back(line); });
 
     FMODManager manager;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(manager.Initialize(4));
+    const std::string printed = testing::internal::GetCapturedStderr();
 
+    EXPECT_EQ(printed.rfind("sound: Sound is off: ", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     ASSERT_EQ(lines.size(), 1u);
     const std::string line = ToUtf8(WString(lines[0]));
     EXPECT_NE(line.find("Sound is off: "), std::string::npos) << line;

@@ -65,6 +65,20 @@ protected:
     }
 
     uint32_t LiveObjects() const { return script.LiveObjects(); }
+
+    // One pixel of a texture, read through a lock.
+    static uint32_t TexturePixel(IResourceTexture& texture, int x, int y) {
+        uint8_t* bits = nullptr;
+        int pitch = 0;
+        if (!texture.LockRect(bits, pitch, true)) {
+            ADD_FAILURE() << "the texture does not lock";
+            return 0;
+        }
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
+        texture.UnlockRect();
+        return pixel;
+    }
 };
 
 // ---- Sizes ----
@@ -415,15 +429,8 @@ TEST_F(D3DResourcesTest, MaskedDrawingInsideATargetKeepsToTheMaskWhateverWasAske
             target->EndRender();
         });
         target->CopyToTexture(copy.Get());
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        ASSERT_TRUE(copy->LockRect(bits, pitch, true));
-        uint32_t inside = 0, outside = 0;
-        std::memcpy(&inside, bits + 4 * pitch + 1 * 4, 4);
-        std::memcpy(&outside, bits + 4 * pitch + 6 * 4, 4);
-        copy->UnlockRect();
-        EXPECT_EQ(inside, kBlue);
-        EXPECT_EQ(outside, kGreen);
+        EXPECT_EQ(TexturePixel(*copy, 1, 4), kBlue) << "inside the mask";
+        EXPECT_EQ(TexturePixel(*copy, 6, 4), kGreen) << "outside the mask";
     }
 }
 
@@ -465,15 +472,8 @@ TEST_F(D3DResourcesTest, UntransformedVerticesWithoutTransformsArePixels) {
     const TestSupport::Image window = ReadBackBuffer();
     EXPECT_EQ(window.At(3, 3), kWhite);
     EXPECT_EQ(window.At(7, 3), 0xFF000000u);
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(copy->LockRect(bits, pitch, true));
-    uint32_t inside = 0, outside = 0;
-    std::memcpy(&inside, bits + 3 * pitch + 3 * 4, 4);
-    std::memcpy(&outside, bits + 3 * pitch + 7 * 4, 4);
-    copy->UnlockRect();
-    EXPECT_EQ(inside, kWhite);
-    EXPECT_EQ(outside, 0u);
+    EXPECT_EQ(TexturePixel(*copy, 3, 3), kWhite);
+    EXPECT_EQ(TexturePixel(*copy, 7, 3), 0u);
 }
 
 TEST_F(D3DResourcesTest, WorldViewAndProjectionPlaceUntransformedVertices) {
