@@ -11,6 +11,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
+#include "engine/core/guard/CriticalErrors.h"
 #include "engine/core/log/ILogger.h"
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/resource/ResourceCache.h"
@@ -92,8 +93,12 @@ bool EngineManager::EnterWorkingFolder() {
     } else if (!m_params.dataFolder.empty()) {
         folder = m_params.dataFolder;
     }
-    Platform::SetCurrentFolder(NativePathOf(folder));
-    return true;
+    // Without its folder the game would run without its data.
+    const std::string native = NativePathOf(folder);
+    std::string reason = "the folder is unknown";
+    if (!native.empty() && Platform::SetCurrentFolder(native, &reason)) return true;
+    ShowCriticalText("The game's folder \"" + native + "\" cannot be entered: " + reason);
+    return false;
 }
 
 bool EngineManager::CreateXmlCache() {

@@ -242,6 +242,20 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
     }
 }
 
+// Without its folder the game would run silently without its data.
+TEST_F(EngineManagerTest, FolderThatCannotBeEnteredStopsStartUpWithItsMessage) {
+    STarnGameInitParams params = TestParams();
+    params.dataFolder = FixtureFolder("no such folder");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(engine.Initialize(params, &game));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("The game's folder \""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("no such folder\" cannot be entered: No such file or directory"), std::string::npos)
+        << printed;
+    EXPECT_TRUE(observer.steps.empty());
+    EXPECT_TRUE(game.calls.empty());
+}
+
 TEST_F(EngineManagerTest, GameRefusingToStartFailsTheRun) {
     game.startResult = false;
     EXPECT_FALSE(engine.Run(TestParams(), &game));
