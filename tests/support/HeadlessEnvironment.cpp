@@ -15,7 +15,12 @@ namespace {
 
 }  // namespace
 
-// Under a real display SDL links its input-method support over D-Bus, and
-// libdbus keeps buffers that the leak checker cannot trace back; they are
-// the library's, not the engine's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Third-party caches the leak checker cannot trace back to us; their stacks
+// hold no frame of ours. Under a real display SDL links its input-method
+// support over D-Bus, and libdbus keeps buffers; fontconfig and JavaScriptCore
+// (the connect library's browser dialog) keep caches for the process's life.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n";
+}
