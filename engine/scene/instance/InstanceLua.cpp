@@ -5,6 +5,16 @@
 
 namespace TarnEngine {
 
+namespace {
+
+// Deletion takes no argument from scripts: the removal is always deferred.
+int DeleteLua(lua_State* L) {
+    if (Instance_Base* node = GetLuaObject<Instance_Base>(L, 1).Get()) node->Delete();
+    return 0;
+}
+
+}  // namespace
+
 void Instance_Base::RegisterLua() {
     LuaClassInfo info(LuaClassName(), "Instance_Base", lua::EngineState());
     info.AddParent(LuaSubclass::LuaClassName());
@@ -20,7 +30,7 @@ void Instance_Base::RegisterLua() {
     info.AddMethod("SetVisible", &lua::MethodThunk<&Instance_Base::SetVisible>);
     info.AddMethod("GetVisible", &lua::MethodThunk<&Instance_Base::GetVisible>);
     info.AddMethod("GetName", &lua::MethodThunk<&Instance_Base::GetName>);
-    info.AddMethod("Delete", &lua::MethodThunk<&Instance_Base::Delete>);
+    info.AddMethod("Delete", &DeleteLua);
     info.AddMethod("MoveToFront", &lua::MethodThunk<&Instance_Base::MoveToFront>);
     info.AddMethod("MoveToBack", &lua::MethodThunk<&Instance_Base::MoveToBack>);
     info.SetConstructor(&lua::ConstructorThunk<Instance_Base>);
