@@ -46,7 +46,9 @@ std::string Line(float from, float to, float length) {
     return text.str();
 }
 
+// Seeding mixes into the words already there, so the generator starts empty.
 void SeedRandom() {
+    RandomGenerator::Global() = RandomGenerator();
     Platform::CrtSrand(1);
     RandomGenerator::Global().Seed();
 }
