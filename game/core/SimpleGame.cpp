@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/CRandom.h"
+#include "engine/scene/ui/UserInterface.h"
 
 using namespace TarnEngine;
 
@@ -22,14 +23,18 @@ SimpleGame::SimpleGame() = default;
 SimpleGame::~SimpleGame() = default;
 
 // Every run plays differently: the C run time's generator starts from the clock.
+// The menu package is loaded and its movie shown on the root.
 bool SimpleGame::Start() {
     Platform::CrtSrand(CurrentTimeSeconds());
+    if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"main_menu", true, false);
+    if (Instance_Movie* root = GetUIRoot().Get()) root->CreateInstance(u"main_menu", u"main_menu");
     return true;
 }
 
 // The start-up scripts run once the engine's globals and the console exist;
 // a script that fails is skipped and the game goes on without it.
 bool SimpleGame::LoadData() {
+    if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"data", true, false);
     if (LuaMgr* lua = LuaMgr::GetInstance()) lua->IncludeScriptFolder(u"startup");
     return true;
 }

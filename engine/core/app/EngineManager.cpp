@@ -23,6 +23,7 @@
 #include "engine/platform/FileIo.h"
 #include "engine/platform/SingleInstance.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ui/UserInterface.h"
 
 namespace TarnEngine {
 
@@ -41,6 +42,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::Preferences, &EngineManager::LoadPreferences},
     {StartupStep::LuaManager, &EngineManager::CreateLuaManager},
     {StartupStep::Console, &EngineManager::CreateConsole},
+    {StartupStep::UserInterface, &EngineManager::CreateUserInterface},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
@@ -135,6 +137,13 @@ bool EngineManager::CreateLuaManager() {
 bool EngineManager::CreateConsole() {
     m_console = new Console;
     m_luaMgr->RegisterConsoleFunctions(*m_console);
+    return true;
+}
+
+// Empty movies and movies whose definition names no class are of the
+// start-up record's class when it gives one.
+bool EngineManager::CreateUserInterface() {
+    m_userInterface = new UserInterface(DynamicCast<RInstanceClass>(const_cast<RClass*>(m_params.defaultInstanceClass)));
     return true;
 }
 
@@ -261,6 +270,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 // Services go in a fixed order: each may still use those created before it.
 void EngineManager::Shutdown() {
     DestroyService(m_stringTable, EngineService::StringTable);
+    DestroyService(m_userInterface, EngineService::UserInterface);
     // No Lua-visible object may outlive the Lua state.
     DestroyService(m_console, EngineService::Console);
     DestroyService(m_luaMgr, EngineService::LuaManager);

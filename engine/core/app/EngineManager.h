@@ -37,6 +37,7 @@ class Renderer;
 class TimeManager;
 class TimerInstanceList;
 class TimerScheduler;
+class UserInterface;
 
 // The game as the engine drives it. The engine never owns or deletes the game.
 class ITarnGame {
@@ -95,6 +96,7 @@ enum class StartupStep : uint8_t {
     Preferences,     // the preference store, "System.prefs" and the display override
     LuaManager,      // the Lua state with every class and global
     Console,         // with the Lua manager's console functions
+    UserInterface,   // the definition library and the root movie
     MainWindow,      // created, placed, shown; full screen locked when it does not fit
     FrameClock,
     ResourceCache,
@@ -112,6 +114,7 @@ enum class StartupStep : uint8_t {
 // What shutdown destroys, in the order it destroys them.
 enum class EngineService : uint8_t {
     StringTable,
+    UserInterface,
     Console,
     LuaManager,
     FrameClock,
@@ -155,6 +158,14 @@ public:
     void Exit();
     // Destroys whatever services exist, in a fixed order; safe after a partial start-up.
     void Shutdown();
+
+    // Mounts the package's archive (the name, or the name and ".dat" when it
+    // has no '.') and folder once, then imports the definition libraries its
+    // "_libraries.xml" lists and applies its meta documents; "input" and
+    // "data" make the sound manager re-read its definitions first. False
+    // when there is no library list or the import failed. Lives with the
+    // scene's packages.
+    bool LoadPackage(const WString& name, bool resolveReferences, bool mountOnly);
 
     // Ends the message loop after its current pass.
     void Quit();
@@ -253,6 +264,7 @@ private:
     bool CreateStringTable();
     bool CreateLuaManager();
     bool CreateConsole();
+    bool CreateUserInterface();
     bool CreateMainWindow();
     bool CreateFrameClock();
     bool CreateResourceCache();
@@ -290,6 +302,7 @@ private:
     Renderer* m_renderer = nullptr;
     ISoundManager* m_soundManager = nullptr;
     LuaMgr* m_luaMgr = nullptr;
+    UserInterface* m_userInterface = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     StringTable* m_stringTable = nullptr;

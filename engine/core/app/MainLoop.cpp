@@ -11,6 +11,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ui/UserInterface.h"
 
 namespace TarnEngine {
 namespace {
@@ -84,6 +85,7 @@ void EngineManager::Update(bool fullStep) {
     if (fullStep) m_timeManager->UpdateChannel(GAME_TIME);
     m_timeManager->UpdateChannel(SYSTEM_TIME);
     m_timerScheduler->Update(SYSTEM_TIME);
+    if (m_userInterface) m_userInterface->Update(m_timeManager->GetChannelDeltaSeconds(SYSTEM_TIME));
     if (fullStep) {
         m_timerScheduler->Update(GAME_TIME);
         m_game->OnFrame();
@@ -93,6 +95,7 @@ void EngineManager::Update(bool fullStep) {
 
 void EngineManager::Draw() {
     if (!m_renderer || !m_renderer->BeginFrame()) return;
+    if (m_userInterface) m_userInterface->Render();
     m_renderer->EndFrame();
     if (m_observer) m_observer->OnFrameDrawn();
 }

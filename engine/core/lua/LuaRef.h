@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/base/Referenced.h"
+#include "engine/core/base/StringT.h"
 #include "engine/core/lua/LuaState.h"
 
 namespace TarnEngine {
@@ -128,6 +129,19 @@ public:
     bool CallMethod(const char* name, int32_t value) const {
         return Call(name, [value](lua_State* L) {
             lua_pushinteger(L, value);
+            return 1;
+        });
+    }
+    bool CallMethod(const char* name, float value) const {
+        return Call(name, [value](lua_State* L) {
+            lua_pushnumber(L, value);
+            return 1;
+        });
+    }
+    // The text goes to Lua as it stands (callers convert to UTF-8).
+    bool CallMethod(const char* name, const AString& text) const {
+        return Call(name, [&text](lua_State* L) {
+            lua_pushlstring(L, text.data(), text.size());
             return 1;
         });
     }
