@@ -2,6 +2,8 @@
 
 #include "engine/core/config/XmlDocumentCache.h"
 #include "engine/platform/Cp1252.h"
+#include "engine/scene/movie/ParticleEffectProvider.h"
+#include "engine/scene/particles/Instance_Effect.h"
 #include "engine/scene/particles/ParticleSystem.h"
 
 namespace TarnEngine::Effects {
@@ -15,9 +17,40 @@ WString LowerCased(WString name) {
 
 }  // namespace
 
-EffectTemplateLibrary::EffectTemplateLibrary() = default;
+// Effect nodes for the movies: a started clone of the named effect, loaded on first use.
+class EffectTemplateLibrary::MovieEffects : public IParticleEffectProvider {
+public:
+    explicit MovieEffects(EffectTemplateLibrary& library) : m_library(library) {}
 
-EffectTemplateLibrary::~EffectTemplateLibrary() = default;
+    Ref<Instance_Base> CreateEffect(const WString& effectName) override {
+        if (!m_library.HasEffect(effectName) && !m_library.LoadEffect(effectName, false)) return {};
+        std::unique_ptr<ParticleSystem> system = m_library.CreateEffect(effectName);
+        if (!system) return {};
+        Ref<Instance_Effect> effect(new Instance_Effect);
+        effect->SetEffect(std::move(system));
+        effect->GetEffect()->AutoEmit();
+        return Ref<Instance_Base>(effect.Get());
+    }
+
+    void Hold(Instance_Base& effect) override {
+        if (auto* node = DynamicCast<Instance_Effect>(&effect)) node->SetPaused(true);
+    }
+
+    void HoldFor(Instance_Base& effect, float seconds) override {
+        if (auto* node = DynamicCast<Instance_Effect>(&effect)) node->PauseFor(seconds);
+    }
+
+private:
+    EffectTemplateLibrary& m_library;
+};
+
+EffectTemplateLibrary::EffectTemplateLibrary() : m_movieEffects(std::make_unique<MovieEffects>(*this)) {
+    SetParticleEffectProvider(m_movieEffects.get());
+}
+
+EffectTemplateLibrary::~EffectTemplateLibrary() {
+    if (GetParticleEffectProvider() == m_movieEffects.get()) SetParticleEffectProvider(nullptr);
+}
 
 bool EffectTemplateLibrary::HasEffect(const WString& name) const { return m_effects.contains(LowerCased(name)); }
 

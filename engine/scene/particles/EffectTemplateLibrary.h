@@ -2,7 +2,8 @@
 // The effect template library: loads each effect file "effects\\<name>.xml"
 // once into a prototype particle system and hands out independent clones of
 // it, one per effect instance. Prototypes never run. A global service,
-// created last at start-up.
+// created last at start-up; while it exists, movies make their particle-effect
+// children through it.
 
 #include <map>
 #include <memory>
@@ -34,7 +35,10 @@ public:
     void SetReducedRate(bool reduced) { m_reducedRate = reduced; }
 
 private:
+    class MovieEffects;
+
     std::map<WString, std::unique_ptr<ParticleSystem>> m_effects;
+    std::unique_ptr<MovieEffects> m_movieEffects;
     bool m_reducedRate = false;
 };
 

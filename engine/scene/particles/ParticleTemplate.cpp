@@ -40,8 +40,6 @@ void ParticleTemplate::ReleaseParticles() {
     }
 }
 
-void ParticleTemplate::AddImage(const WString&) {}
-
 RPfxActionBase* ParticleTemplate::FindAction(const WString& label) const {
     for (RPfxActionBase* action : m_actions) {
         const WString& own = action->GetLabel();
