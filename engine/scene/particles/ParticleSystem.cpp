@@ -48,7 +48,7 @@ ParticleTemplate* ParticleSystem::FindTemplate(const WString& name) const {
 }
 
 Particle* ParticleSystem::AllocateParticle(float lifetime, Particle* parent) {
-    if (m_liveCount >= kMaxLiveParticles) return nullptr;
+    if (IsFull()) return nullptr;
     Particle* particle;
     if (!m_freeParticles.empty()) {
         particle = m_freeParticles.back();

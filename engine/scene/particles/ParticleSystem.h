@@ -236,6 +236,11 @@ public:
         m_targetY = y;
     }
     int32_t GetLiveCount() const { return m_liveCount; }
+    // The live limit is reached: spawning fails until particles die.
+    bool IsFull() const { return m_liveCount >= kMaxLiveParticles; }
+    // Whether a spawn now would be accepted: the system is not full and
+    // spawns are not nested too deep.
+    bool CanSpawn() const { return !IsFull() && m_spawnDepth < kMaxSpawnDepth; }
     const std::vector<std::unique_ptr<ParticleTemplate>>& GetTemplates() const { return m_templates; }
 
     // Moves the templates emitted by the "emitter" template behind the others.

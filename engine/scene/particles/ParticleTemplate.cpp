@@ -49,7 +49,7 @@ RPfxActionBase* ParticleTemplate::FindAction(const WString& label) const {
 }
 
 Particle* ParticleTemplate::SpawnParticle(Particle* parent, float dt) {
-    if (m_phases.empty() || m_system->m_spawnDepth >= ParticleSystem::kMaxSpawnDepth) return nullptr;
+    if (m_phases.empty() || !m_system->CanSpawn()) return nullptr;
     SpawnDepth depth(m_system->m_spawnDepth);
     Particle* particle = m_system->AllocateParticle(m_lifetime, parent);
     if (!particle) return nullptr;

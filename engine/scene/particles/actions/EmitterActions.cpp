@@ -69,9 +69,11 @@ void RPfxStreamEmitterAction::Update(Particle& particle, float time, float dt) {
     if (!(rate >= 0.00001f)) return;
     ParticleActionState* next = type->GetSystem()->GetActionState(&particle, this, 0, particle.age);
     int32_t budget = kMaxEmissionsPerUpdate;
+    const ParticleSystem& system = *type->GetSystem();
     RunEmissionClock(next->value, particle.age, 1.0f / rate, budget, [&] {
         --budget;
-        type->SpawnParticle(&particle, dt);
+        if (system.CanSpawn()) type->SpawnParticle(&particle, dt);
+        if (!system.CanSpawn()) budget = 0;
     });
 }
 
@@ -101,10 +103,11 @@ void RPfxExplosionEmitterAction::Update(Particle& particle, float time, float dt
     const float interval = m_interval.Evaluate(time);
     ParticleActionState* next = type->GetSystem()->GetActionState(&particle, this, 0, particle.age);
     int32_t budget = kMaxEmissionsPerUpdate;
+    const ParticleSystem& system = *type->GetSystem();
     RunEmissionClock(next->value, particle.age, interval, budget, [&] {
         const int32_t count = std::min(RandomIntRange(m_minParticles, m_maxParticles), budget);
-        for (int32_t i = 0; i < count; ++i) type->SpawnParticle(&particle, dt);
-        budget -= std::max(count, 1);
+        for (int32_t i = 0; i < count && system.CanSpawn(); ++i) type->SpawnParticle(&particle, dt);
+        budget = system.CanSpawn() ? budget - std::max(count, 1) : 0;
     });
 }
 

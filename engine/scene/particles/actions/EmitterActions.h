@@ -14,7 +14,8 @@ namespace TarnEngine::Effects {
 
 // More emissions than this in one update of one particle are dropped and the
 // emission clock moves up to the particle's age, so a flood of emissions or a
-// clock that cannot advance never stalls the frame.
+// clock that cannot advance never stalls the frame. A system that refuses
+// spawns (full, or nested too deep) ends the update's emissions the same way.
 inline constexpr int32_t kMaxEmissionsPerUpdate = 1 << 14;
 
 // Emits particles of the named template at a rate per second.
