@@ -115,7 +115,7 @@ def movies():
         movie("lamp", 30, 30, [("lit", 12)],
               [(0, "play", None), (12, "gotoAndStop", 12), (20, "gotoLabelAndStop", "lit")],
               [track("library", "glow", 1, 0, 30, grow, regx=8, regy=8, definition="spark")]),
-        movie("spark", 16, 30, [], [(0, "play", None), (15, "deleteSelf", None)],
+        movie("sparkle", 16, 30, [], [(0, "play", None), (15, "deleteSelf", None)],
               [track("library", "dot", 1, 0, 16, rise, regx=8, regy=8, definition="spark")]),
         movie(PACKAGE, 120, 30, [("intro", 0), ("loop", 30)],
               [(0, "play", None), (119, "gotoLabelAndPlay", "loop")],
@@ -126,7 +126,7 @@ def movies():
                   track("library", "spinner", 4, 0, 120, [frame(480, 360, tween=0)], definition="spinner"),
                   track("library", "banner", 2, 30, 120, [frame(0, 0, tween=0)], definition="banner"),
                   track("library", "lamp", 5, 10, 120, [frame(900, 80, tween=0)], definition="lamp"),
-                  track("library", "spark", 6, 45, 90, [frame(200, 300, tween=0)], definition="spark",
+                  track("library", "sparkle", 6, 45, 90, [frame(200, 300, tween=0)], definition="sparkle",
                         userdata="rises and fades"),
                   track("text", "title", 7, 0, 120, [frame(312, 180, tween=0)],
                         text="Quarnel\\nscene demo", face="DejaVuSans", size=32, color="0xFFFFFF",
@@ -165,7 +165,7 @@ META = """<Meta>
       <SoundEffectNugget><EventName>screen_open</EventName><SoundName>button_click</SoundName></SoundEffectNugget>
     </Nuggets>
   </Definition>
-  <Definition name="spark">
+  <Definition name="sparkle">
     <Nuggets>
       <MaterialNugget><Material>Additive</Material></MaterialNugget>
     </Nuggets>

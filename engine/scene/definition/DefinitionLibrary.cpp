@@ -64,7 +64,7 @@ bool DefinitionLibrary::ImportLibraries(XmlDocumentCache& documents, const XmlNo
                 LogConfig("definition file cannot be read", file);
                 return false;
             }
-            if (!ImportDefinitionFile(*root, nullptr, false, newCount, existingCount)) return false;
+            if (!ImportDefinitionFile(*root, console, false, newCount, existingCount)) return false;
         }
     }
     if (checkReferences && !CheckReferences()) {

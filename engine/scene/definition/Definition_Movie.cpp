@@ -16,6 +16,13 @@ float Lerp(float t, float from, float to) { return (1.0f - t) * from + t * to; }
 
 }  // namespace
 
+const MovieFrameRecord* MovieChildTrack::RecordAt(int64_t k) const {
+    if (k < 0 || k >= static_cast<int64_t>(recordCount) || recordRuns.empty()) return nullptr;
+    auto run = std::upper_bound(recordRuns.begin(), recordRuns.end(), static_cast<uint32_t>(k),
+                                [](uint32_t index, const auto& entry) { return index < entry.first; });
+    return &std::prev(run)->second;
+}
+
 void Definition_Movie::SetTextTrackFactory(TextTrackFactory factory) { g_textTrackFactory = factory; }
 
 uint32_t LerpColor(float t, uint32_t from, uint32_t to) {
@@ -92,9 +99,9 @@ void Definition_Movie::ApplyChildFrame(int32_t frame, const WeakRef<Instance_Bas
     Instance_Base* node = child.Get();
     const MovieChildTrack* track = node ? GetTrack(node->GetTimelineTrack()) : nullptr;
     if (!track) return;
-    const int64_t k = static_cast<int64_t>(frame) - track->create;
-    if (k < 0 || static_cast<size_t>(k) >= track->records.size()) return;
-    const MovieFrameRecord& record = track->records[k];
+    const MovieFrameRecord* found = track->RecordAt(static_cast<int64_t>(frame) - track->create);
+    if (!found) return;
+    const MovieFrameRecord& record = *found;
     const uint32_t locks = node->GetTimelineLocks();
     if (!(locks & kLockPosition)) node->SetPosition(record.x, record.y);
     if (!(locks & kLockScale)) node->SetScale(record.scaleX, record.scaleY);
@@ -112,12 +119,12 @@ void Definition_Movie::TweenChild(int32_t frame, const WeakRef<Instance_Base>& c
     const MovieChildTrack* track = GetTrack(node->GetTimelineTrack());
     if (!track) return;
     const int64_t k = static_cast<int64_t>(frame) - track->create;
-    if (k < 0 || static_cast<uint64_t>(k) + 1 >= m_length || static_cast<size_t>(k) + 1 >= track->records.size()) {
-        return;
-    }
-    const MovieFrameRecord& a = track->records[k];
-    const MovieFrameRecord& b = track->records[k + 1];
-    if (!a.tween) return;
+    if (k < 0 || static_cast<uint64_t>(k) + 1 >= m_length) return;
+    const MovieFrameRecord* from = track->RecordAt(k);
+    const MovieFrameRecord* to = track->RecordAt(k + 1);
+    if (!from || !to || !from->tween) return;
+    const MovieFrameRecord& a = *from;
+    const MovieFrameRecord& b = *to;
     const uint32_t locks = node->GetTimelineLocks();
     if (!(locks & kLockPosition)) node->SetPosition(Lerp(t, a.x, b.x), Lerp(t, a.y, b.y));
     if (!(locks & kLockScale)) node->SetScale(Lerp(t, a.scaleX, b.scaleX), Lerp(t, a.scaleY, b.scaleY));

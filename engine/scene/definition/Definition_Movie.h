@@ -78,11 +78,17 @@ struct MovieChildTrack {
     uint32_t death = 0;  // exclusive
     float registrationX = 0.0f;
     float registrationY = 0.0f;
-    std::vector<MovieFrameRecord> records;  // record k is frame create + k
+    // Record k describes frame create + k. Frame elements fill runs of
+    // equal records, so the track keeps one entry per run.
+    std::vector<std::pair<uint32_t, MovieFrameRecord>> recordRuns;  // first record of the run, its record
+    uint32_t recordCount = 0;
     int32_t trackIndex = 0;
     MovieTextStyle text;
     WString userData;
     NuggetList nuggets;
+
+    // Record k, or null past the last record.
+    const MovieFrameRecord* RecordAt(int64_t k) const;
 
     bool Spans(int32_t frame) const {
         return frame >= 0 && static_cast<uint32_t>(frame) >= create && static_cast<uint32_t>(frame) < death;

@@ -16,10 +16,6 @@ namespace TarnEngine {
 
 namespace {
 
-// One movie may not hold more frame records than this over all its tracks:
-// larger files are refused rather than allocated.
-constexpr uint64_t kMaxRecordsPerMovie = 1u << 20;
-
 struct EventWord {
     const char16_t* word;
     int32_t action;
@@ -178,13 +174,10 @@ private:
     bool ReadTracks() {
         const std::vector<const XmlNode*> instances = Children(u"Instance");
         m_movie.m_tracks.reserve(instances.size());
-        uint64_t records = 0;
         for (size_t i = 0; i < instances.size(); ++i) {
             MovieChildTrack track;
             track.trackIndex = static_cast<int32_t>(i);
             if (!ReadTrack(*instances[i], track)) return false;
-            records += track.records.size();
-            if (records > kMaxRecordsPerMovie) return m_refuse(u"Instance " + track.instanceName, "too many frames");
             m_movie.m_tracks.push_back(std::move(track));
         }
         return true;
@@ -251,7 +244,10 @@ private:
     }
 
     // Frame elements fill records in order; the last (or one whose length is
-    // not positive) fills all that remain.
+    // not positive) fills all that remain. Only the records of the track's
+    // span (and the one a tween blends towards) are ever read, and equal
+    // records are kept as one run, so a long movie costs no more memory
+    // than its Frame elements.
     bool ReadRecords(const XmlNode& node, MovieChildTrack& track) {
         const WString what = u"Instance " + track.instanceName;
         std::vector<const XmlNode*> frames;
@@ -259,29 +255,18 @@ private:
             if (child->GetName() == u"Frame") frames.push_back(child.get());
         }
         if (frames.empty()) return m_refuse(what, "has no Frame element");
-        // Only the records of the track's span (and the one a tween blends
-        // towards) are ever read.
         const uint64_t span = track.death > track.create ? uint64_t(track.death) - track.create + 1 : 0;
-        const uint64_t count = std::min<uint64_t>(m_movie.m_length, span);
-        if (count > kMaxRecordsPerMovie) return m_refuse(what, "too many frames");
-        track.records.resize(static_cast<size_t>(count));
-        size_t frameIndex = 0;
-        int32_t left = 0;
-        MovieFrameRecord current;
-        bool haveCurrent = false;
-        for (size_t k = 0; k < count; ++k) {
-            if (!haveCurrent || (left == 0 && frameIndex < frames.size())) {
-                const XmlNode& frame = *frames[std::min(frameIndex, frames.size() - 1)];
-                if (!ReadRecord(frame, track.kind == kTrackText, current)) {
-                    return m_refuse(what, "a Frame needs a \"transform\" of six numbers");
-                }
-                haveCurrent = true;
-                left = frame.GetAttributeInt(u"length", 1);
-                if (frameIndex + 1 >= frames.size() || left <= 0) left = -1;
-                ++frameIndex;
+        track.recordCount = static_cast<uint32_t>(std::min<uint64_t>(m_movie.m_length, span));
+        uint64_t next = 0;
+        for (size_t i = 0; i < frames.size() && next < track.recordCount; ++i) {
+            MovieFrameRecord record;
+            if (!ReadRecord(*frames[i], track.kind == kTrackText, record)) {
+                return m_refuse(what, "a Frame needs a \"transform\" of six numbers");
             }
-            track.records[k] = current;
-            if (left > 0) --left;
+            track.recordRuns.emplace_back(static_cast<uint32_t>(next), record);
+            const int32_t length = frames[i]->GetAttributeInt(u"length", 1);
+            if (length <= 0) break;
+            next += static_cast<uint64_t>(length);
         }
         return true;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/base/Random.h"
 #include "engine/core/config/XmlNode.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/Preprocessor.h"
 #include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/movie/Instance_Movie.h"
 #include "engine/scene/movie/ParticleEffectProvider.h"
@@ -23,6 +24,9 @@ TARN_IMPLEMENT_CLASS(RLuaClassNugget, RNuggetBase)
 namespace {
 
 VideoNuggetApplier g_videoApplier = nullptr;
+
+const ScriptConstant hitTestConstants[] = {
+    {"HTT_All", HTT_All}, {"HTT_NonAlpha", HTT_NonAlpha}, {"HTT_None", HTT_None}, {"HTT_COUNT", HTT_COUNT}};
 
 WString ChildText(const XmlNode& element, const char16_t* name) { return element.GetNodeValue(name); }
 

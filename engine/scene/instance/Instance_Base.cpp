@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/console/Console.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/math/Rect.h"
 #include "engine/scene/movie/Instance_Movie.h"
 #include "engine/scene/ui/UserInterface.h"
 
@@ -21,6 +23,13 @@ Instance_Movie* PlacedParent(const Instance_Base& node) {
     if (!parent) return nullptr;
     const auto& order = parent->GetRenderOrder();
     return std::find(order.begin(), order.end(), &node) != order.end() ? parent : nullptr;
+}
+
+// The axis-aligned box of the four corners.
+RectF BoxAround(const TPoint<float> (&corners)[4]) {
+    RectF box(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const TPoint<float>& corner : corners) box.Extend(corner);
+    return box;
 }
 
 void TransformInPlace(float& x, float& y, const Matrix3& matrix) {
@@ -137,14 +146,11 @@ void Instance_Base::GetBounds(float& left, float& top, float& right, float& bott
             for (Point& corner : corners) parent->LocalToGlobal(corner.x, corner.y);
         }
     }
-    left = right = corners[0].x;
-    top = bottom = corners[0].y;
-    for (const Point& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-    }
+    const RectF box = BoxAround(corners);
+    left = box.left;
+    top = box.top;
+    right = box.right;
+    bottom = box.bottom;
 }
 
 float Instance_Base::GetWidth(bool global) {
@@ -263,14 +269,8 @@ WeakRef<Instance_Base> Instance_Base::HitTestRecursive(float x, float y, bool bo
                                                        HitList* list) {
     if (honourInput && !m_inputEnabled) return {};
     UpdateBounds();
-    float minX = m_corners[0].x, maxX = m_corners[0].x, minY = m_corners[0].y, maxY = m_corners[0].y;
-    for (const Point& corner : m_corners) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
-    if (!(minX <= x && x < maxX && minY <= y && y < maxY)) return {};
+    const RectF box = BoxAround(m_corners);
+    if (!(box.left <= x && x < box.right && box.top <= y && y < box.bottom)) return {};
     m_inHitList = false;
     Matrix3 inverse;
     // A node that cannot be inverted (scale 0) has no content to hit.
@@ -383,16 +383,31 @@ void Instance_Base::CopyFrom(const WeakRef<Instance_Base>& source) {
     InvalidateAncestors();
 }
 
+void Instance_Base::Inspect(Console& console) {
+    WString path;
+    for (Instance_Movie* parent = m_parent.Get(); parent; parent = parent->m_parent.Get()) {
+        path = parent->GetName() + u"." + path;
+    }
+    WString line = u"-={" + path + m_name + u"}=-";
+    // Every scene class is created by name; only such classes are named.
+    if (const RClass* cls = DynamicCast<RInstanceClass>(GetClass())) line += u" (" + AnsiToWide(cls->GetName()) + u")";
+    console.Print(line);
+    float left, top, right, bottom;
+    GetBounds(left, top, right, bottom, true);
+    console.Print(WString::Format(u"A: %.2f P: %.1f %.1f S: %.2f %.2f R: %.3f @ %.1f,%.1f x %.1f,%.1f", m_opacity, m_x,
+                                  m_y, m_scaleX, m_scaleY, m_rotation, left, top, right, bottom));
+    const Point mouse = GetLocalMousePosition();
+    console.Print(WString::Format(u"M: %.2f, %.2f", mouse.x, mouse.y));
+}
+
 bool Instance_Base::IsParticleEffect() const {
     const RClass* effect = RClass::FindClass("Instance_Effect");
     return effect && RObject::IsKindOf(effect);
 }
 
-bool Instance_Base::CreateLuaTable(const char* className) { return LuaSubclass::CreateLuaTable(className); }
-
 int Instance_Base::PushLua(lua_State* L) {
     if (!L) return 0;
-    if (!HasTable()) LuaSubclass::CreateLuaTable(nullptr);
+    if (!HasTable()) CreateLuaTable(nullptr);
     if (PushTable()) return 1;
     lua_pushnil(L);
     return 1;

@@ -24,6 +24,7 @@
 
 namespace TarnEngine {
 
+class Console;
 class Instance_Movie;
 
 // Movies gathered by one hit test: innermost first, topmost first, each once.
@@ -155,6 +156,10 @@ public:
     void MoveInFrontOf(const WeakRef<Instance_Base>& sibling);
     void MoveBehind(const WeakRef<Instance_Base>& sibling);
 
+    // Prints the node's path and class, its transform and global bounds,
+    // and the mouse in its local space.
+    virtual void Inspect(Console& console);
+
     // --- Life cycle ---
     // Deferred removal: asks the parent to remove the node by name. With
     // clearHandlers a movie first detaches every handler of its subtree.
@@ -173,9 +178,7 @@ public:
     // movies neither bound nor hit-test such children.
     bool IsParticleEffect() const;
 
-    // Lua: the node's table, made on first need (class name null = the node's own).
-    bool CreateLuaTable(const char* className) override;
-    // Pushes the node's table, creating it first; nil without a Lua state.
+    // Pushes the node's table, creating it first (of the node's own Lua class).
     int PushLua(lua_State* L);
 
     static void RegisterLua();

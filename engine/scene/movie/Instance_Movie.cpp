@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/core/console/Console.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/math/Rect.h"
 #include "engine/scene/definition/Definition_Movie.h"
 #include "engine/scene/definition/Nuggets.h"
 #include "engine/scene/movie/ParticleEffectProvider.h"
@@ -341,20 +343,15 @@ void Instance_Movie::CalculateBounds(Point corners[4]) {
         for (int i = 0; i < 4; ++i) corners[i] = Point();
         return;
     }
-    float left = 1000000.0f, top = 1000000.0f, right = -1000000.0f, bottom = -1000000.0f;
+    RectF box(1000000.0f, 1000000.0f, -1000000.0f, -1000000.0f);
     for (const Ref<Instance_Base>& child : m_children) {
         if (child->IsParticleEffect()) continue;
-        for (const Point& corner : std::span<const Point>(child->GetCorners(), 4)) {
-            left = std::min(left, corner.x);
-            right = std::max(right, corner.x);
-            top = std::min(top, corner.y);
-            bottom = std::max(bottom, corner.y);
-        }
+        for (const Point& corner : std::span<const Point>(child->GetCorners(), 4)) box.Extend(corner);
     }
-    corners[0] = {left, top};
-    corners[1] = {left, bottom};
-    corners[2] = {right, top};
-    corners[3] = {right, bottom};
+    corners[0] = {box.left, box.top};
+    corners[1] = {box.left, box.bottom};
+    corners[2] = {box.right, box.top};
+    corners[3] = {box.right, box.bottom};
 }
 
 WeakRef<Instance_Base> Instance_Movie::HitTestChildren(float x, float y, bool boundsHit, bool honourInput,
@@ -380,6 +377,25 @@ WeakRef<Instance_Base> Instance_Movie::HitTestChildren(float x, float y, bool bo
     if (list) list->push_back(WeakRef<Instance_Movie>(this));
     m_inHitList = true;
     return self;
+}
+
+// --- Console description ---
+
+// The handler's address is printed with every digit of a 64-bit pointer.
+void Instance_Movie::Inspect(Console& console) {
+    Instance_Base::Inspect(console);
+    console.Print(WString::Format(u"Frame: %d / %d, Child Count: %d, Handler: 0x%p", m_currentFrame, GetNumFrames(),
+                                  GetNumChildren(), static_cast<const void*>(m_handler)));
+    WString names = u"{";
+    for (size_t i = 0; i < m_children.size(); ++i) names += (i ? u", " : u"") + m_children[i]->GetName();
+    console.Print(names + u"}");
+    const Definition_Movie* definition = FindDefinition();
+    if (!definition) return;
+    WString labels = u"Labels:";
+    for (const auto& [frame, label] : definition->GetLabels()) {
+        labels += WString::Format(u" / %s @ %d", label, static_cast<int32_t>(frame));
+    }
+    console.Print(labels);
 }
 
 // --- Unloading and cloning ---

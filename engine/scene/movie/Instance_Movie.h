@@ -133,6 +133,8 @@ public:
     Definition_Movie* FindDefinition() const;
 
     // --- Node overrides ---
+    // After the node's lines: frame, children and handler, the child names and the labels.
+    void Inspect(Console& console) override;
     void SetMaterial(int32_t material) override;
     void SetColor(uint32_t argb) override;
     void SetAllowFiltering(bool allow) override;
@@ -160,6 +162,7 @@ private:
     void StepTimeline(Definition_Movie& definition, float seconds);
     void ApplyFrameNested(int32_t depth);
     bool CreateTimelineChildren(Definition_Movie& definition);
+    bool IsWithinMovie(const WString& definitionName) const;
     void RunFrameAction(bool& deleteSelf, int32_t depth);
     void ReleasePending();
     // The movie's part of the hit test, for a movie, with the point in its local space.

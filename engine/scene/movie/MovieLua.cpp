@@ -35,9 +35,42 @@ int CreateInstanceCustomLua(lua_State* L) {
     return PushInstance(L, movie->CreateInstanceOfClass(WideArg(L, 2), WideArg(L, 3), className.c_str()).Get());
 }
 
+// The class name picks the class when given; the child gets a table of the
+// Lua class when it has none yet.
+int CreateInstanceCustomExLua(lua_State* L) {
+    Instance_Movie* movie = Self(L);
+    if (!movie) return 0;
+    const AString className = WideToAnsi(WideArg(L, 4).c_str());
+    const AString luaClass = WideToAnsi(WideArg(L, 5).c_str());
+    Instance_Base* child =
+        className.empty() ? movie->CreateInstance(WideArg(L, 2), WideArg(L, 3)).Get()
+                          : movie->CreateInstanceOfClass(WideArg(L, 2), WideArg(L, 3), className.c_str()).Get();
+    if (child && !child->HasTable()) child->CreateLuaTable(luaClass.empty() ? nullptr : luaClass.c_str());
+    return PushInstance(L, child);
+}
+
+int CreateCloneInstanceLua(lua_State* L) {
+    Instance_Movie* movie = Self(L);
+    if (!movie) return 0;
+    const WeakRef<Instance_Base> source = GetLuaObject<Instance_Base>(L, 2);
+    return PushInstance(L, movie->CreateCloneInstance(source, WideArg(L, 3)).Get());
+}
+
+int CreateParticleEffectLua(lua_State* L) {
+    Instance_Movie* movie = Self(L);
+    float x = 0.0f, y = 0.0f;
+    if (!movie || !lua::GetArg(L, x, 4) || !lua::GetArg(L, y, 5)) return 0;
+    return PushInstance(L, movie->CreateParticleEffect(WideArg(L, 2), WideArg(L, 3), x, y).Get());
+}
+
 int GetChildByNameLua(lua_State* L) {
     Instance_Movie* movie = Self(L);
     return movie ? PushInstance(L, movie->GetChildByName(WideArg(L, 2)).Get()) : 0;
+}
+
+int GetChildByPartialNameLua(lua_State* L) {
+    Instance_Movie* movie = Self(L);
+    return movie ? PushInstance(L, movie->GetChildByPartialName(WideArg(L, 2)).Get()) : 0;
 }
 
 int FindChildByNameLua(lua_State* L) {
@@ -115,7 +148,11 @@ void Instance_Movie::RegisterLua() {
     info.AddParent(Instance_Base::LuaClassName());
     info.AddMethod("CreateInstance", &CreateInstanceLua);
     info.AddMethod("CreateInstanceCustom", &CreateInstanceCustomLua);
+    info.AddMethod("CreateInstanceCustomEx", &CreateInstanceCustomExLua);
+    info.AddMethod("CreateCloneInstance", &CreateCloneInstanceLua);
+    info.AddMethod("CreateParticleEffect", &CreateParticleEffectLua);
     info.AddMethod("GetChildByName", &GetChildByNameLua);
+    info.AddMethod("GetChildByPartialName", &GetChildByPartialNameLua);
     info.AddMethod("FindChildByName", &FindChildByNameLua);
     info.AddMethod("GetChild", &GetChildLua);
     info.AddMethod("GetChildren", &GetChildrenLua);

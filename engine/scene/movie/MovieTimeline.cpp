@@ -18,6 +18,9 @@ namespace {
 constexpr float kMinStepSeconds = 0.00001f;
 // Speeds beyond this are data or script errors; clamping keeps a step finite.
 constexpr float kMaxFrameMultiplier = 1000.0f;
+// No step applies more frames than this, however long the movie, fast its
+// rate or large the step.
+constexpr float kMaxFramesPerStep = 10000.0f;
 // A chain of go-to actions longer than this is a cycle (frame 5 goes to 6,
 // 6 to 5): the jump that would pass it is not taken.
 constexpr int32_t kMaxGotoDepth = 32;
@@ -78,7 +81,7 @@ void Instance_Movie::StepTimeline(Definition_Movie& definition, float seconds) {
                 m_frameAccumulator;
     if (!std::isfinite(acc)) acc = 0.0f;
     // More than one pass over the whole movie in one step shows nothing new.
-    const float limit = static_cast<float>(definition.GetLength()) + 1.0f;
+    const float limit = std::min(static_cast<float>(definition.GetLength()) + 1.0f, kMaxFramesPerStep);
     if (std::fabs(acc) > limit) acc = std::copysign(limit + std::fmod(std::fabs(acc), 1.0f), acc);
     while (std::fabs(acc) >= 1.0f) {
         acc += acc > 0.0f ? -1.0f : 1.0f;
@@ -114,14 +117,16 @@ void Instance_Movie::ApplyFrame() { ApplyFrameNested(0); }
 void Instance_Movie::ApplyFrameNested(int32_t depth) {
     Definition_Movie* definition = FindDefinition();
     if (!definition || m_unloaded) return;
-    for (size_t i = m_children.size(); i-- > 0;) {
+    // Unload handlers run as children die: the lists and the library may change under the loop.
+    for (size_t i = m_children.size(); i-- > 0 && (definition = FindDefinition());) {
         if (i >= m_children.size()) continue;
         Instance_Base* child = m_children[i].Get();
         if (child->GetTimelineTrack() == -1) continue;
         const MovieChildTrack* track = definition->GetTrack(child->GetTimelineTrack());
         if (!track || !track->Spans(m_currentFrame)) DetachChild(child);
     }
-    if (m_unloaded || m_lastAppliedFrame == m_currentFrame) return;
+    definition = FindDefinition();
+    if (!definition || m_unloaded || m_lastAppliedFrame == m_currentFrame) return;
     if (CreateTimelineChildren(*definition)) InvalidateTransform(false);
     m_lastAppliedFrame = m_currentFrame;
     bool deleteSelf = false;
@@ -200,6 +205,10 @@ bool Instance_Movie::CreateTimelineChildren(Definition_Movie& initial) {
         if (!definition || t >= definition->GetTracks().size()) break;
         const MovieChildTrack& track = definition->GetTracks()[t];
         if (!track.Spans(m_currentFrame) || track.Spans(m_lastAppliedFrame)) continue;
+        if (track.kind == kTrackLibrary && IsWithinMovie(track.definitionOrText)) {
+            LogConfig("a movie that holds itself is not created again", track.definitionOrText);
+            continue;
+        }
         Ref<Instance_Base> child = definition->CreateChildInstance(static_cast<int32_t>(t));
         if (!child) continue;
         any = true;
@@ -225,6 +234,15 @@ bool Instance_Movie::CreateTimelineChildren(Definition_Movie& initial) {
         if (Definition_Movie* again = FindDefinition()) again->ApplyTrackNuggets(static_cast<int32_t>(t), weak);
     }
     return any;
+}
+
+// A movie whose tracks (directly or further down) hold the movie itself
+// would be built without end.
+bool Instance_Movie::IsWithinMovie(const WString& definitionName) const {
+    for (const Instance_Movie* movie = this; movie; movie = movie->m_parent.Get()) {
+        if (movie->m_definitionName == definitionName) return true;
+    }
+    return false;
 }
 
 // --- Events ---

@@ -116,6 +116,14 @@ TEST_F(MovieTimelineTest, NonFiniteOrHugeMultiplierStillEndsTheStep) {
     }
 }
 
+TEST_F(MovieTimelineTest, HugeFrameRateStillEndsTheStep) {
+    ASSERT_TRUE(Import(MovieXml("fast", -1, -1, "<Event frame=\"0\" type=\"play\"/>")));
+    Instance_Movie* movie = Create("fast");
+    movie->Update(1.0f);
+    EXPECT_TRUE(movie->GetPlaying());
+    EXPECT_GT(movie->GetFrame(), 0);
+}
+
 TEST_F(MovieTimelineTest, TrackChildLivesFromItsCreateFrameUntilItsDeathFrame) {
     ASSERT_TRUE(Import(MovieXml("piece", 1, 30, "") +
                        MovieXml("span", 10, 30, TrackXml("kid", "piece", 3, 7))));
@@ -168,6 +176,17 @@ TEST_F(MovieTimelineTest, TrackRecordsPlaceTheChildAndTweensBlendThem) {
     movie->Update(0.05f);
     EXPECT_EQ(movie->GetFrame(), 1);
     EXPECT_FLOAT_EQ(kid->GetX(), 100.0f);
+}
+
+TEST_F(MovieTimelineTest, MovieHoldingItselfIsNotBuiltWithoutEnd) {
+    ASSERT_TRUE(Import(MovieXml("a", 2, 30, TrackXml("b", "b", 0, 2)) + MovieXml("b", 2, 30, TrackXml("a", "a", 0, 2)) +
+                       MovieXml("self", 2, 30, TrackXml("again", "self", 0, 2))));
+    Instance_Movie* a = Create("a", "a");
+    ASSERT_NE(a, nullptr);
+    Instance_Movie* b = a->FindChildMovie(u"b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetNumChildren(), 0);
+    EXPECT_EQ(Create("self", "self")->GetNumChildren(), 0);
 }
 
 TEST_F(MovieTimelineTest, PausedMovieAndItsChildrenStandStill) {
