@@ -46,14 +46,6 @@ Point Heading(float degrees, float magnitude) {
     return out;
 }
 
-// Angle and magnitude curves with their random spreads, drawn in that order.
-Point RandomHeading(const HermiteCurve& angle, const HermiteCurve& angleRand, const HermiteCurve& magnitude,
-                    const HermiteCurve& magnitudeRand, float time) {
-    const float a = angle.Evaluate(time) + RandomOffset(angleRand.Evaluate(time));
-    const float m = magnitude.Evaluate(time) + RandomOffset(magnitudeRand.Evaluate(time));
-    return Heading(a, m);
-}
-
 Point ApplyFactors(const Particle& origin, Point offset, OriginFactors factors) {
     const bool scaled = factors == OriginFactors::PositionScale || factors == OriginFactors::PositionRotationScale;
     const bool rotated = factors == OriginFactors::PositionRotation || factors == OriginFactors::PositionRotationScale;
@@ -228,12 +220,22 @@ void RPfxRandomMoveTargetAction::Update(Particle& particle, float time, float) {
 
 // --- Velocity and forces ---
 
+void HeadingCurves::Load(const XmlNode& node) {
+    ReadCurveParameter(node, u"Angle", angle);
+    ReadCurveParameter(node, u"AngleRand", angleRand);
+    ReadCurveParameter(node, u"Magnitude", magnitude);
+    ReadCurveParameter(node, u"MagnitudeRand", magnitudeRand);
+}
+
+TPoint<float> HeadingCurves::Evaluate(float time) const {
+    const float a = angle.Evaluate(time) + RandomOffset(angleRand.Evaluate(time));
+    const float m = magnitude.Evaluate(time) + RandomOffset(magnitudeRand.Evaluate(time));
+    return Heading(a, m);
+}
+
 bool RPfxSetVelocityAction::Load(const XmlNode& node) {
     if (!RPfxActionBase::Load(node)) return false;
-    ReadCurveParameter(node, u"Angle", m_angle);
-    ReadCurveParameter(node, u"AngleRand", m_angleRand);
-    ReadCurveParameter(node, u"Magnitude", m_magnitude);
-    ReadCurveParameter(node, u"MagnitudeRand", m_magnitudeRand);
+    m_heading.Load(node);
     m_parentFollow = ReadFloatParameter(node, u"ParentFollow", m_parentFollow);
     return true;
 }
@@ -241,15 +243,12 @@ bool RPfxSetVelocityAction::Load(const XmlNode& node) {
 void RPfxSetVelocityAction::CopyTo(RPfxActionBase& other) const {
     RPfxActionBase::CopyTo(other);
     auto& copy = static_cast<RPfxSetVelocityAction&>(other);
-    copy.m_angle = m_angle;
-    copy.m_angleRand = m_angleRand;
-    copy.m_magnitude = m_magnitude;
-    copy.m_magnitudeRand = m_magnitudeRand;
+    copy.m_heading = m_heading;
     copy.m_parentFollow = m_parentFollow;
 }
 
 void RPfxSetVelocityAction::Update(Particle& particle, float time, float) {
-    const Point velocity = RandomHeading(m_angle, m_angleRand, m_magnitude, m_magnitudeRand, time);
+    const Point velocity = m_heading.Evaluate(time);
     particle.vx = velocity.x;
     particle.vy = velocity.y;
     if (std::fabs(m_parentFollow) > 0.00001f) {
@@ -262,24 +261,17 @@ void RPfxSetVelocityAction::Update(Particle& particle, float time, float) {
 
 bool RPfxGravityAction::Load(const XmlNode& node) {
     if (!RPfxActionBase::Load(node)) return false;
-    ReadCurveParameter(node, u"Angle", m_angle);
-    ReadCurveParameter(node, u"AngleRand", m_angleRand);
-    ReadCurveParameter(node, u"Magnitude", m_magnitude);
-    ReadCurveParameter(node, u"MagnitudeRand", m_magnitudeRand);
+    m_heading.Load(node);
     return true;
 }
 
 void RPfxGravityAction::CopyTo(RPfxActionBase& other) const {
     RPfxActionBase::CopyTo(other);
-    auto& copy = static_cast<RPfxGravityAction&>(other);
-    copy.m_angle = m_angle;
-    copy.m_angleRand = m_angleRand;
-    copy.m_magnitude = m_magnitude;
-    copy.m_magnitudeRand = m_magnitudeRand;
+    static_cast<RPfxGravityAction&>(other).m_heading = m_heading;
 }
 
 void RPfxGravityAction::Update(Particle& particle, float time, float) {
-    const Point force = RandomHeading(m_angle, m_angleRand, m_magnitude, m_magnitudeRand, time);
+    const Point force = m_heading.Evaluate(time);
     particle.ax += force.x;
     particle.ay += force.y;
 }

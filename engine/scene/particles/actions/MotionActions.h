@@ -46,11 +46,21 @@ private:
     int32_t m_gridX = 0, m_gridY = 0;
 };
 
+// A direction in degrees and a magnitude, each with a random spread: the
+// vector (0, -magnitude) turned by the angle.
+struct HeadingCurves {
+    HermiteCurve angle, angleRand, magnitude, magnitudeRand;
+
+    void Load(const XmlNode& node);
+    // Draws the angle's spread, then the magnitude's.
+    TPoint<float> Evaluate(float time) const;
+};
+
 class RPfxSetVelocityAction : public RPfxActionBase {
     TARN_DECLARE_PFX_ACTION(RPfxSetVelocityAction)
 
 private:
-    HermiteCurve m_angle, m_angleRand, m_magnitude, m_magnitudeRand;
+    HeadingCurves m_heading;
     float m_parentFollow = 0.0f;
 };
 
@@ -74,7 +84,7 @@ class RPfxGravityAction : public RPfxActionBase {
     TARN_DECLARE_PFX_ACTION(RPfxGravityAction)
 
 private:
-    HermiteCurve m_angle, m_angleRand, m_magnitude, m_magnitudeRand;
+    HeadingCurves m_heading;
 };
 
 class RPfxPointGravityAction : public RPfxActionBase {
