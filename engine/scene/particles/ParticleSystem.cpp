@@ -15,8 +15,7 @@ bool NamesEqualIgnoringCase(const WString& a, const WString& b) {
     return a.size() == b.size() && WStrNICmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
-// A colour channel 0..1 as a byte; out-of-range and NaN values are clamped
-// first, so bad curves never overflow into the neighbouring channel.
+// NaN counts as 0.
 uint32_t ChannelByte(float value) {
     const float scaled = value * 255.0f;
     if (!(scaled > 0.0f)) return 0;
@@ -118,6 +117,11 @@ void ParticleSystem::AutoEmit() {
 
 // --- Drawing ---
 
+uint32_t ParticleColor(const Particle& particle, float alpha) {
+    return ChannelByte(particle.alpha * alpha) << 24 | ChannelByte(particle.red) << 16 |
+           ChannelByte(particle.green) << 8 | ChannelByte(particle.blue);
+}
+
 namespace {
 
 void ParticleMatrix(const ParticleTemplate& owner, const Particle& particle, Matrix3& out) {
@@ -160,10 +164,8 @@ void ParticleSystem::Render(const Matrix3& world, float alpha, int32_t materialF
                 ParticleMatrix(*entry, *particle, local);
                 Matrix3::Multiply(placed, local, world);
                 Matrix3::Multiply(transform, image.textureMatrix, placed);
-                const uint32_t color = ChannelByte(particle->alpha * alpha) << 24 | ChannelByte(particle->red) << 16 |
-                                       ChannelByte(particle->green) << 8 | ChannelByte(particle->blue);
                 material.texture = image.texture;
-                renderer->DrawQuad(material, transform, image.source, color, true);
+                renderer->DrawQuad(material, transform, image.source, ParticleColor(*particle, alpha), true);
             }
         }
     }

@@ -269,4 +269,9 @@ private:
 // The first template with auto-emit set, or null.
 ParticleTemplate* FindRootTemplate(const ParticleSystem& system);
 
+// The particle's drawing colour as ARGB, its alpha scaled by the given one.
+// Each channel is clamped to 0..1 before it becomes a byte, so values out of
+// range (colour curves are not clamped) never spill into another channel.
+uint32_t ParticleColor(const Particle& particle, float alpha);
+
 }  // namespace TarnEngine::Effects

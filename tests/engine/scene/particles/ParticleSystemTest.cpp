@@ -1,5 +1,7 @@
 #include "engine/scene/particles/ParticleSystem.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "ParticleTestSupport.h"
@@ -303,6 +305,24 @@ TEST(ParticleCloneTest, AClonesActionsAndPhasesMatchTheSourceWithoutParticles) {
     EXPECT_EQ(twin.FindAction(u"COLOR")->GetStartTime(), 0.5f);
     copy->AutoEmit();
     EXPECT_EQ(copy->GetLiveCount(), 4);
+}
+
+TEST(ParticleColorTest, ChannelsAreClampedBeforeTheyBecomeBytes) {
+    const struct {
+        float red, green, blue, alpha, scale;
+        uint32_t argb;
+    } cases[] = {
+        {1, 0.5f, 0, 1, 1, 0xFFFF7F00},       {2, -1, 300, 1, 1, 0xFFFF00FF},
+        {NAN, 0.2f, 0, 1, 0.5f, 0x7F003300}, {0, 0, 0, 4, 1, 0xFF000000},
+    };
+    for (const auto& entry : cases) {
+        Particle particle;
+        particle.red = entry.red;
+        particle.green = entry.green;
+        particle.blue = entry.blue;
+        particle.alpha = entry.alpha;
+        EXPECT_EQ(ParticleColor(particle, entry.scale), entry.argb) << std::hex << entry.argb;
+    }
 }
 
 // --- Bounds against bad effect files ---
