@@ -24,6 +24,7 @@
 #include "engine/platform/FileIo.h"
 #include "engine/platform/SingleInstance.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/particles/EffectTemplateLibrary.h"
 #include "engine/scene/ui/UserInterface.h"
 
 namespace TarnEngine {
@@ -51,6 +52,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::Display, &EngineManager::StartDisplay},
     {StartupStep::Sound, &EngineManager::StartSound},
     {StartupStep::Timers, &EngineManager::CreateTimers},
+    {StartupStep::EffectTemplates, &EngineManager::CreateEffectTemplates},
     {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
     {StartupStep::Started, &EngineManager::MarkStarted},
@@ -234,6 +236,11 @@ bool EngineManager::CreateTimers() {
     return true;
 }
 
+bool EngineManager::CreateEffectTemplates() {
+    m_effectTemplates = new Effects::EffectTemplateLibrary;
+    return true;
+}
+
 // The game runs with whatever it managed to load.
 bool EngineManager::LoadGameData() {
     m_game->LoadData();
@@ -279,6 +286,7 @@ void EngineManager::Shutdown() {
     // No Lua-visible object may outlive the Lua state.
     DestroyService(m_console, EngineService::Console);
     DestroyService(m_luaMgr, EngineService::LuaManager);
+    DestroyService(m_effectTemplates, EngineService::EffectTemplates);
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
     DestroyService(m_soundManager, EngineService::SoundManager);

@@ -89,19 +89,27 @@ const std::vector<StartupStep> kAllSteps = {
     StartupStep::EngineOptions,   StartupStep::Preferences,    StartupStep::LuaManager,
     StartupStep::Console,         StartupStep::UserInterface,  StartupStep::MainWindow,     StartupStep::FrameClock,
     StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
-    StartupStep::Sound,           StartupStep::Timers,         StartupStep::StartupComplete,
+    StartupStep::Sound,           StartupStep::Timers,         StartupStep::EffectTemplates,
+    StartupStep::StartupComplete,
     StartupStep::LoadData,        StartupStep::Started,        StartupStep::GameStart,
     StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
     EngineService::StringTable,    EngineService::UserInterface,     EngineService::Console,           EngineService::LuaManager,
-    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
+    EngineService::EffectTemplates, EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
     EngineService::ResourceCache,  EngineService::Renderer,          EngineService::XmlCache,
     EngineService::FileSystem,     EngineService::PreferenceStore,   EngineService::TimerScheduler,
     EngineService::TimeManager,    EngineService::Window,            EngineService::Logger,
     EngineService::SingleInstance,
 };
+
+// Every service but the last one made.
+std::vector<EngineService> ServicesBeforeEffectTemplates() {
+    std::vector<EngineService> services = kAllServices;
+    std::erase(services, EngineService::EffectTemplates);
+    return services;
+}
 
 WString FixtureFolder(const char* name) {
     return FromUtf8(std::string(QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures/") + name);
@@ -215,7 +223,8 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
           S::Renderer, S::XmlCache, S::FileSystem,
           S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
          {}},
-        {StartupStep::Timers, kAllServices, {}},
+        {StartupStep::Timers, ServicesBeforeEffectTemplates(), {}},
+        {StartupStep::EffectTemplates, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
         {StartupStep::Started, kAllServices, {"LoadData"}},
