@@ -1,5 +1,6 @@
 #pragma once
-// The processor's instruction-set level, as CPUID function 1 reports it.
+// The processor's instruction-set level, as CPUID reports it (AVX2 only where
+// the operating system also saves the wide registers).
 
 namespace TarnEngine::Platform {
 
@@ -10,6 +11,7 @@ enum class ProcessorLevel : int {
     Sse = 2,
     Sse2 = 3,
     Sse3 = 4,
+    Avx2 = 5,
 };
 
 // The level of the running processor, or the innermost override's level.

@@ -1,6 +1,7 @@
 #include "engine/platform/d3d9/Device_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -143,6 +144,7 @@ Device::Device(RefCounted& factory, const AdapterInfo& adapter, std::shared_ptr<
                  ? m_script->rasterThreads
                  : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRasterThreads)) {
     m_params.deviceWindow = window;
+    m_queue.SetGeneralOnly(m_script->generalRasterPath);
 }
 
 Device::~Device() = default;
@@ -709,10 +711,11 @@ void Device::SettleAccess(const Surface& surface) {
 void Device::Flush() {
     if (!m_queue.Empty()) {
         unsigned workers = m_queue.PixelEstimate() >= kParallelPixels ? m_pool.Workers() : 1;
+        std::atomic<int32_t> next{0};
         if (workers > 1) {
-            m_pool.Run([this, workers](unsigned worker) { m_queue.Execute(worker, workers); });
+            m_pool.Run([this, &next](unsigned) { m_queue.Execute(next); });
         } else {
-            m_queue.Execute(0, 1);
+            m_queue.Execute(next);
         }
         m_queue.Clear();
     }

@@ -1,0 +1,12 @@
+// The same span routines built for AVX2 processors (three-operand forms, no
+// register copies); nothing else is included here, so no baseline code is
+// built with wider instructions by mistake.
+#pragma GCC target("avx2")
+
+#include "engine/platform/d3d9/SpanKernels_impl.h"
+
+namespace TarnEngine::Platform::D3D9 {
+
+const SpanRoutines& Avx2SpanRoutines() { return kRoutines; }
+
+}  // namespace TarnEngine::Platform::D3D9

@@ -1,0 +1,240 @@
+#pragma once
+// The span routines' bodies in SSE2 intrinsics, built once per instruction set:
+// every file that includes this gets copies of its own (internal linkage), so
+// a wider build never replaces the baseline one. Two pixels go through one
+// register as eight 16-bit lanes.
+
+#include "engine/platform/d3d9/Span_impl.h"
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace TarnEngine::Platform::D3D9 {
+namespace {
+
+// round(x / 255) for 0 <= x <= 65025, exact.
+inline __m128i Div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i Lanes(const uint16_t (&values)[4]) {
+    return _mm_setr_epi16(static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
+                          static_cast<int16_t>(values[2]), static_cast<int16_t>(values[3]),
+                          static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
+                          static_cast<int16_t>(values[2]), static_cast<int16_t>(values[3]));
+}
+
+class Texels {
+public:
+    explicit Texels(const SpanTexture& texture)
+        : m_bits(texture.bits),
+          m_pitch(texture.pitch),
+          m_maskU(texture.wrapU ? texture.width - 1 : -1),
+          m_lastU(texture.width - 1),
+          m_maskV(texture.wrapV ? texture.height - 1 : -1),
+          m_lastV(texture.height - 1) {}
+
+    // Wrapping masks the index into range; clamping leaves the mask open and pins the ends.
+    static int32_t Fix(int32_t index, int32_t mask, int32_t last) {
+        index &= mask;
+        return index < 0 ? 0 : (index > last ? last : index);
+    }
+    int32_t Column(int32_t x) const { return Fix(x, m_maskU, m_lastU); }
+    // Whether texels x and x + 1 of rows y and y + 1 all lie inside.
+    bool Inside(int32_t x, int32_t y) const {
+        return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU) &&
+               static_cast<uint32_t>(y) < static_cast<uint32_t>(m_lastV);
+    }
+    size_t Pitch() const { return m_pitch; }
+    const uint8_t* Row(int32_t y) const { return m_bits + static_cast<size_t>(Fix(y, m_maskV, m_lastV)) * m_pitch; }
+    static int32_t At(const uint8_t* row, int32_t column) {
+        int32_t texel;
+        std::memcpy(&texel, row + static_cast<size_t>(column) * 4, 4);
+        return texel;
+    }
+
+private:
+    const uint8_t* m_bits;
+    size_t m_pitch;
+    int32_t m_maskU, m_lastU, m_maskV, m_lastV;
+};
+
+// One texel in the low four lanes.
+inline __m128i PointTexel(const Texels& texels, int64_t u, int64_t v) {
+    int32_t texel = Texels::At(texels.Row(static_cast<int32_t>(v >> 32)), texels.Column(static_cast<int32_t>(u >> 32)));
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(texel), _mm_setzero_si128());
+}
+
+// The four texels around the point, weighted by 8-bit fractions: blue, green, red and alpha as 32-bit lanes
+// with 15 fraction bits. Texels wholly inside the texture are read without addressing.
+inline __m128i LinearTexel(const Texels& texels, int64_t u, int64_t v) {
+    auto x = static_cast<int32_t>(u >> 32), y = static_cast<int32_t>(v >> 32);
+    // Fractions rounded to 1/256; a full 256 leans wholly on the second texel.
+    int32_t fu = static_cast<int32_t>(((static_cast<uint64_t>(u) >> 23) & 0x1FF) + 1) >> 1;
+    int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(v) >> 23) & 0x1FF) + 1) >> 1;
+    int32_t x0 = x, x1 = x + 1;
+    const uint8_t* row0;
+    const uint8_t* row1;
+    if (texels.Inside(x, y)) {
+        row0 = texels.Row(y);
+        row1 = row0 + texels.Pitch();
+    } else {
+        x0 = texels.Column(x);
+        x1 = texels.Column(x + 1);
+        row0 = texels.Row(y);
+        row1 = texels.Row(y + 1);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    // Lane pairs hold (left, right) of one channel, so that madd weighs and adds them.
+    __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(Texels::At(row0, x0)), _mm_cvtsi32_si128(Texels::At(row0, x1))), zero);
+    __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(Texels::At(row1, x0)), _mm_cvtsi32_si128(Texels::At(row1, x1))), zero);
+    __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<int16_t>(256 - fv))),
+                                 _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<int16_t>(fv))));
+    return _mm_madd_epi16(_mm_srli_epi16(down, 1), _mm_set1_epi32((fu << 16) | (256 - fu)));
+}
+
+// Two filtered texels as 16-bit lanes.
+inline __m128i PackTexels(__m128i first, __m128i second) {
+    const __m128i half = _mm_set1_epi32(1 << 14);
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(first, half), 15),
+                           _mm_srai_epi32(_mm_add_epi32(second, half), 15));
+}
+
+class SpanShader {
+public:
+    explicit SpanShader(const SpanMode& mode)
+        : m_textureOr(Lanes(mode.textureOr)),
+          m_diffuseOr(Lanes(mode.diffuseOr)),
+          m_alphaLanes(_mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1)),
+          m_outOr(mode.targetAlpha ? _mm_setzero_si128() : _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255)),
+          m_low(_mm_set1_epi16(static_cast<int16_t>(mode.alphaLow - 1))),
+          m_high(_mm_set1_epi16(static_cast<int16_t>(mode.alphaHigh + 1))),
+          m_test(mode.alphaLow > 0 || mode.alphaHigh < 255),
+          m_addAlpha(mode.addAlpha) {}
+
+    template <SpanBlend Blend>
+    __m128i Shade(__m128i texel, __m128i diffuse, __m128i dest) const {
+        __m128i source =
+            Div255(_mm_mullo_epi16(_mm_or_si128(texel, m_textureOr), _mm_or_si128(diffuse, m_diffuseOr)));
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
+        __m128i out = source;
+        if constexpr (Blend == SpanBlend::Alpha) {
+            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+            out = Div255(_mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(dest, inverse)));
+        } else if constexpr (Blend == SpanBlend::Additive) {
+            out = _mm_add_epi16(Div255(_mm_mullo_epi16(source, alpha)), dest);
+        }
+        if (m_addAlpha) {
+            out = _mm_or_si128(_mm_andnot_si128(m_alphaLanes, out),
+                               _mm_and_si128(m_alphaLanes, _mm_add_epi16(source, dest)));
+        }
+        out = _mm_or_si128(out, m_outOr);
+        if (m_test) {
+            __m128i pass = _mm_and_si128(_mm_cmpgt_epi16(alpha, m_low), _mm_cmplt_epi16(alpha, m_high));
+            out = _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, dest));
+        }
+        return out;
+    }
+
+private:
+    __m128i m_textureOr, m_diffuseOr, m_alphaLanes, m_outOr, m_low, m_high;
+    bool m_test, m_addAlpha;
+};
+
+// Diffuse bytes from 16.16 fixed point, stepping along the span.
+class Diffuse {
+public:
+    explicit Diffuse(const SpanInput& span) {
+        m_constant = true;
+        for (int i = 0; i < 4; ++i) {
+            m_color[i] = span.color[i];
+            m_step[i] = span.colorStep[i];
+            m_constant = m_constant && m_step[i] == 0;
+        }
+        __m128i one = Current();
+        m_pair = _mm_unpacklo_epi64(one, one);
+    }
+    bool Constant() const { return m_constant; }
+    __m128i Pair() const { return m_pair; }
+    // This pixel's colour in the low four lanes; Next also steps to the following pixel.
+    __m128i Current() const {
+        int16_t bytes[4];
+        for (int i = 0; i < 4; ++i) {
+            int32_t value = (m_color[i] + 0x8000) >> 16;
+            bytes[i] = static_cast<int16_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+        }
+        return _mm_setr_epi16(bytes[0], bytes[1], bytes[2], bytes[3], 0, 0, 0, 0);
+    }
+    __m128i Next() {
+        __m128i color = Current();
+        for (int i = 0; i < 4; ++i) m_color[i] += m_step[i];
+        return color;
+    }
+
+private:
+    int32_t m_color[4], m_step[4];
+    bool m_constant;
+    __m128i m_pair;
+};
+
+template <SpanSample Sample, SpanBlend Blend>
+void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
+    const SpanShader shader(mode);
+    const Texels texels(span.texture);
+    const __m128i zero = _mm_setzero_si128();
+    Diffuse diffuse(span);
+    int64_t u = span.u, v = span.v;
+    // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
+    auto texel = [&]() {
+        __m128i value = zero;
+        if constexpr (Sample == SpanSample::Point) value = PointTexel(texels, u, v);
+        if constexpr (Sample == SpanSample::Linear) value = LinearTexel(texels, u, v);
+        u += span.du;
+        v += span.dv;
+        return value;
+    };
+    auto pair = [&](__m128i first, __m128i second) {
+        if constexpr (Sample == SpanSample::Linear) return PackTexels(first, second);
+        return _mm_unpacklo_epi64(first, second);
+    };
+    uint32_t* pixel = span.dest;
+    int32_t left = span.count;
+    for (; left >= 2; left -= 2, pixel += 2) {
+        __m128i first = texel();
+        __m128i second = texel();
+        __m128i texels2 = pair(first, second);
+        __m128i colors = diffuse.Pair();
+        if (!diffuse.Constant()) {
+            __m128i one = diffuse.Next();
+            colors = _mm_unpacklo_epi64(one, diffuse.Next());
+        }
+        __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), zero);
+        __m128i out = shader.Shade<Blend>(texels2, colors, dest);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(out, out));
+    }
+    if (left > 0) {
+        __m128i one = texel();
+        if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
+        __m128i colors = diffuse.Constant() ? diffuse.Pair() : diffuse.Next();
+        __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*pixel)), zero);
+        __m128i out = shader.Shade<Blend>(one, colors, dest);
+        *pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+    }
+}
+
+constexpr SpanRoutines kRoutines{{
+    {ShadeSpan<SpanSample::None, SpanBlend::None>, ShadeSpan<SpanSample::None, SpanBlend::Alpha>,
+     ShadeSpan<SpanSample::None, SpanBlend::Additive>},
+    {ShadeSpan<SpanSample::Point, SpanBlend::None>, ShadeSpan<SpanSample::Point, SpanBlend::Alpha>,
+     ShadeSpan<SpanSample::Point, SpanBlend::Additive>},
+    {ShadeSpan<SpanSample::Linear, SpanBlend::None>, ShadeSpan<SpanSample::Linear, SpanBlend::Alpha>,
+     ShadeSpan<SpanSample::Linear, SpanBlend::Additive>},
+}};
+
+}  // namespace
+}  // namespace TarnEngine::Platform::D3D9
