@@ -767,7 +767,7 @@ RasterQueue::SpanPlan RasterQueue::PlanSpans(const PixelState& state, const Targ
                                              bool depthBuffer) const {
     SpanPlan plan;
     bool fourBytes = target.format == Format::A8R8G8B8 || target.format == Format::X8R8G8B8;
-    if (m_generalOnly || !fourBytes || (state.depthTest && depthBuffer) || state.stageCount > 1) return plan;
+    if (m_generalOnly || !fourBytes || state.stageCount > 1) return plan;
 
     // What a stage result is made of: bit 1 the diffuse colour, bit 2 the texel; 4 for anything else.
     constexpr int kDiffuse = 1, kTexel = 2, kOther = 4;
@@ -816,12 +816,43 @@ RasterQueue::SpanPlan RasterQueue::PlanSpans(const PixelState& state, const Targ
         }
     }
 
+    if (state.depthTest && depthBuffer) {
+        struct DepthRule {
+            uint32_t func;
+            bool less, equal, greater;
+        };
+        constexpr std::array<DepthRule, 8> kDepthRules{{{Cmp::Never, false, false, false},
+                                                        {Cmp::Less, true, false, false},
+                                                        {Cmp::Equal, false, true, false},
+                                                        {Cmp::LessEqual, true, true, false},
+                                                        {Cmp::Greater, false, false, true},
+                                                        {Cmp::NotEqual, true, false, true},
+                                                        {Cmp::GreaterEqual, false, true, true},
+                                                        {Cmp::Always, true, true, true}}};
+        auto rule = std::find_if(kDepthRules.begin(), kDepthRules.end(),
+                                 [&](const DepthRule& r) { return r.func == state.depthFunc; });
+        if (rule == kDepthRules.end()) return plan;
+        mode.depthTest = true;
+        mode.depthLess = rule->less;
+        mode.depthEqual = rule->equal;
+        mode.depthGreater = rule->greater;
+        mode.depthWrite = state.depthWrite;
+    }
+
     mode.targetAlpha = target.format == Format::A8R8G8B8;
     if (state.blend) {
-        if (state.blendOp != BlendOp::Add || state.srcBlend != Blend::SrcAlpha) return plan;
-        if (state.destBlend == Blend::InvSrcAlpha) mode.blend = SpanBlend::Alpha;
-        else if (state.destBlend == Blend::One) mode.blend = SpanBlend::Additive;
-        else return plan;
+        struct BlendRule {
+            uint32_t source, dest;
+            SpanBlend blend;
+        };
+        constexpr std::array<BlendRule, 3> kBlendRules{{{Blend::SrcAlpha, Blend::InvSrcAlpha, SpanBlend::Alpha},
+                                                        {Blend::SrcAlpha, Blend::One, SpanBlend::Additive},
+                                                        {Blend::Zero, Blend::One, SpanBlend::Keep}}};
+        auto rule = std::find_if(kBlendRules.begin(), kBlendRules.end(), [&](const BlendRule& r) {
+            return r.source == state.srcBlend && r.dest == state.destBlend;
+        });
+        if (state.blendOp != BlendOp::Add || rule == kBlendRules.end()) return plan;
+        mode.blend = rule->blend;
         bool sameAlpha = state.srcBlendAlpha == state.srcBlend && state.destBlendAlpha == state.destBlend &&
                          state.blendOpAlpha == BlendOp::Add;
         mode.addAlpha = !sameAlpha && state.srcBlendAlpha == Blend::One && state.destBlendAlpha == Blend::One &&
@@ -954,6 +985,12 @@ bool RasterQueue::SpanRow(const Job& job, const Triangle& t, int32_t y, int32_t 
         span.color[lane] = static_cast<int32_t>(start * kColorScale + 0.5);
         span.colorStep[lane] = static_cast<int32_t>(step * kColorScale);
     }
+    if (plan.mode.depthTest) {
+        // One depth per span: a depth that changes along the row goes the general way.
+        if (t.z.ddx != 0.0f) return false;
+        span.z = QuantiseDepth(t.z.value + t.z.ddy * (static_cast<float>(y) - t.refY));
+        span.depth = reinterpret_cast<uint16_t*>(job.depth.bits + static_cast<size_t>(y) * job.depth.pitch) + from;
+    }
     auto sample = SpanSample::None;
     if (plan.textured) {
         const PixelState& state = m_states[job.state];
@@ -975,6 +1012,13 @@ bool RasterQueue::SpanRow(const Job& job, const Triangle& t, int32_t y, int32_t 
         span.v = static_cast<int64_t>(static_cast<double>(v) * kTexelScale);
         span.du = static_cast<int64_t>(static_cast<double>(du) * kTexelScale);
         span.dv = static_cast<int64_t>(static_cast<double>(dv) * kTexelScale);
+        span.x = from;
+        span.refX = t.refX;
+        span.w = w;
+        span.uRow = rowStart[kU];
+        span.uDdx = t.attr[kU].ddx;
+        span.vRow = rowStart[kV];
+        span.vDdx = t.attr[kV].ddx;
         span.texture = {level.bits, level.pitch, static_cast<int32_t>(level.width), static_cast<int32_t>(level.height),
                         wrapU, wrapV};
     }

@@ -49,6 +49,8 @@ public:
                static_cast<uint32_t>(y) < static_cast<uint32_t>(m_lastV);
     }
     size_t Pitch() const { return m_pitch; }
+    float Width() const { return static_cast<float>(m_lastU + 1); }
+    float Height() const { return static_cast<float>(m_lastV + 1); }
     const uint8_t* Row(int32_t y) const { return m_bits + static_cast<size_t>(Fix(y, m_maskV, m_lastV)) * m_pitch; }
     static int32_t At(const uint8_t* row, int32_t column) {
         int32_t texel;
@@ -62,10 +64,17 @@ private:
     int32_t m_maskU, m_lastU, m_maskV, m_lastV;
 };
 
-// One texel in the low four lanes.
-inline __m128i PointTexel(const Texels& texels, int64_t u, int64_t v) {
-    int32_t texel = Texels::At(texels.Row(static_cast<int32_t>(v >> 32)), texels.Column(static_cast<int32_t>(u >> 32)));
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(texel), _mm_setzero_si128());
+inline int32_t FloorToInt(float value) {
+    auto truncated = static_cast<int32_t>(value);
+    return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
+}
+
+// The texel under pixel x in the low four lanes.
+inline __m128i PointTexel(const Texels& texels, const SpanInput& span, int32_t x) {
+    float dx = static_cast<float>(x) - span.refX;
+    float u = (span.uRow + span.uDdx * dx) * span.w, v = (span.vRow + span.vDdx * dx) * span.w;
+    int32_t column = texels.Column(FloorToInt(u * texels.Width())), row = FloorToInt(v * texels.Height());
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(Texels::At(texels.Row(row), column)), _mm_setzero_si128());
 }
 
 // The four texels around the point, weighted by 8-bit fractions: blue, green, red and alpha as 32-bit lanes
@@ -114,11 +123,32 @@ public:
           m_outOr(mode.targetAlpha ? _mm_setzero_si128() : _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255)),
           m_low(_mm_set1_epi16(static_cast<int16_t>(mode.alphaLow - 1))),
           m_high(_mm_set1_epi16(static_cast<int16_t>(mode.alphaHigh + 1))),
+          m_z(_mm_setzero_si128()),
+          m_less(_mm_set1_epi16(mode.depthLess ? -1 : 0)),
+          m_equal(_mm_set1_epi16(mode.depthEqual ? -1 : 0)),
+          m_greater(_mm_set1_epi16(mode.depthGreater ? -1 : 0)),
           m_test(mode.alphaLow > 0 || mode.alphaHigh < 255),
-          m_addAlpha(mode.addAlpha) {}
+          m_addAlpha(mode.addAlpha),
+          m_depth(mode.depthTest),
+          m_depthWrite(mode.depthTest && mode.depthWrite) {}
 
+    bool Depth() const { return m_depth; }
+    bool DepthWrite() const { return m_depthWrite; }
+    void SetDepth(uint16_t z) { m_z = _mm_set1_epi16(static_cast<int16_t>(z ^ 0x8000)); }
+
+    // Two stored depths, each spread over its pixel's four lanes, compared with the incoming one.
+    __m128i DepthPass(__m128i stored) const {
+        __m128i spread = _mm_unpacklo_epi16(stored, stored);
+        spread = _mm_xor_si128(_mm_unpacklo_epi32(spread, spread), _mm_set1_epi16(-0x8000));
+        __m128i less = _mm_and_si128(_mm_cmplt_epi16(m_z, spread), m_less);
+        __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(m_z, spread), m_equal);
+        __m128i greater = _mm_and_si128(_mm_cmpgt_epi16(m_z, spread), m_greater);
+        return _mm_or_si128(_mm_or_si128(less, equal), greater);
+    }
+
+    // The shaded pixels; `pass` comes in as the depth test's and leaves with the alpha test's folded in.
     template <SpanBlend Blend>
-    __m128i Shade(__m128i texel, __m128i diffuse, __m128i dest) const {
+    __m128i Shade(__m128i texel, __m128i diffuse, __m128i dest, __m128i& pass) const {
         __m128i source =
             Div255(_mm_mullo_epi16(_mm_or_si128(texel, m_textureOr), _mm_or_si128(diffuse, m_diffuseOr)));
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
@@ -128,6 +158,8 @@ public:
             out = Div255(_mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(dest, inverse)));
         } else if constexpr (Blend == SpanBlend::Additive) {
             out = _mm_add_epi16(Div255(_mm_mullo_epi16(source, alpha)), dest);
+        } else if constexpr (Blend == SpanBlend::Keep) {
+            out = dest;
         }
         if (m_addAlpha) {
             out = _mm_or_si128(_mm_andnot_si128(m_alphaLanes, out),
@@ -135,15 +167,15 @@ public:
         }
         out = _mm_or_si128(out, m_outOr);
         if (m_test) {
-            __m128i pass = _mm_and_si128(_mm_cmpgt_epi16(alpha, m_low), _mm_cmplt_epi16(alpha, m_high));
-            out = _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, dest));
+            pass = _mm_and_si128(pass, _mm_and_si128(_mm_cmpgt_epi16(alpha, m_low), _mm_cmplt_epi16(alpha, m_high)));
         }
+        if (m_test || m_depth) out = _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, dest));
         return out;
     }
 
 private:
-    __m128i m_textureOr, m_diffuseOr, m_alphaLanes, m_outOr, m_low, m_high;
-    bool m_test, m_addAlpha;
+    __m128i m_textureOr, m_diffuseOr, m_alphaLanes, m_outOr, m_low, m_high, m_z, m_less, m_equal, m_greater;
+    bool m_test, m_addAlpha, m_depth, m_depthWrite;
 };
 
 // Diffuse bytes from 16.16 fixed point, stepping along the span.
@@ -184,18 +216,33 @@ private:
 
 template <SpanSample Sample, SpanBlend Blend>
 void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
-    const SpanShader shader(mode);
+    SpanShader shader(mode);
+    shader.SetDepth(span.z);
+    uint16_t* depth = span.depth;
+    const __m128i all = _mm_set1_epi16(-1);
+    // Where the pair passed both tests the incoming depth replaces the stored one.
+    auto writeDepth = [&](__m128i stored, __m128i pass, int pixels) {
+        __m128i spread = _mm_unpacklo_epi16(stored, stored);
+        spread = _mm_unpacklo_epi32(spread, spread);
+        __m128i kept = _mm_or_si128(_mm_and_si128(pass, _mm_set1_epi16(static_cast<int16_t>(span.z))),
+                                    _mm_andnot_si128(pass, spread));
+        depth[0] = static_cast<uint16_t>(_mm_extract_epi16(kept, 0));
+        if (pixels == 2) depth[1] = static_cast<uint16_t>(_mm_extract_epi16(kept, 4));
+    };
     const Texels texels(span.texture);
     const __m128i zero = _mm_setzero_si128();
     Diffuse diffuse(span);
     int64_t u = span.u, v = span.v;
+    int32_t x = span.x;
     // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
     auto texel = [&]() {
         __m128i value = zero;
-        if constexpr (Sample == SpanSample::Point) value = PointTexel(texels, u, v);
-        if constexpr (Sample == SpanSample::Linear) value = LinearTexel(texels, u, v);
-        u += span.du;
-        v += span.dv;
+        if constexpr (Sample == SpanSample::Point) value = PointTexel(texels, span, x++);
+        if constexpr (Sample == SpanSample::Linear) {
+            value = LinearTexel(texels, u, v);
+            u += span.du;
+            v += span.dv;
+        }
         return value;
     };
     auto pair = [&](__m128i first, __m128i second) {
@@ -214,26 +261,45 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
             colors = _mm_unpacklo_epi64(one, diffuse.Next());
         }
         __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), zero);
-        __m128i out = shader.Shade<Blend>(texels2, colors, dest);
+        __m128i pass = all, stored = zero;
+        if (shader.Depth()) {
+            int32_t two;
+            std::memcpy(&two, depth, 4);
+            stored = _mm_cvtsi32_si128(two);
+            pass = shader.DepthPass(stored);
+        }
+        __m128i out = shader.Shade<Blend>(texels2, colors, dest, pass);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(out, out));
+        if (shader.DepthWrite()) writeDepth(stored, pass, 2);
+        if (depth) depth += 2;
     }
     if (left > 0) {
         __m128i one = texel();
         if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
         __m128i colors = diffuse.Constant() ? diffuse.Pair() : diffuse.Next();
         __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*pixel)), zero);
-        __m128i out = shader.Shade<Blend>(one, colors, dest);
+        __m128i pass = all, stored = zero;
+        if (shader.Depth()) {
+            stored = _mm_cvtsi32_si128(*depth);
+            pass = shader.DepthPass(stored);
+        }
+        __m128i out = shader.Shade<Blend>(one, colors, dest, pass);
         *pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+        if (shader.DepthWrite()) writeDepth(stored, pass, 1);
     }
 }
 
+template <SpanSample Sample>
+constexpr SpanRoutine kByBlend[4] = {ShadeSpan<Sample, SpanBlend::None>, ShadeSpan<Sample, SpanBlend::Alpha>,
+                                     ShadeSpan<Sample, SpanBlend::Additive>, ShadeSpan<Sample, SpanBlend::Keep>};
+
 constexpr SpanRoutines kRoutines{{
-    {ShadeSpan<SpanSample::None, SpanBlend::None>, ShadeSpan<SpanSample::None, SpanBlend::Alpha>,
-     ShadeSpan<SpanSample::None, SpanBlend::Additive>},
-    {ShadeSpan<SpanSample::Point, SpanBlend::None>, ShadeSpan<SpanSample::Point, SpanBlend::Alpha>,
-     ShadeSpan<SpanSample::Point, SpanBlend::Additive>},
-    {ShadeSpan<SpanSample::Linear, SpanBlend::None>, ShadeSpan<SpanSample::Linear, SpanBlend::Alpha>,
-     ShadeSpan<SpanSample::Linear, SpanBlend::Additive>},
+    {kByBlend<SpanSample::None>[0], kByBlend<SpanSample::None>[1], kByBlend<SpanSample::None>[2],
+     kByBlend<SpanSample::None>[3]},
+    {kByBlend<SpanSample::Point>[0], kByBlend<SpanSample::Point>[1], kByBlend<SpanSample::Point>[2],
+     kByBlend<SpanSample::Point>[3]},
+    {kByBlend<SpanSample::Linear>[0], kByBlend<SpanSample::Linear>[1], kByBlend<SpanSample::Linear>[2],
+     kByBlend<SpanSample::Linear>[3]},
 }};
 
 }  // namespace

@@ -10,7 +10,8 @@
 namespace TarnEngine::Platform::D3D9 {
 
 enum class SpanSample : uint8_t { None, Point, Linear };
-enum class SpanBlend : uint8_t { None, Alpha, Additive };  // Additive: source alpha and one
+// Alpha: source alpha and its inverse; Additive: source alpha and one; Keep: zero and one.
+enum class SpanBlend : uint8_t { None, Alpha, Additive, Keep };
 
 // The texture level a span samples. A wrapped axis has a power-of-two size.
 struct SpanTexture {
@@ -29,6 +30,9 @@ struct SpanMode {
     bool targetAlpha = true;                 // false: the target has no alpha and it is written as 0xFF
     bool addAlpha = false;                   // the target's alpha is source alpha plus target alpha
     SpanBlend blend = SpanBlend::None;
+    // With a depth test, the incoming depth passes when it is less than, equal to or greater than the stored
+    // one, as the flags allow; passing pixels that also pass the alpha test write it when asked.
+    bool depthTest = false, depthLess = false, depthEqual = false, depthGreater = false, depthWrite = false;
 };
 
 struct SpanInput {
@@ -36,16 +40,23 @@ struct SpanInput {
     int32_t count = 0;
     // Diffuse blue, green, red, alpha times 255 in 16.16 fixed point, at the first pixel and per pixel.
     int32_t color[4]{}, colorStep[4]{};
-    // Texel coordinates with 32 fraction bits (half a texel less for linear filtering).
+    // Linear filtering: texel coordinates less half a texel, with 32 fraction bits, stepped along the span
+    // (a coordinate a hair off moves the weights by as little).
     int64_t u = 0, v = 0, du = 0, dv = 0;
+    // Point sampling: each pixel's coordinates worked out as the general path does, ((row + ddx * (x - refX))
+    // * w) * size in single precision, so that a pixel on a texel edge takes the same texel.
+    int32_t x = 0;
+    float refX = 0.0f, w = 0.0f, uRow = 0.0f, uDdx = 0.0f, vRow = 0.0f, vDdx = 0.0f;
     SpanTexture texture;
+    uint16_t* depth = nullptr;  // the first pixel's stored depth, with a depth test
+    uint16_t z = 0;             // the incoming depth, one for the whole span
 };
 
 using SpanRoutine = void (*)(const SpanMode& mode, const SpanInput& span);
 
 // The routines of one instruction set, by sampling and blending.
 struct SpanRoutines {
-    SpanRoutine routine[3][3];
+    SpanRoutine routine[3][4];
 };
 
 const SpanRoutines& Sse2SpanRoutines();
