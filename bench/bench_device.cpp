@@ -1,7 +1,8 @@
 // Two fixed 1024x768 scenes drawn through the renderer by each device in the
 // same run, begun, drawn, ended and presented as the engine's frames are, both
 // devices on a window of the layout's size (run with SDL_VIDEODRIVER=offscreen,
-// or under an X server), so both pay for presenting:
+// or under an X server), so both pay for presenting, and neither waits for the
+// display's refresh:
 // - fill rate: a full-screen opaque background and 3000 textured,
 //   alpha-blended, filtered quads;
 // - a game frame: a full-screen background, a board of 64 gems, 300 glyphs,
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "engine/core/app/RenderWindow.h"
+#include "engine/platform/d3d9/D3D9Script.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 
@@ -191,6 +193,12 @@ void DrawFrames(benchmark::State& state, int kind) {
         return;
     }
     const bool openGL = kind == kDeviceOpenGL;
+    auto script = std::make_shared<Platform::D3D9::Script>();
+    script->presentWithoutWaiting = true;
+    Platform::D3D9::InstallScript(script);
+    struct Uninstall {
+        ~Uninstall() { Platform::D3D9::InstallScript(nullptr); }
+    } uninstall;
     RenderWindow window(nullptr);
     if (!window.Create(u"bench_device", {0, 0, kWidth, kHeight}, openGL)) {
         state.SkipWithError("no window");

@@ -291,7 +291,7 @@ Result Device::Present() {
     Flush();
     Surface& frame = *m_backBuffer.Get();
     m_presenter.Show(frame.Bits(), frame.Pitch(), frame.Desc().width, frame.Desc().height, frame.Desc().format,
-                     m_params.presentationInterval);
+                     m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval);
     return Result::Ok;
 }
 

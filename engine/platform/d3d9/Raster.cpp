@@ -72,6 +72,21 @@ void WritePixel(uint8_t* pixel, Format format, const Color4& color) {
     pixel[3] = format == Format::X8R8G8B8 ? 255 : ToByte(color.a);
 }
 
+// `count` copies of the 2- or 4-byte word from `to` on, eight bytes at a time.
+template <class Word>
+void FillWords(uint8_t* to, size_t count, Word value) {
+    size_t bytes = count * sizeof(Word);
+    uint64_t pattern = value;
+    for (size_t width = sizeof(Word) * 8; width < 64; width *= 2) pattern |= pattern << width;
+    if (pattern == 0 || pattern == ~uint64_t{0}) {
+        std::memset(to, static_cast<int>(pattern & 0xFF), bytes);
+        return;
+    }
+    size_t done = 0;
+    for (; done + 8 <= bytes; done += 8) std::memcpy(to + done, &pattern, 8);
+    std::memcpy(to + done, &pattern, bytes - done);
+}
+
 uint32_t PixelBytes(Format format) { return format == Format::R5G6B5 || format == Format::D16 ? 2 : 4; }
 
 // ---- Texture sampling ----
@@ -912,8 +927,8 @@ void RasterQueue::ClearRows(const Job& job, int32_t top, int32_t bottom) const {
     auto fill = [top](const TargetView& view, int32_t left, int32_t right, int32_t bottom, auto value) {
         using Word = decltype(value);
         for (int32_t y = top; y < bottom; ++y) {
-            auto* row = reinterpret_cast<Word*>(view.bits + static_cast<size_t>(y) * view.pitch);
-            std::fill(row + left, row + right, value);
+            uint8_t* row = view.bits + static_cast<size_t>(y) * view.pitch + static_cast<size_t>(left) * sizeof(Word);
+            FillWords(row, static_cast<size_t>(right - left), value);
         }
     };
     if (job.clearFlags & ClearFlag::Target) {
@@ -932,7 +947,7 @@ void RasterQueue::ClearRows(const Job& job, int32_t top, int32_t bottom) const {
 void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, int32_t bottom) const {
     int32_t first = std::max(top, t.bounds.top), last = std::min(bottom, t.bounds.bottom);
     bool affine = t.rhw.ddx == 0.0f && t.rhw.ddy == 0.0f;  // pre-transformed vertices of one depth
-    bool spans = affine && m_plans[job.state].routines[0] != nullptr;
+    TriangleSpans spans = PrepareSpans(job, t);
     std::array<float, kAttributes> attr, rowStart;
     for (int32_t y = first; y < last; ++y) {
         int64_t rows = y - t.bounds.top;
@@ -953,7 +968,8 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
         float rhwRow = t.rhw.value + t.rhw.ddy * dy, zRow = t.z.value + t.z.ddy * dy;
         float constantW = 1.0f / rhwRow;
         if (from > to) continue;
-        if (spans && SpanRow(job, t, y, static_cast<int32_t>(from), static_cast<int32_t>(to), rowStart, constantW)) {
+        if (spans.routine && SpanRow(job, t, spans, y, static_cast<int32_t>(from), static_cast<int32_t>(to), rowStart,
+                                     constantW)) {
             continue;
         }
         for (int64_t x = from; x <= to; ++x) {
@@ -965,11 +981,33 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
     }
 }
 
-bool RasterQueue::SpanRow(const Job& job, const Triangle& t, int32_t y, int32_t from, int32_t to,
-                          const std::array<float, kAttributes>& rowStart, float w) const {
+RasterQueue::TriangleSpans RasterQueue::PrepareSpans(const Job& job, const Triangle& t) const {
+    TriangleSpans spans;
+    const SpanPlan& plan = m_plans[job.state];
+    // Span routines take one w per triangle (attributes affine on the screen).
+    if (plan.routines[0] == nullptr || t.rhw.ddx != 0.0f || t.rhw.ddy != 0.0f) return spans;
+    // One depth per span: a depth that changes along the row goes the general way.
+    if (plan.mode.depthTest && t.z.ddx != 0.0f) return spans;
+    if (plan.textured) {
+        const StageSetup& stage = m_states[job.state].stages[0];
+        const StageLod& lod = t.lod[0];
+        const LevelView& level = m_textures[stage.texture].levels[lod.level0];
+        bool wrapU = stage.addressU == TextureAddress::Wrap, wrapV = stage.addressV == TextureAddress::Wrap;
+        bool odd = (wrapU && (level.width & (level.width - 1))) || (wrapV && (level.height & (level.height - 1)));
+        if (lod.weight > 0.0f || odd) return spans;
+        spans.sample = (lod.minify ? stage.minFilter : stage.magFilter) == TextureFilter::Linear ? SpanSample::Linear
+                                                                                                : SpanSample::Point;
+        spans.texture = {level.bits, level.pitch, static_cast<int32_t>(level.width),
+                         static_cast<int32_t>(level.height), wrapU, wrapV};
+    }
+    spans.routine = plan.routines[static_cast<size_t>(spans.sample)];
+    return spans;
+}
+
+bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans& spans, int32_t y, int32_t from,
+                          int32_t to, const std::array<float, kAttributes>& rowStart, float w) const {
     constexpr double kColorScale = 255.0 * 65536.0, kTexelScale = 4294967296.0;
     constexpr std::array<int, 4> kLanes{kBlue, kGreen, kRed, kAlpha};
-    const SpanPlan& plan = m_plans[job.state];
     SpanInput span;
     span.dest = reinterpret_cast<uint32_t*>(job.target.bits + static_cast<size_t>(y) * job.target.pitch) + from;
     span.count = to - from + 1;
@@ -985,45 +1023,55 @@ bool RasterQueue::SpanRow(const Job& job, const Triangle& t, int32_t y, int32_t 
         span.color[lane] = static_cast<int32_t>(start * kColorScale + 0.5);
         span.colorStep[lane] = static_cast<int32_t>(step * kColorScale);
     }
-    if (plan.mode.depthTest) {
-        // One depth per span: a depth that changes along the row goes the general way.
-        if (t.z.ddx != 0.0f) return false;
+    if (m_plans[job.state].mode.depthTest) {
         span.z = QuantiseDepth(t.z.value + t.z.ddy * (static_cast<float>(y) - t.refY));
         span.depth = reinterpret_cast<uint16_t*>(job.depth.bits + static_cast<size_t>(y) * job.depth.pitch) + from;
     }
-    auto sample = SpanSample::None;
-    if (plan.textured) {
-        const PixelState& state = m_states[job.state];
-        const StageSetup& stage = state.stages[0];
-        const StageLod& lod = t.lod[0];
-        const LevelView& level = m_textures[stage.texture].levels[lod.level0];
-        bool wrapU = stage.addressU == TextureAddress::Wrap, wrapV = stage.addressV == TextureAddress::Wrap;
-        bool odd = (wrapU && (level.width & (level.width - 1))) || (wrapV && (level.height & (level.height - 1)));
-        if (lod.weight > 0.0f || odd) return false;
-        sample = (lod.minify ? stage.minFilter : stage.magFilter) == TextureFilter::Linear ? SpanSample::Linear
-                                                                                          : SpanSample::Point;
-        float half = sample == SpanSample::Linear ? 0.5f : 0.0f;
-        auto width = static_cast<float>(level.width), height = static_cast<float>(level.height);
+    if (spans.sample != SpanSample::None) {
+        const SpanTexture& texture = spans.texture;
+        float half = spans.sample == SpanSample::Linear ? 0.5f : 0.0f;
+        auto width = static_cast<float>(texture.width), height = static_cast<float>(texture.height);
         float u = (rowStart[kU] + t.attr[kU].ddx * dx) * w * width - half, du = t.attr[kU].ddx * w * width;
         float v = (rowStart[kV] + t.attr[kV].ddx * dx) * w * height - half, dv = t.attr[kV].ddx * w * height;
         if (!fits(u, du, 1 << 29) || !fits(v, dv, 1 << 29)) return false;
-        // Exact for every coordinate but the tiniest: a float has no more than 32 fraction bits above 2^-9.
-        span.u = static_cast<int64_t>(static_cast<double>(u) * kTexelScale);
-        span.v = static_cast<int64_t>(static_cast<double>(v) * kTexelScale);
-        span.du = static_cast<int64_t>(static_cast<double>(du) * kTexelScale);
-        span.dv = static_cast<int64_t>(static_cast<double>(dv) * kTexelScale);
-        span.x = from;
-        span.refX = t.refX;
-        span.w = w;
-        span.uRow = rowStart[kU];
-        span.uDdx = t.attr[kU].ddx;
-        span.vRow = rowStart[kV];
-        span.vDdx = t.attr[kV].ddx;
-        span.texture = {level.bits, level.pitch, static_cast<int32_t>(level.width), static_cast<int32_t>(level.height),
-                        wrapU, wrapV};
+        span.texture = texture;
+        if (spans.sample == SpanSample::Linear) {
+            // Exact for every coordinate but the tiniest: a float has no more than 32 fraction bits above 2^-9.
+            span.u = static_cast<int64_t>(static_cast<double>(u) * kTexelScale);
+            span.v = static_cast<int64_t>(static_cast<double>(v) * kTexelScale);
+            span.du = static_cast<int64_t>(static_cast<double>(du) * kTexelScale);
+            span.dv = static_cast<int64_t>(static_cast<double>(dv) * kTexelScale);
+        } else {
+            span.x = from;
+            span.refX = t.refX;
+            span.w = w;
+            span.uRow = rowStart[kU];
+            span.uDdx = t.attr[kU].ddx;
+            span.vRow = rowStart[kV];
+            span.vDdx = t.attr[kV].ddx;
+            span.texelRun = TexelRun(texture, u, du, v, dv, span.count);
+        }
     }
-    plan.routines[static_cast<size_t>(sample)](plan.mode, span);
+    spans.routine(m_plans[job.state].mode, span);
     return true;
+}
+
+// One texel per pixel along a row, well away from texel edges (so no rounding can pick another texel) and
+// inside the texture: the first of them, or null.
+const uint32_t* RasterQueue::TexelRun(const SpanTexture& texture, float u, float du, float v, float dv,
+                                      int32_t count) {
+    constexpr float kMargin = 1.0f / 64.0f;
+    auto length = static_cast<float>(count);
+    if (!(std::fabs(du - 1.0f) * length < kMargin / 2 && std::fabs(dv) * length < kMargin / 2)) return nullptr;
+    float column = std::floor(u), row = std::floor(v);
+    float fu = u - column, fv = v - row;
+    bool clear = fu > kMargin && fu < 1.0f - kMargin && fv > kMargin && fv < 1.0f - kMargin;
+    if (!clear || column < 0.0f || row < 0.0f || column + length > static_cast<float>(texture.width) ||
+        row >= static_cast<float>(texture.height)) {
+        return nullptr;
+    }
+    return reinterpret_cast<const uint32_t*>(texture.bits + static_cast<size_t>(row) * texture.pitch) +
+           static_cast<size_t>(column);
 }
 
 void RasterQueue::LineRows(const Job& job, const Line& line, int32_t top, int32_t bottom) const {

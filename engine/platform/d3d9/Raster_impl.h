@@ -183,9 +183,17 @@ private:
     void RunRows(const Job& job, int32_t top, int32_t bottom) const;
     void ClearRows(const Job& job, int32_t top, int32_t bottom) const;
     void TriangleRows(const Job& job, const Triangle& triangle, int32_t top, int32_t bottom) const;
+    // What the rows of one triangle share when span routines shade them; no routine: the general path.
+    struct TriangleSpans {
+        SpanRoutine routine = nullptr;
+        SpanSample sample = SpanSample::None;
+        SpanTexture texture;
+    };
+    TriangleSpans PrepareSpans(const Job& job, const Triangle& triangle) const;
     // Shades pixels `from` to `to` of row `y` with the job's span routine; false leaves them to the general path.
-    bool SpanRow(const Job& job, const Triangle& triangle, int32_t y, int32_t from, int32_t to,
-                 const std::array<float, kAttributes>& rowStart, float w) const;
+    bool SpanRow(const Job& job, const Triangle& triangle, const TriangleSpans& spans, int32_t y, int32_t from,
+                 int32_t to, const std::array<float, kAttributes>& rowStart, float w) const;
+    static const uint32_t* TexelRun(const SpanTexture& texture, float u, float du, float v, float dv, int32_t count);
     SpanPlan PlanSpans(const PixelState& state, const TargetView& target, bool depthBuffer) const;
     // A clear of the target that the draw's first primitive paints over completely does no colour work.
     void DropCoveredClear(const Job& draw);

@@ -43,12 +43,9 @@ public:
         return index < 0 ? 0 : (index > last ? last : index);
     }
     int32_t Column(int32_t x) const { return Fix(x, m_maskU, m_lastU); }
-    // Whether texels x and x + 1 of rows y and y + 1 all lie inside.
-    bool Inside(int32_t x, int32_t y) const {
-        return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU) &&
-               static_cast<uint32_t>(y) < static_cast<uint32_t>(m_lastV);
-    }
-    size_t Pitch() const { return m_pitch; }
+    bool Present() const { return m_bits != nullptr; }
+    // Whether texels x and x + 1 both lie inside a row.
+    bool PairInside(int32_t x) const { return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU); }
     float Width() const { return static_cast<float>(m_lastU + 1); }
     float Height() const { return static_cast<float>(m_lastV + 1); }
     const uint8_t* Row(int32_t y) const { return m_bits + static_cast<size_t>(Fix(y, m_maskV, m_lastV)) * m_pitch; }
@@ -70,42 +67,64 @@ inline int32_t FloorToInt(float value) {
 }
 
 // The texel under pixel x in the low four lanes.
-inline __m128i PointTexel(const Texels& texels, const SpanInput& span, int32_t x) {
+[[gnu::always_inline]] inline __m128i PointTexel(const Texels& texels, const SpanInput& span, int32_t x) {
     float dx = static_cast<float>(x) - span.refX;
     float u = (span.uRow + span.uDdx * dx) * span.w, v = (span.vRow + span.vDdx * dx) * span.w;
     int32_t column = texels.Column(FloorToInt(u * texels.Width())), row = FloorToInt(v * texels.Height());
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(Texels::At(texels.Row(row), column)), _mm_setzero_si128());
 }
 
-// The four texels around the point, weighted by 8-bit fractions: blue, green, red and alpha as 32-bit lanes
-// with 15 fraction bits. Texels wholly inside the texture are read without addressing.
-inline __m128i LinearTexel(const Texels& texels, int64_t u, int64_t v) {
-    auto x = static_cast<int32_t>(u >> 32), y = static_cast<int32_t>(v >> 32);
-    // Fractions rounded to 1/256; a full 256 leans wholly on the second texel.
-    int32_t fu = static_cast<int32_t>(((static_cast<uint64_t>(u) >> 23) & 0x1FF) + 1) >> 1;
-    int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(v) >> 23) & 0x1FF) + 1) >> 1;
-    int32_t x0 = x, x1 = x + 1;
-    const uint8_t* row0;
-    const uint8_t* row1;
-    if (texels.Inside(x, y)) {
-        row0 = texels.Row(y);
-        row1 = row0 + texels.Pitch();
-    } else {
-        x0 = texels.Column(x);
-        x1 = texels.Column(x + 1);
-        row0 = texels.Row(y);
-        row1 = texels.Row(y + 1);
+// Bilinear filtering along a span: the four texels around each point weighted by 8-bit fractions, as blue,
+// green, red and alpha 32-bit lanes with 15 fraction bits. Rows are looked up once when the span keeps to
+// one texel row position, and a texel pair wholly inside the texture is read in one load.
+class LinearSampler {
+public:
+    LinearSampler(const Texels& texels, const SpanInput& span)
+        : m_texels(texels), m_u(span.u), m_v(span.v), m_du(span.du), m_dv(span.dv) {
+        if (texels.Present()) SetRows();
     }
-    const __m128i zero = _mm_setzero_si128();
-    // Lane pairs hold (left, right) of one channel, so that madd weighs and adds them.
-    __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(Texels::At(row0, x0)), _mm_cvtsi32_si128(Texels::At(row0, x1))), zero);
-    __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(Texels::At(row1, x0)), _mm_cvtsi32_si128(Texels::At(row1, x1))), zero);
-    __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<int16_t>(256 - fv))),
-                                 _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<int16_t>(fv))));
-    return _mm_madd_epi16(_mm_srli_epi16(down, 1), _mm_set1_epi32((fu << 16) | (256 - fu)));
-}
+
+    [[gnu::always_inline]] __m128i Next() {
+        if (m_dv != 0) SetRows();
+        auto x = static_cast<int32_t>(m_u >> 32);
+        // Rounded to 1/256; a full 256 leans wholly on the second texel.
+        int32_t fu = static_cast<int32_t>(((static_cast<uint64_t>(m_u) >> 23) & 0x1FF) + 1) >> 1;
+        m_u += m_du;
+        m_v += m_dv;
+        __m128i top, bottom;
+        if (m_texels.PairInside(x)) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_row0 + static_cast<size_t>(x) * 4));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_row1 + static_cast<size_t>(x) * 4));
+        } else {
+            int32_t x0 = m_texels.Column(x), x1 = m_texels.Column(x + 1);
+            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(Texels::At(m_row0, x0)), _mm_cvtsi32_si128(Texels::At(m_row0, x1)));
+            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(Texels::At(m_row1, x0)),
+                                        _mm_cvtsi32_si128(Texels::At(m_row1, x1)));
+        }
+        // Lane pairs hold (left, right) of one channel, so that madd weighs and adds them.
+        const __m128i zero = _mm_setzero_si128();
+        top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
+        bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
+        __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, m_upper), _mm_mullo_epi16(bottom, m_lower));
+        return _mm_madd_epi16(_mm_srli_epi16(down, 1), _mm_set1_epi32((fu << 16) | (256 - fu)));
+    }
+
+private:
+    void SetRows() {
+        auto y = static_cast<int32_t>(m_v >> 32);
+        int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(m_v) >> 23) & 0x1FF) + 1) >> 1;
+        m_row0 = m_texels.Row(y);
+        m_row1 = m_texels.Row(y + 1);
+        m_upper = _mm_set1_epi16(static_cast<int16_t>(256 - fv));
+        m_lower = _mm_set1_epi16(static_cast<int16_t>(fv));
+    }
+
+    const Texels& m_texels;
+    int64_t m_u, m_v, m_du, m_dv;
+    const uint8_t* m_row0 = nullptr;
+    const uint8_t* m_row1 = nullptr;
+    __m128i m_upper{}, m_lower{};
+};
 
 // Two filtered texels as 16-bit lanes.
 inline __m128i PackTexels(__m128i first, __m128i second) {
@@ -148,7 +167,7 @@ public:
 
     // The shaded pixels; `pass` comes in as the depth test's and leaves with the alpha test's folded in.
     template <SpanBlend Blend>
-    __m128i Shade(__m128i texel, __m128i diffuse, __m128i dest, __m128i& pass) const {
+    [[gnu::always_inline]] __m128i Shade(__m128i texel, __m128i diffuse, __m128i dest, __m128i& pass) const {
         __m128i source =
             Div255(_mm_mullo_epi16(_mm_or_si128(texel, m_textureOr), _mm_or_si128(diffuse, m_diffuseOr)));
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
@@ -221,7 +240,7 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
     uint16_t* depth = span.depth;
     const __m128i all = _mm_set1_epi16(-1);
     // Where the pair passed both tests the incoming depth replaces the stored one.
-    auto writeDepth = [&](__m128i stored, __m128i pass, int pixels) {
+    auto writeDepth = [&](__m128i stored, __m128i pass, int pixels) __attribute__((always_inline)) {
         __m128i spread = _mm_unpacklo_epi16(stored, stored);
         spread = _mm_unpacklo_epi32(spread, spread);
         __m128i kept = _mm_or_si128(_mm_and_si128(pass, _mm_set1_epi16(static_cast<int16_t>(span.z))),
@@ -232,29 +251,32 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
     const Texels texels(span.texture);
     const __m128i zero = _mm_setzero_si128();
     Diffuse diffuse(span);
-    int64_t u = span.u, v = span.v;
+    LinearSampler linear(texels, span);
     int32_t x = span.x;
     // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
-    auto texel = [&]() {
+    auto texel = [&]() __attribute__((always_inline)) {
         __m128i value = zero;
         if constexpr (Sample == SpanSample::Point) value = PointTexel(texels, span, x++);
-        if constexpr (Sample == SpanSample::Linear) {
-            value = LinearTexel(texels, u, v);
-            u += span.du;
-            v += span.dv;
-        }
+        if constexpr (Sample == SpanSample::Linear) value = linear.Next();
         return value;
     };
-    auto pair = [&](__m128i first, __m128i second) {
+    const uint32_t* run = span.texelRun;
+    auto pair = [&](__m128i first, __m128i second) __attribute__((always_inline)) {
         if constexpr (Sample == SpanSample::Linear) return PackTexels(first, second);
         return _mm_unpacklo_epi64(first, second);
     };
     uint32_t* pixel = span.dest;
     int32_t left = span.count;
     for (; left >= 2; left -= 2, pixel += 2) {
-        __m128i first = texel();
-        __m128i second = texel();
-        __m128i texels2 = pair(first, second);
+        __m128i texels2;
+        if (run) {
+            texels2 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run)), zero);
+            run += 2;
+        } else {
+            __m128i first = texel();
+            __m128i second = texel();
+            texels2 = pair(first, second);
+        }
         __m128i colors = diffuse.Pair();
         if (!diffuse.Constant()) {
             __m128i one = diffuse.Next();
@@ -274,7 +296,7 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
         if (depth) depth += 2;
     }
     if (left > 0) {
-        __m128i one = texel();
+        __m128i one = run ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*run)), zero) : texel();
         if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
         __m128i colors = diffuse.Constant() ? diffuse.Pair() : diffuse.Next();
         __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*pixel)), zero);
