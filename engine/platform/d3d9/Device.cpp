@@ -439,6 +439,7 @@ Result Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSur
     if (from.width != to.width || from.height != to.height || from.format != to.format) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
     SettleAccess(*source);
+    target->clearedTo.reset();
     size_t rowBytes = static_cast<size_t>(from.width) * BytesPerPixel(from.format);
     for (uint32_t y = 0; y < from.height; ++y) {
         std::memcpy(target->Bits() + static_cast<size_t>(y) * target->Pitch(),
@@ -554,8 +555,26 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
     if (m_lost) return Result::Ok;
     Surface* target = (flags & ClearFlag::Target) ? m_state.renderTarget.Get() : nullptr;
     Surface* depth = (flags & ClearFlag::ZBuffer) ? m_state.depthStencil.Get() : nullptr;
+    // A surface that a whole clear already filled with this value, untouched since, needs no work.
+    PixelRect area = ViewportRect();
+    auto settle = [&](Surface*& surface, uint32_t value, uint32_t flag) {
+        if (!surface) return;
+        bool whole = area.left == 0 && area.top == 0 && area.right == static_cast<int32_t>(surface->Desc().width) &&
+                     area.bottom == static_cast<int32_t>(surface->Desc().height);
+        if (whole && surface->clearedTo == value) {
+            flags &= ~flag;
+            surface = nullptr;
+            return;
+        }
+        surface->clearedTo = whole ? std::optional<uint32_t>(value) : std::nullopt;
+    };
+    uint32_t depthBits;
+    std::memcpy(&depthBits, &z, 4);
+    settle(target, color, ClearFlag::Target);
+    settle(depth, depthBits, ClearFlag::ZBuffer);
+    if (flags == 0) return Result::Ok;
     if (target && target->Container() && target->Container()->pendingRead) Flush();
-    m_queue.AddClear(ViewOf(m_state.renderTarget.Get()), ViewOf(depth), ViewportRect(), flags, color, z);
+    m_queue.AddClear(ViewOf(m_state.renderTarget.Get()), ViewOf(depth), area, flags, color, z);
     MarkQueued(target, depth, {});
     return Result::Ok;
 }
@@ -608,6 +627,8 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     }
     if (primitiveCount == 0 || m_lost) return Result::Ok;
 
+    target->clearedTo.reset();
+    if (depth) depth->clearedTo.reset();
     PixelState state = BuildPixelState();
     std::vector<Texture*> sampled;
     for (uint32_t stage = 0; stage < state.stageCount; ++stage) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,9 @@ public:
 
     // Queued drawing writes this surface; set by the device, cleared when the queue has run.
     bool pendingWrite = false;
+    // What a clear of the whole surface filled it with (the colour, or the depth's bits), while nothing else
+    // has written it since; a clear to the same value again has nothing to do.
+    std::optional<uint32_t> clearedTo;
 
 private:
     SurfaceDesc m_desc;

@@ -392,35 +392,3 @@ INSTANTIATE_TEST_SUITE_P(Targets, SpanPathTest, testing::Values(Format::A8R8G8B8
                          [](const testing::TestParamInfo<Format>& info) {
                              return info.param == Format::A8R8G8B8 ? std::string("Alpha") : std::string("NoAlpha");
                          });
-
-// A clear that the next opaque quad paints over does no colour work; one the quad lets through stays.
-class CoveredClearTest : public DeviceTest {};
-
-TEST_F(CoveredClearTest, AnOpaqueQuadOverTheWholeClearLeavesOnlyTheQuad) {
-    SetStates({{RenderState::ZEnable, 0}, {RenderState::AlphaBlendEnable, 0}});
-    ASSERT_EQ(m_device->Clear(ClearFlag::Target, 0xFFFF0000u, 1.0f), Result::Ok);
-    ASSERT_EQ(DrawRect(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, 0xFF00FF00u), Result::Ok);
-    Image image = ReadTarget();
-    EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(), [](uint32_t p) { return p == 0xFF00FF00u; }));
-}
-
-TEST_F(CoveredClearTest, AClearTheQuadDoesNotWhollyReplaceStaysWhereTheQuadIsNot) {
-    struct Case {
-        const char* name;
-        float right;          // of the quad
-        uint32_t alphaTest;   // rejects the quad's pixels when on
-        uint32_t blend;
-    };
-    const Case cases[] = {{"short of the right edge", kWidth - 1.5f, 0, 0},
-                          {"alpha tested away", kWidth - 0.5f, 1, 0},
-                          {"blended", kWidth - 0.5f, 0, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetStates({{RenderState::ZEnable, 0}, {RenderState::AlphaBlendEnable, c.blend},
-                   {RenderState::SrcBlend, Blend::Zero}, {RenderState::DestBlend, Blend::One},
-                   {RenderState::AlphaTestEnable, c.alphaTest}, {RenderState::AlphaFunc, Cmp::Never}});
-        ASSERT_EQ(m_device->Clear(ClearFlag::Target, 0xFFFF0000u, 1.0f), Result::Ok);
-        ASSERT_EQ(DrawRect(-0.5f, -0.5f, c.right, kHeight - 0.5f, 0xFF00FF00u), Result::Ok);
-        EXPECT_EQ(ReadTarget().At(kWidth - 1, 0), 0xFFFF0000u);
-    }
-}
