@@ -290,7 +290,8 @@ Result Device::Present() {
     if (m_lost) return Result::DeviceLost;
     Flush();
     Surface& frame = *m_backBuffer.Get();
-    m_presenter.Show(frame.Bits(), frame.Pitch(), frame.Desc().width, frame.Desc().height, frame.Desc().format,
+    m_presenter.Show({frame.Bits(), frame.Pitch(), frame.Desc().width, frame.Desc().height, frame.Desc().format,
+                      frame.Version()},
                      m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval);
     return Result::Ok;
 }
@@ -439,7 +440,7 @@ Result Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSur
     if (from.width != to.width || from.height != to.height || from.format != to.format) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
     SettleAccess(*source);
-    target->clearedTo.reset();
+    target->MarkWritten();
     size_t rowBytes = static_cast<size_t>(from.width) * BytesPerPixel(from.format);
     for (uint32_t y = 0; y < from.height; ++y) {
         std::memcpy(target->Bits() + static_cast<size_t>(y) * target->Pitch(),
@@ -561,12 +562,12 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
         if (!surface) return;
         bool whole = area.left == 0 && area.top == 0 && area.right == static_cast<int32_t>(surface->Desc().width) &&
                      area.bottom == static_cast<int32_t>(surface->Desc().height);
-        if (whole && surface->clearedTo == value) {
+        if (whole && surface->ClearedTo() == value) {
             flags &= ~flag;
             surface = nullptr;
             return;
         }
-        surface->clearedTo = whole ? std::optional<uint32_t>(value) : std::nullopt;
+        surface->MarkCleared(whole ? std::optional<uint32_t>(value) : std::nullopt);
     };
     uint32_t depthBits;
     std::memcpy(&depthBits, &z, 4);
@@ -627,8 +628,8 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     }
     if (primitiveCount == 0 || m_lost) return Result::Ok;
 
-    target->clearedTo.reset();
-    if (depth) depth->clearedTo.reset();
+    target->MarkWritten();
+    if (depth) depth->MarkWritten();
     PixelState state = BuildPixelState();
     std::vector<Texture*> sampled;
     for (uint32_t stage = 0; stage < state.stageCount; ++stage) {
