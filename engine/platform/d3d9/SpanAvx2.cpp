@@ -1,7 +1,8 @@
-// The same span routines built for AVX2 processors (three-operand forms, no
-// register copies); nothing else is included here, so no baseline code is
-// built with wider instructions by mistake.
+// The span routines built for AVX2 processors: four pixels per register.
+// Nothing else is included here, so no baseline code is built with wider
+// instructions by mistake.
 #pragma GCC target("avx2")
+#define TARNENGINE_SPAN_AVX2 1
 
 #include "engine/platform/d3d9/SpanKernels_impl.h"
 

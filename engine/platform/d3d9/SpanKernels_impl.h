@@ -1,12 +1,14 @@
 #pragma once
-// The span routines' bodies in SSE2 intrinsics, built once per instruction set:
-// every file that includes this gets copies of its own (internal linkage), so
-// a wider build never replaces the baseline one. Two pixels go through one
-// register as eight 16-bit lanes.
+// The span routines' bodies, built once per instruction set: every file that
+// includes this gets copies of its own (internal linkage), so a wider build
+// never replaces the baseline one. Pixels go through registers as 16-bit
+// lanes: two per SSE2 register, four per AVX2 register where the including
+// file defines TARNENGINE_SPAN_AVX2 (the last pixels of a span then go two and
+// one at a time).
 
 #include "engine/platform/d3d9/Span_impl.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstddef>
 #include <cstring>
@@ -14,17 +16,56 @@
 namespace TarnEngine::Platform::D3D9 {
 namespace {
 
-// round(x / 255) for 0 <= x <= 65025, exact.
-inline __m128i Div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
+// 16-bit lane arithmetic on two pixels (SSE2).
+struct Narrow {
+    using V = __m128i;
+    static V Splat(int value) { return _mm_set1_epi16(static_cast<int16_t>(value)); }
+    // Four lanes repeated for every pixel.
+    static V Pixel(int a, int b, int c, int d) {
+        auto w = [](int value) { return static_cast<int16_t>(value); };
+        return _mm_setr_epi16(w(a), w(b), w(c), w(d), w(a), w(b), w(c), w(d));
+    }
+    static V Add(V a, V b) { return _mm_add_epi16(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V Mul(V a, V b) { return _mm_mullo_epi16(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+    static V Shift8(V a) { return _mm_srli_epi16(a, 8); }
+    static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
+    static V Equal(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+    static V Alpha(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
 
-inline __m128i Lanes(const uint16_t (&values)[4]) {
-    return _mm_setr_epi16(static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
-                          static_cast<int16_t>(values[2]), static_cast<int16_t>(values[3]),
-                          static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
-                          static_cast<int16_t>(values[2]), static_cast<int16_t>(values[3]));
+#ifdef TARNENGINE_SPAN_AVX2
+// The same on four pixels (AVX2).
+struct Wide {
+    using V = __m256i;
+    static V Splat(int value) { return _mm256_set1_epi16(static_cast<int16_t>(value)); }
+    static V Pixel(int a, int b, int c, int d) {
+        __m128i two = Narrow::Pixel(a, b, c, d);
+        return _mm256_set_m128i(two, two);
+    }
+    static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V Mul(V a, V b) { return _mm256_mullo_epi16(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+    static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    static V Shift8(V a) { return _mm256_srli_epi16(a, 8); }
+    static V Greater(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
+    static V Equal(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+    static V Alpha(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
+#endif
+
+// round(x / 255) for 0 <= x <= 65025, exact.
+template <class Ops>
+typename Ops::V Div255(typename Ops::V x) {
+    x = Ops::Add(x, Ops::Splat(128));
+    return Ops::Shift8(Ops::Add(x, Ops::Shift8(x)));
 }
 
 class Texels {
@@ -133,19 +174,22 @@ inline __m128i PackTexels(__m128i first, __m128i second) {
                            _mm_srai_epi32(_mm_add_epi32(second, half), 15));
 }
 
+template <class Ops>
 class SpanShader {
 public:
-    explicit SpanShader(const SpanMode& mode)
-        : m_textureOr(Lanes(mode.textureOr)),
-          m_diffuseOr(Lanes(mode.diffuseOr)),
-          m_alphaLanes(_mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1)),
-          m_outOr(mode.targetAlpha ? _mm_setzero_si128() : _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255)),
-          m_low(_mm_set1_epi16(static_cast<int16_t>(mode.alphaLow - 1))),
-          m_high(_mm_set1_epi16(static_cast<int16_t>(mode.alphaHigh + 1))),
-          m_z(_mm_setzero_si128()),
-          m_less(_mm_set1_epi16(mode.depthLess ? -1 : 0)),
-          m_equal(_mm_set1_epi16(mode.depthEqual ? -1 : 0)),
-          m_greater(_mm_set1_epi16(mode.depthGreater ? -1 : 0)),
+    using V = typename Ops::V;
+
+    SpanShader(const SpanMode& mode, uint16_t z)
+        : m_textureOr(Ops::Pixel(mode.textureOr[0], mode.textureOr[1], mode.textureOr[2], mode.textureOr[3])),
+          m_diffuseOr(Ops::Pixel(mode.diffuseOr[0], mode.diffuseOr[1], mode.diffuseOr[2], mode.diffuseOr[3])),
+          m_alphaLanes(Ops::Pixel(0, 0, 0, -1)),
+          m_outOr(Ops::Pixel(0, 0, 0, mode.targetAlpha ? 0 : 255)),
+          m_low(Ops::Splat(mode.alphaLow - 1)),
+          m_high(Ops::Splat(mode.alphaHigh + 1)),
+          m_z(Ops::Splat(z ^ 0x8000)),
+          m_less(Ops::Splat(mode.depthLess ? -1 : 0)),
+          m_equal(Ops::Splat(mode.depthEqual ? -1 : 0)),
+          m_greater(Ops::Splat(mode.depthGreater ? -1 : 0)),
           m_test(mode.alphaLow > 0 || mode.alphaHigh < 255),
           m_addAlpha(mode.addAlpha),
           m_depth(mode.depthTest),
@@ -153,47 +197,44 @@ public:
 
     bool Depth() const { return m_depth; }
     bool DepthWrite() const { return m_depthWrite; }
-    void SetDepth(uint16_t z) { m_z = _mm_set1_epi16(static_cast<int16_t>(z ^ 0x8000)); }
 
-    // Two stored depths, each spread over its pixel's four lanes, compared with the incoming one.
-    __m128i DepthPass(__m128i stored) const {
-        __m128i spread = _mm_unpacklo_epi16(stored, stored);
-        spread = _mm_xor_si128(_mm_unpacklo_epi32(spread, spread), _mm_set1_epi16(-0x8000));
-        __m128i less = _mm_and_si128(_mm_cmplt_epi16(m_z, spread), m_less);
-        __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(m_z, spread), m_equal);
-        __m128i greater = _mm_and_si128(_mm_cmpgt_epi16(m_z, spread), m_greater);
-        return _mm_or_si128(_mm_or_si128(less, equal), greater);
+    // The stored depths, each spread over its pixel's four lanes, compared with the incoming one.
+    V DepthPass(V spread) const {
+        spread = Ops::Xor(spread, Ops::Splat(-0x8000));
+        V less = Ops::And(Ops::Greater(spread, m_z), m_less);
+        V equal = Ops::And(Ops::Equal(m_z, spread), m_equal);
+        V greater = Ops::And(Ops::Greater(m_z, spread), m_greater);
+        return Ops::Or(Ops::Or(less, equal), greater);
     }
 
     // The shaded pixels; `pass` comes in as the depth test's and leaves with the alpha test's folded in.
     template <SpanBlend Blend>
-    [[gnu::always_inline]] __m128i Shade(__m128i texel, __m128i diffuse, __m128i dest, __m128i& pass) const {
-        __m128i source =
-            Div255(_mm_mullo_epi16(_mm_or_si128(texel, m_textureOr), _mm_or_si128(diffuse, m_diffuseOr)));
-        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
-        __m128i out = source;
+    [[gnu::always_inline]] V Shade(V texel, V diffuse, V dest, V& pass) const {
+        V source = Div255<Ops>(Ops::Mul(Ops::Or(texel, m_textureOr), Ops::Or(diffuse, m_diffuseOr)));
+        V alpha = Ops::Alpha(source);
+        V out = source;
         if constexpr (Blend == SpanBlend::Alpha) {
-            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-            out = Div255(_mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(dest, inverse)));
+            V inverse = Ops::Sub(Ops::Splat(255), alpha);
+            out = Div255<Ops>(Ops::Add(Ops::Mul(source, alpha), Ops::Mul(dest, inverse)));
         } else if constexpr (Blend == SpanBlend::Additive) {
-            out = _mm_add_epi16(Div255(_mm_mullo_epi16(source, alpha)), dest);
+            out = Ops::Add(Div255<Ops>(Ops::Mul(source, alpha)), dest);
         } else if constexpr (Blend == SpanBlend::Keep) {
             out = dest;
         }
-        if (m_addAlpha) {
-            out = _mm_or_si128(_mm_andnot_si128(m_alphaLanes, out),
-                               _mm_and_si128(m_alphaLanes, _mm_add_epi16(source, dest)));
-        }
-        out = _mm_or_si128(out, m_outOr);
-        if (m_test) {
-            pass = _mm_and_si128(pass, _mm_and_si128(_mm_cmpgt_epi16(alpha, m_low), _mm_cmplt_epi16(alpha, m_high)));
-        }
-        if (m_test || m_depth) out = _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, dest));
+        if (m_addAlpha) out = Ops::Or(Ops::AndNot(m_alphaLanes, out), Ops::And(m_alphaLanes, Ops::Add(source, dest)));
+        out = Ops::Or(out, m_outOr);
+        if (m_test) pass = Ops::And(pass, Ops::And(Ops::Greater(alpha, m_low), Ops::Greater(m_high, alpha)));
+        if (m_test || m_depth) out = Ops::Or(Ops::And(pass, out), Ops::AndNot(pass, dest));
         return out;
     }
 
+    // Where the pixels passed both tests the incoming depth, elsewhere the stored one, over each pixel's lanes.
+    V KeptDepth(V spread, V pass) const {
+        return Ops::Or(Ops::And(pass, Ops::Xor(m_z, Ops::Splat(-0x8000))), Ops::AndNot(pass, spread));
+    }
+
 private:
-    __m128i m_textureOr, m_diffuseOr, m_alphaLanes, m_outOr, m_low, m_high, m_z, m_less, m_equal, m_greater;
+    V m_textureOr, m_diffuseOr, m_alphaLanes, m_outOr, m_low, m_high, m_z, m_less, m_equal, m_greater;
     bool m_test, m_addAlpha, m_depth, m_depthWrite;
 };
 
@@ -233,81 +274,129 @@ private:
     __m128i m_pair;
 };
 
-template <SpanSample Sample, SpanBlend Blend>
-void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
-    SpanShader shader(mode);
-    shader.SetDepth(span.z);
-    uint16_t* depth = span.depth;
-    const __m128i all = _mm_set1_epi16(-1);
-    // Where the pair passed both tests the incoming depth replaces the stored one.
-    auto writeDepth = [&](__m128i stored, __m128i pass, int pixels) __attribute__((always_inline)) {
-        __m128i spread = _mm_unpacklo_epi16(stored, stored);
-        spread = _mm_unpacklo_epi32(spread, spread);
-        __m128i kept = _mm_or_si128(_mm_and_si128(pass, _mm_set1_epi16(static_cast<int16_t>(span.z))),
-                                    _mm_andnot_si128(pass, spread));
-        depth[0] = static_cast<uint16_t>(_mm_extract_epi16(kept, 0));
-        if (pixels == 2) depth[1] = static_cast<uint16_t>(_mm_extract_epi16(kept, 4));
-    };
-    const Texels texels(span.texture);
-    const __m128i zero = _mm_setzero_si128();
-    Diffuse diffuse(span);
-    LinearSampler linear(texels, span);
-    int32_t x = span.x;
-    // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
-    auto texel = [&]() __attribute__((always_inline)) {
-        __m128i value = zero;
-        if constexpr (Sample == SpanSample::Point) value = PointTexel(texels, span, x++);
-        if constexpr (Sample == SpanSample::Linear) value = linear.Next();
-        return value;
-    };
-    const uint32_t* run = span.texelRun;
-    auto pair = [&](__m128i first, __m128i second) __attribute__((always_inline)) {
+// Two stored depths (in the low 32 bits), each spread over its pixel's four lanes.
+inline __m128i SpreadDepths(__m128i two) {
+    __m128i doubled = _mm_unpacklo_epi16(two, two);
+    return _mm_unpacklo_epi32(doubled, doubled);
+}
+
+// Where a span's pixels come from, one after another: texels, diffuse colours, targets and depths.
+template <SpanSample Sample>
+class SpanWalk {
+public:
+    explicit SpanWalk(const SpanInput& span)
+        : m_span(span), m_texels(span.texture), m_linear(m_texels, span), m_diffuse(span), m_x(span.x),
+          m_run(span.texelRun) {}
+
+    // The next two pixels' texels as 16-bit lanes.
+    [[gnu::always_inline]] __m128i TexelPair() {
+        const __m128i zero = _mm_setzero_si128();
+        if (m_run) {
+            __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_run)), zero);
+            m_run += 2;
+            return two;
+        }
+        __m128i first = Texel();
+        __m128i second = Texel();
         if constexpr (Sample == SpanSample::Linear) return PackTexels(first, second);
         return _mm_unpacklo_epi64(first, second);
-    };
+    }
+    [[gnu::always_inline]] __m128i TexelOne() {
+        if (m_run) return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*m_run++)), _mm_setzero_si128());
+        __m128i one = Texel();
+        if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
+        return one;
+    }
+    [[gnu::always_inline]] __m128i DiffusePair() {
+        if (m_diffuse.Constant()) return m_diffuse.Pair();
+        __m128i first = m_diffuse.Next();
+        return _mm_unpacklo_epi64(first, m_diffuse.Next());
+    }
+    __m128i DiffuseOne() { return m_diffuse.Constant() ? m_diffuse.Pair() : m_diffuse.Next(); }
+
+private:
+    // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
+    [[gnu::always_inline]] __m128i Texel() {
+        if constexpr (Sample == SpanSample::Point) return PointTexel(m_texels, m_span, m_x++);
+        if constexpr (Sample == SpanSample::Linear) return m_linear.Next();
+        return _mm_setzero_si128();
+    }
+
+    const SpanInput& m_span;
+    Texels m_texels;
+    LinearSampler m_linear;
+    Diffuse m_diffuse;
+    int32_t m_x;
+    const uint32_t* m_run;
+};
+
+template <SpanSample Sample, SpanBlend Blend>
+void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
+    const __m128i zero = _mm_setzero_si128();
+    SpanWalk<Sample> walk(span);
     uint32_t* pixel = span.dest;
+    uint16_t* depth = span.depth;
     int32_t left = span.count;
+#ifdef TARNENGINE_SPAN_AVX2
+    const SpanShader<Wide> wide(mode, span.z);
+    for (; left >= 4; left -= 4, pixel += 4) {
+        __m128i low = walk.TexelPair();
+        __m256i texels = _mm256_set_m128i(walk.TexelPair(), low);
+        __m128i lowColors = walk.DiffusePair();
+        __m256i colors = _mm256_set_m128i(walk.DiffusePair(), lowColors);
+        __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)));
+        __m256i pass = _mm256_set1_epi16(-1), stored = _mm256_setzero_si256();
+        if (wide.Depth()) {
+            __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
+            stored = _mm256_set_m128i(SpreadDepths(_mm_srli_si128(four, 4)), SpreadDepths(four));
+            pass = wide.DepthPass(stored);
+        }
+        __m256i out = wide.Shade<Blend>(texels, colors, dest, pass);
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm256_castsi256_si128(packed));
+        if (wide.DepthWrite()) {
+            __m256i kept = wide.KeptDepth(stored, pass);
+            depth[0] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 0));
+            depth[1] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 4));
+            depth[2] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 8));
+            depth[3] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 12));
+        }
+        if (depth) depth += 4;
+    }
+#endif
+    const SpanShader<Narrow> narrow(mode, span.z);
     for (; left >= 2; left -= 2, pixel += 2) {
-        __m128i texels2;
-        if (run) {
-            texels2 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run)), zero);
-            run += 2;
-        } else {
-            __m128i first = texel();
-            __m128i second = texel();
-            texels2 = pair(first, second);
-        }
-        __m128i colors = diffuse.Pair();
-        if (!diffuse.Constant()) {
-            __m128i one = diffuse.Next();
-            colors = _mm_unpacklo_epi64(one, diffuse.Next());
-        }
+        __m128i texels = walk.TexelPair();
+        __m128i colors = walk.DiffusePair();
         __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), zero);
-        __m128i pass = all, stored = zero;
-        if (shader.Depth()) {
+        __m128i pass = _mm_set1_epi16(-1), stored = zero;
+        if (narrow.Depth()) {
             int32_t two;
             std::memcpy(&two, depth, 4);
-            stored = _mm_cvtsi32_si128(two);
-            pass = shader.DepthPass(stored);
+            stored = SpreadDepths(_mm_cvtsi32_si128(two));
+            pass = narrow.DepthPass(stored);
         }
-        __m128i out = shader.Shade<Blend>(texels2, colors, dest, pass);
+        __m128i out = narrow.Shade<Blend>(texels, colors, dest, pass);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(out, out));
-        if (shader.DepthWrite()) writeDepth(stored, pass, 2);
+        if (narrow.DepthWrite()) {
+            __m128i kept = narrow.KeptDepth(stored, pass);
+            depth[0] = static_cast<uint16_t>(_mm_extract_epi16(kept, 0));
+            depth[1] = static_cast<uint16_t>(_mm_extract_epi16(kept, 4));
+        }
         if (depth) depth += 2;
     }
     if (left > 0) {
-        __m128i one = run ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*run)), zero) : texel();
-        if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
-        __m128i colors = diffuse.Constant() ? diffuse.Pair() : diffuse.Next();
+        __m128i texel = walk.TexelOne();
+        __m128i colors = walk.DiffuseOne();
         __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*pixel)), zero);
-        __m128i pass = all, stored = zero;
-        if (shader.Depth()) {
-            stored = _mm_cvtsi32_si128(*depth);
-            pass = shader.DepthPass(stored);
+        __m128i pass = _mm_set1_epi16(-1), stored = zero;
+        if (narrow.Depth()) {
+            stored = SpreadDepths(_mm_cvtsi32_si128(*depth));
+            pass = narrow.DepthPass(stored);
         }
-        __m128i out = shader.Shade<Blend>(one, colors, dest, pass);
+        __m128i out = narrow.Shade<Blend>(texel, colors, dest, pass);
         *pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
-        if (shader.DepthWrite()) writeDepth(stored, pass, 1);
+        if (narrow.DepthWrite()) *depth = static_cast<uint16_t>(_mm_extract_epi16(narrow.KeptDepth(stored, pass), 0));
     }
 }
 
