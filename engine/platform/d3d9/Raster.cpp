@@ -11,7 +11,7 @@ namespace {
 
 constexpr int64_t kSubpixels = 256;  // fixed-point steps per pixel for coverage
 constexpr float kGuardBand = 4096.0f;  // pixels beyond the scissor kept before clipping in screen space
-constexpr int32_t kBandHeight = 16;    // rows per band, the unit a worker takes
+constexpr int32_t kBandHeight = 8;     // rows per band, the unit a worker takes
 constexpr float kMinW = 1e-5f;         // clip-space w below this is behind the eye
 
 enum Attribute { kRed, kGreen, kBlue, kAlpha, kU, kV };

@@ -107,13 +107,35 @@ inline int32_t FloorToInt(float value) {
     return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
 }
 
-// The texel under pixel x in the low four lanes.
-[[gnu::always_inline]] inline __m128i PointTexel(const Texels& texels, const SpanInput& span, int32_t x) {
-    float dx = static_cast<float>(x) - span.refX;
-    float u = (span.uRow + span.uDdx * dx) * span.w, v = (span.vRow + span.vDdx * dx) * span.w;
-    int32_t column = texels.Column(FloorToInt(u * texels.Width())), row = FloorToInt(v * texels.Height());
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(Texels::At(texels.Row(row), column)), _mm_setzero_si128());
-}
+// Point sampling along a span, each pixel's texel worked out as the general path does; the texel row is
+// looked up once when it is the same all along the span. Texels come in the low four lanes.
+class PointSampler {
+public:
+    PointSampler(const Texels& texels, const SpanInput& span)
+        : m_texels(texels), m_span(span), m_x(span.x), m_width(texels.Width()), m_height(texels.Height()) {
+        if (texels.Present() && span.vDdx == 0.0f) m_row = RowAt(m_x);
+    }
+
+    [[gnu::always_inline]] __m128i Next() {
+        const uint8_t* row = m_row ? m_row : RowAt(m_x);
+        float u = (m_span.uRow + m_span.uDdx * (static_cast<float>(m_x) - m_span.refX)) * m_span.w;
+        ++m_x;
+        int32_t texel = Texels::At(row, m_texels.Column(FloorToInt(u * m_width)));
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(texel), _mm_setzero_si128());
+    }
+
+private:
+    const uint8_t* RowAt(int32_t x) const {
+        float v = (m_span.vRow + m_span.vDdx * (static_cast<float>(x) - m_span.refX)) * m_span.w;
+        return m_texels.Row(FloorToInt(v * m_height));
+    }
+
+    const Texels& m_texels;
+    const SpanInput& m_span;
+    int32_t m_x;
+    float m_width, m_height;
+    const uint8_t* m_row = nullptr;
+};
 
 // Bilinear filtering along a span: the four texels around each point weighted by 8-bit fractions, as blue,
 // green, red and alpha 32-bit lanes with 15 fraction bits. Rows are looked up once when the span keeps to
@@ -285,7 +307,7 @@ template <SpanSample Sample>
 class SpanWalk {
 public:
     explicit SpanWalk(const SpanInput& span)
-        : m_span(span), m_texels(span.texture), m_linear(m_texels, span), m_diffuse(span), m_x(span.x),
+        : m_texels(span.texture), m_point(m_texels, span), m_linear(m_texels, span), m_diffuse(span),
           m_run(span.texelRun) {}
 
     // The next two pixels' texels as 16-bit lanes.
@@ -317,16 +339,15 @@ public:
 private:
     // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
     [[gnu::always_inline]] __m128i Texel() {
-        if constexpr (Sample == SpanSample::Point) return PointTexel(m_texels, m_span, m_x++);
+        if constexpr (Sample == SpanSample::Point) return m_point.Next();
         if constexpr (Sample == SpanSample::Linear) return m_linear.Next();
         return _mm_setzero_si128();
     }
 
-    const SpanInput& m_span;
     Texels m_texels;
+    PointSampler m_point;
     LinearSampler m_linear;
     Diffuse m_diffuse;
-    int32_t m_x;
     const uint32_t* m_run;
 };
 
