@@ -338,6 +338,7 @@ public:
           m_call(call),
           m_input(input),
           m_state(queue.m_states[stateIndex]),
+          m_stateIndex(stateIndex),
           m_pretransformed((input.fvf & Fvf::XyzRhw) != 0) {
         m_guard = {static_cast<float>(call.scissor.left) - kGuardBand,
                    static_cast<float>(call.scissor.top) - kGuardBand,
@@ -614,6 +615,7 @@ private:
         for (int i = 0; i < kAttributes; ++i) t.attr[i] = plane(v[0]->attr[i], v[1]->attr[i], v[2]->attr[i]);
         ChooseTriangleLevels(v, det, t);
 
+        t.spans = m_queue.PrepareSpans(m_stateIndex, t);
         m_queue.m_triangles.push_back(t);
         m_queue.m_pixelEstimate += static_cast<uint64_t>(t.bounds.right - t.bounds.left) *
                                    static_cast<uint64_t>(t.bounds.bottom - t.bounds.top);
@@ -709,6 +711,7 @@ private:
     const DrawCall& m_call;
     const VertexInput& m_input;
     const PixelState& m_state;
+    uint32_t m_stateIndex;
     bool m_pretransformed;
     Bounds m_guard;
 };
@@ -947,7 +950,7 @@ void RasterQueue::ClearRows(const Job& job, int32_t top, int32_t bottom) const {
 void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, int32_t bottom) const {
     int32_t first = std::max(top, t.bounds.top), last = std::min(bottom, t.bounds.bottom);
     bool affine = t.rhw.ddx == 0.0f && t.rhw.ddy == 0.0f;  // pre-transformed vertices of one depth
-    TriangleSpans spans = PrepareSpans(job, t);
+    const TriangleSpans& spans = t.spans;
     std::array<float, kAttributes> attr, rowStart;
     for (int32_t y = first; y < last; ++y) {
         int64_t rows = y - t.bounds.top;
@@ -981,15 +984,15 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
     }
 }
 
-RasterQueue::TriangleSpans RasterQueue::PrepareSpans(const Job& job, const Triangle& t) const {
+RasterQueue::TriangleSpans RasterQueue::PrepareSpans(uint32_t state, const Triangle& t) const {
     TriangleSpans spans;
-    const SpanPlan& plan = m_plans[job.state];
+    const SpanPlan& plan = m_plans[state];
     // Span routines take one w per triangle (attributes affine on the screen).
     if (plan.routines[0] == nullptr || t.rhw.ddx != 0.0f || t.rhw.ddy != 0.0f) return spans;
     // One depth per span: a depth that changes along the row goes the general way.
     if (plan.mode.depthTest && t.z.ddx != 0.0f) return spans;
     if (plan.textured) {
-        const StageSetup& stage = m_states[job.state].stages[0];
+        const StageSetup& stage = m_states[state].stages[0];
         const StageLod& lod = t.lod[0];
         const LevelView& level = m_textures[stage.texture].levels[lod.level0];
         bool wrapU = stage.addressU == TextureAddress::Wrap, wrapV = stage.addressV == TextureAddress::Wrap;

@@ -155,6 +155,12 @@ private:
         std::array<SpanRoutine, 3> routines{};  // by SpanSample
         bool textured = false;                  // samples stage 0's texture
     };
+    // What the rows of one triangle share when span routines shade them; no routine: the general path.
+    struct TriangleSpans {
+        SpanRoutine routine = nullptr;
+        SpanSample sample = SpanSample::None;
+        SpanTexture texture;
+    };
     struct Triangle {
         bool rect = false; // every pixel of the bounds is inside
         PixelRect bounds;  // inside the scissor
@@ -163,6 +169,7 @@ private:
         Plane z, rhw;
         std::array<Plane, kAttributes> attr{};  // times rhw
         std::array<StageLod, kMaxTextureStages> lod{};
+        TriangleSpans spans;
     };
     struct Line {
         bool xMajor = true;
@@ -183,13 +190,7 @@ private:
     void RunRows(const Job& job, int32_t top, int32_t bottom) const;
     void ClearRows(const Job& job, int32_t top, int32_t bottom) const;
     void TriangleRows(const Job& job, const Triangle& triangle, int32_t top, int32_t bottom) const;
-    // What the rows of one triangle share when span routines shade them; no routine: the general path.
-    struct TriangleSpans {
-        SpanRoutine routine = nullptr;
-        SpanSample sample = SpanSample::None;
-        SpanTexture texture;
-    };
-    TriangleSpans PrepareSpans(const Job& job, const Triangle& triangle) const;
+    TriangleSpans PrepareSpans(uint32_t state, const Triangle& triangle) const;
     // Shades pixels `from` to `to` of row `y` with the job's span routine; false leaves them to the general path.
     bool SpanRow(const Job& job, const Triangle& triangle, const TriangleSpans& spans, int32_t y, int32_t from,
                  int32_t to, const std::array<float, kAttributes>& rowStart, float w) const;
