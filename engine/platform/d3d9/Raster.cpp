@@ -945,6 +945,54 @@ void RasterQueue::ClearRows(const Job& job, int32_t top, int32_t bottom) const {
     }
 }
 
+namespace {
+
+// Where one edge lets a row begin or end: the edge value divided by its step along the row, kept as a
+// quotient and remainder that move on by whole rows without dividing again.
+class EdgeWalk {
+public:
+    EdgeWalk(int64_t edge, int64_t stepX, int64_t stepY) : m_stepX(stepX) {
+        m_divisor = stepX > 0 ? stepX : -stepX;
+        if (m_divisor == 0) {
+            m_quotient = edge;  // only its sign counts
+            m_rowQuotient = stepY;
+            return;
+        }
+        m_quotient = FloorDiv(edge, m_divisor);
+        m_remainder = edge - m_quotient * m_divisor;
+        m_rowQuotient = FloorDiv(stepY, m_divisor);
+        m_rowRemainder = stepY - m_rowQuotient * m_divisor;
+    }
+
+    // Narrows [from, to] (pixels from `left`) to this edge's inside on the current row.
+    void Clip(int64_t left, int64_t& from, int64_t& to) const {
+        if (m_stepX > 0) {
+            // Inside from ceil(-edge / step) = -floor(edge / step) on.
+            if (m_quotient < 0) from = std::max(from, left - m_quotient);
+        } else if (m_stepX < 0) {
+            to = std::min(to, left + m_quotient);  // inside up to floor(edge / -step)
+        } else if (m_quotient < 0) {
+            to = from - 1;
+        }
+    }
+
+    void NextRow() {
+        m_quotient += m_rowQuotient;
+        if (m_divisor == 0) return;
+        m_remainder += m_rowRemainder;
+        if (m_remainder >= m_divisor) {
+            m_remainder -= m_divisor;
+            ++m_quotient;
+        }
+    }
+
+private:
+    int64_t m_stepX, m_divisor;
+    int64_t m_quotient = 0, m_remainder = 0, m_rowQuotient = 0, m_rowRemainder = 0;
+};
+
+}  // namespace
+
 // The pixels of one row inside all three edges, found exactly from the edge values: an edge that grows to
 // the right sets the first pixel, one that shrinks sets the last.
 void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, int32_t bottom) const {
@@ -952,19 +1000,16 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
     bool affine = t.rhw.ddx == 0.0f && t.rhw.ddy == 0.0f;  // pre-transformed vertices of one depth
     const TriangleSpans& spans = t.spans;
     std::array<float, kAttributes> attr, rowStart;
+    int64_t skipped = first - t.bounds.top;
+    std::array<EdgeWalk, 3> edges{EdgeWalk(t.edge[0] + skipped * t.stepY[0], t.stepX[0], t.stepY[0]),
+                                  EdgeWalk(t.edge[1] + skipped * t.stepY[1], t.stepX[1], t.stepY[1]),
+                                  EdgeWalk(t.edge[2] + skipped * t.stepY[2], t.stepX[2], t.stepY[2])};
     for (int32_t y = first; y < last; ++y) {
-        int64_t rows = y - t.bounds.top;
         int64_t from = t.bounds.left, to = t.bounds.right - 1;
-        for (int i = 0; i < 3 && !t.rect; ++i) {
-            int64_t edge = t.edge[i] + rows * t.stepY[i];
-            int64_t step = t.stepX[i];
-            if (step > 0) {
-                if (edge < 0) from = std::max(from, t.bounds.left + CeilDiv(-edge, step));
-            } else if (step < 0) {
-                to = std::min(to, t.bounds.left + FloorDiv(edge, -step));
-            } else if (edge < 0) {
-                to = from - 1;
-            }
+        for (EdgeWalk& edge : edges) {
+            if (t.rect) break;  // a rectangle's rows are its bounds
+            edge.Clip(t.bounds.left, from, to);
+            edge.NextRow();
         }
         float dy = static_cast<float>(y) - t.refY;
         for (int i = 0; i < kAttributes; ++i) rowStart[i] = t.attr[i].value + t.attr[i].ddy * dy;
