@@ -1089,6 +1089,7 @@ bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans
             span.v = static_cast<int64_t>(static_cast<double>(v) * kTexelScale);
             span.du = static_cast<int64_t>(static_cast<double>(du) * kTexelScale);
             span.dv = static_cast<int64_t>(static_cast<double>(dv) * kTexelScale);
+            span.texelRun = TexelRun(texture, spans.sample, u, du, v, dv, span.count);
         } else {
             span.x = from;
             span.refX = t.refX;
@@ -1097,23 +1098,26 @@ bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans
             span.uDdx = t.attr[kU].ddx;
             span.vRow = rowStart[kV];
             span.vDdx = t.attr[kV].ddx;
-            span.texelRun = TexelRun(texture, u, du, v, dv, span.count);
+            span.texelRun = TexelRun(texture, spans.sample, u, du, v, dv, span.count);
         }
     }
     spans.routine(m_plans[job.state].mode, span);
     return true;
 }
 
-// One texel per pixel along a row, well away from texel edges (so no rounding can pick another texel) and
-// inside the texture: the first of them, or null.
-const uint32_t* RasterQueue::TexelRun(const SpanTexture& texture, float u, float du, float v, float dv,
-                                      int32_t count) {
-    constexpr float kMargin = 1.0f / 64.0f;
+// One texel per pixel along a row, inside the texture: the first of them, or null. Point sampling has to
+// keep well away from texel edges (so that no rounding picks another texel), bilinear filtering on texel
+// centres (where it gives the texel itself); `u` and `v` are what the sampling takes.
+const uint32_t* RasterQueue::TexelRun(const SpanTexture& texture, SpanSample sample, float u, float du, float v,
+                                      float dv, int32_t count) {
+    bool linear = sample == SpanSample::Linear;
+    float margin = linear ? 1.0f / 1024.0f : 1.0f / 64.0f;
     auto length = static_cast<float>(count);
-    if (!(std::fabs(du - 1.0f) * length < kMargin / 2 && std::fabs(dv) * length < kMargin / 2)) return nullptr;
-    float column = std::floor(u), row = std::floor(v);
+    if (!(std::fabs(du - 1.0f) * length < margin / 2 && std::fabs(dv) * length < margin / 2)) return nullptr;
+    float column = linear ? std::round(u) : std::floor(u), row = linear ? std::round(v) : std::floor(v);
     float fu = u - column, fv = v - row;
-    bool clear = fu > kMargin && fu < 1.0f - kMargin && fv > kMargin && fv < 1.0f - kMargin;
+    bool clear = linear ? std::fabs(fu) < margin / 2 && std::fabs(fv) < margin / 2
+                        : fu > margin && fu < 1.0f - margin && fv > margin && fv < 1.0f - margin;
     if (!clear || column < 0.0f || row < 0.0f || column + length > static_cast<float>(texture.width) ||
         row >= static_cast<float>(texture.height)) {
         return nullptr;

@@ -194,7 +194,8 @@ private:
     // Shades pixels `from` to `to` of row `y` with the job's span routine; false leaves them to the general path.
     bool SpanRow(const Job& job, const Triangle& triangle, const TriangleSpans& spans, int32_t y, int32_t from,
                  int32_t to, const std::array<float, kAttributes>& rowStart, float w) const;
-    static const uint32_t* TexelRun(const SpanTexture& texture, float u, float du, float v, float dv, int32_t count);
+    static const uint32_t* TexelRun(const SpanTexture& texture, SpanSample sample, float u, float du, float v,
+                                    float dv, int32_t count);
     SpanPlan PlanSpans(const PixelState& state, const TargetView& target, bool depthBuffer) const;
     // A clear of the target that the draw's first primitive paints over completely does no colour work.
     void DropCoveredClear(const Job& draw);

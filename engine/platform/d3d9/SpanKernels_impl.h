@@ -351,8 +351,31 @@ private:
     const uint32_t* m_run;
 };
 
+// Whether the span's pixels are its texels as they are, but for lanes forced to 0xFF (`mask`): a run of
+// texels, no tests, no blending, and a diffuse colour that changes nothing.
+inline bool PlainCopy(const SpanMode& mode, const SpanInput& span, uint32_t& mask) {
+    if (!span.texelRun || mode.blend != SpanBlend::None || mode.depthTest || mode.alphaLow > 0 ||
+        mode.alphaHigh < 255) {
+        return false;
+    }
+    mask = mode.targetAlpha ? 0 : 0xFF000000u;
+    for (int lane = 0; lane < 4; ++lane) {
+        bool white = span.colorStep[lane] == 0 && ((span.color[lane] + 0x8000) >> 16) >= 255;
+        if (!white && mode.diffuseOr[lane] == 0) return false;
+        mask |= static_cast<uint32_t>(mode.textureOr[lane]) << (8 * lane);
+    }
+    return true;
+}
+
 template <SpanSample Sample, SpanBlend Blend>
 void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
+    if constexpr (Blend == SpanBlend::None) {
+        uint32_t mask;
+        if (PlainCopy(mode, span, mask)) {
+            for (int32_t i = 0; i < span.count; ++i) span.dest[i] = span.texelRun[i] | mask;
+            return;
+        }
+    }
     const __m128i zero = _mm_setzero_si128();
     SpanWalk<Sample> walk(span);
     uint32_t* pixel = span.dest;

@@ -47,7 +47,7 @@ struct SpanInput {
     // * w) * size in single precision, so that a pixel on a texel edge takes the same texel.
     int32_t x = 0;
     float refX = 0.0f, w = 0.0f, uRow = 0.0f, uDdx = 0.0f, vRow = 0.0f, vDdx = 0.0f;
-    // Point sampling one texel per pixel in order (a 1:1 copy): the first texel, else null.
+    // One texel per pixel in order, as sampling would give them (a 1:1 copy): the first texel, else null.
     const uint32_t* texelRun = nullptr;
     SpanTexture texture;
     uint16_t* depth = nullptr;  // the first pixel's stored depth, with a depth test

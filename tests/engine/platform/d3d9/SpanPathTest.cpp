@@ -261,11 +261,11 @@ void AddQuad(DrawSpec& draw, const std::array<std::array<float, 2>, 4>& corners,
 }
 
 // Axis-aligned and turned quads, and a transformed triangle pair, at sub-pixel positions, some beyond the
-// viewport, with one colour, a colour ramp across or four colours of their own.
+// viewport, with one colour (now and then white), a colour ramp across or four colours of their own.
 void RandomGeometry(DrawSpec& draw, Random& random) {
     uint32_t kind = random.Below(10);
     float z = random.Between(0.0f, 1.0f);
-    Color base = random.Word();
+    Color base = random.Chance(20) ? 0xFFFFFFFFu : random.Word();  // white leaves texels as they are
     std::array<Color, 4> colors{base, base, base, base};
     if (random.Chance(30)) colors = {base, random.Word(), random.Word(), random.Word()};
     else if (random.Chance(30)) colors[1] = colors[2] = random.Word();
@@ -364,6 +364,42 @@ TEST_P(SpanPathTest, FastPathsDrawAsTheGeneralPathWithinTheGoldenTolerance) {
         std::vector<DrawSpec> scene = RandomScene(seed, kDrawsPerScene);
         ExpectClose(DrawScene(scene, GetParam(), 1, false), DrawScene(scene, GetParam(), 1, true));
     }
+}
+
+// Texture-sized quads on pixel edges take one texel per pixel: copied as they are, or modulated and blended.
+TEST_P(SpanPathTest, OneToOneQuadsDrawAsTheGeneralPathWithinTheGoldenTolerance) {
+    std::vector<DrawSpec> scene;
+    const std::array<float, 4> lefts{-8.5f, 20.5f, 150.5f, 60.5f};
+    int i = 0;
+    for (uint32_t filter : {TextureFilter::Point, TextureFilter::Linear}) {
+        for (Color color : {0xFFFFFFFFu, 0x80FF8040u}) {
+            for (uint32_t blend : {0u, 1u}) {
+                DrawSpec draw;
+                draw.renderStates = {{RenderState::ZEnable, 0},
+                                     {RenderState::AlphaTestEnable, 0},
+                                     {RenderState::AlphaBlendEnable, blend},
+                                     {RenderState::SrcBlend, Blend::SrcAlpha},
+                                     {RenderState::DestBlend, Blend::InvSrcAlpha},
+                                     {RenderState::CullMode, Cull::None}};
+                draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
+                                    {TextureStageState::ColorArg1, TextureArg::Texture},
+                                    {TextureStageState::ColorArg2, TextureArg::Diffuse},
+                                    {TextureStageState::AlphaOp, TextureOp::Modulate},
+                                    {TextureStageState::AlphaArg1, TextureArg::Texture},
+                                    {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
+                draw.samplerStates = {{SamplerState::MagFilter, filter}, {SamplerState::MinFilter, filter}};
+                draw.texture = i % 2 == 0 ? 0 : 4;
+                draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+                if (i == 5) draw.viewport = {30, 10, 40, 30, 0.0f, 1.0f};
+                float left = lefts[i % lefts.size()], top = static_cast<float>(i * 13 % 100) - 0.5f;
+                AddQuad(draw, {{{left, top}, {left + 16, top}, {left + 16, top + 16}, {left, top + 16}}},
+                        {color, color, color, color}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 0.5f, 1.0f);
+                scene.push_back(std::move(draw));
+                ++i;
+            }
+        }
+    }
+    ExpectClose(DrawScene(scene, GetParam(), 1, false), DrawScene(scene, GetParam(), 1, true));
 }
 
 TEST_P(SpanPathTest, EveryThreadCountDrawsTheSamePixels) {
