@@ -162,8 +162,8 @@ private:
         SpanTexture texture;
     };
     struct Triangle {
-        bool rect = false; // every pixel of the bounds is inside
-        PixelRect bounds;  // inside the scissor
+        bool rect = false;  // every pixel of the bounds is inside
+        PixelRect bounds;   // inside the scissor
         std::array<int64_t, 3> edge{}, stepX{}, stepY{};  // edge values at (left, top); inside where all >= 0
         float refX = 0.0f, refY = 0.0f;                   // where the planes are anchored
         Plane z, rhw;
@@ -190,12 +190,15 @@ private:
     void RunRows(const Job& job, int32_t top, int32_t bottom) const;
     void ClearRows(const Job& job, int32_t top, int32_t bottom) const;
     void TriangleRows(const Job& job, const Triangle& triangle, int32_t top, int32_t bottom) const;
+    // The span routine and texture level for the triangle's rows under the state, or none.
     TriangleSpans PrepareSpans(uint32_t state, const Triangle& triangle) const;
     // Shades pixels `from` to `to` of row `y` with the job's span routine; false leaves them to the general path.
     bool SpanRow(const Job& job, const Triangle& triangle, const TriangleSpans& spans, int32_t y, int32_t from,
                  int32_t to, const std::array<float, kAttributes>& rowStart, float w) const;
+    // The texels a one-to-one row takes in order, where sampling is sure to take exactly those; else null.
     static const uint32_t* TexelRun(const SpanTexture& texture, SpanSample sample, float u, float du, float v,
                                     float dv, int32_t count);
+    // The span routines for a draw's state, or none where the state needs the general path.
     SpanPlan PlanSpans(const PixelState& state, const TargetView& target, bool depthBuffer) const;
     // A clear of the target that the draw's first primitive paints over completely does no colour work.
     void DropCoveredClear(const Job& draw);

@@ -35,6 +35,7 @@ struct SpanMode {
     bool depthTest = false, depthLess = false, depthEqual = false, depthGreater = false, depthWrite = false;
 };
 
+// One row's pixels and where they start.
 struct SpanInput {
     uint32_t* dest = nullptr;
     int32_t count = 0;
@@ -61,7 +62,9 @@ struct SpanRoutines {
     SpanRoutine routine[3][4];
 };
 
+// Two pixels per register; any x86-64 processor runs them.
 const SpanRoutines& Sse2SpanRoutines();
+// Four pixels per register; only for processors at the AVX2 level.
 const SpanRoutines& Avx2SpanRoutines();
 // The routines the running processor (or the processor level override) supports.
 const SpanRoutines& CurrentSpanRoutines();
