@@ -84,7 +84,6 @@ public:
         return index < 0 ? 0 : (index > last ? last : index);
     }
     int32_t Column(int32_t x) const { return Fix(x, m_maskU, m_lastU); }
-    bool Present() const { return m_bits != nullptr; }
     // Whether texels x and x + 1 both lie inside a row.
     bool PairInside(int32_t x) const { return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU); }
     float Width() const { return static_cast<float>(m_lastU + 1); }
@@ -111,9 +110,10 @@ inline int32_t FloorToInt(float value) {
 // looked up once when it is the same all along the span. Texels come in the low four lanes.
 class PointSampler {
 public:
-    PointSampler(const Texels& texels, const SpanInput& span)
+    // An idle sampler (of a span that samples otherwise) does nothing.
+    PointSampler(const Texels& texels, const SpanInput& span, bool active)
         : m_texels(texels), m_span(span), m_x(span.x), m_width(texels.Width()), m_height(texels.Height()) {
-        if (texels.Present() && span.vDdx == 0.0f) m_row = RowAt(m_x);
+        if (active && span.vDdx == 0.0f) m_row = RowAt(m_x);
     }
 
     [[gnu::always_inline]] __m128i Next() {
@@ -142,9 +142,10 @@ private:
 // one texel row position, and a texel pair wholly inside the texture is read in one load.
 class LinearSampler {
 public:
-    LinearSampler(const Texels& texels, const SpanInput& span)
+    // An idle sampler (of a span that samples otherwise) does nothing.
+    LinearSampler(const Texels& texels, const SpanInput& span, bool active)
         : m_texels(texels), m_u(span.u), m_v(span.v), m_du(span.du), m_dv(span.dv) {
-        if (texels.Present()) SetRows();
+        if (active) SetRows();
     }
 
     [[gnu::always_inline]] __m128i Next() {
@@ -307,7 +308,10 @@ template <SpanSample Sample>
 class SpanWalk {
 public:
     explicit SpanWalk(const SpanInput& span)
-        : m_texels(span.texture), m_point(m_texels, span), m_linear(m_texels, span), m_diffuse(span),
+        : m_texels(span.texture),
+          m_point(m_texels, span, Sample == SpanSample::Point && !span.texelRun),
+          m_linear(m_texels, span, Sample == SpanSample::Linear && !span.texelRun),
+          m_diffuse(span),
           m_run(span.texelRun) {}
 
     // The next two pixels' texels as 16-bit lanes.
