@@ -9,12 +9,14 @@
 //   300 additive particles (every third one rotated) and four masked panels,
 //   with about 60 material and texture changes.
 // Every device draws some frames before the measurement, each measurement runs
-// for at least a second and is repeated; the median counts. The last lines are
+// for at least a second and is repeated; the fastest repetition counts, as the
+// one least disturbed by other work on the machine. The last lines are
 // "ratio software_vs_opengl_frame_time <software / opengl>" (fill rate) and
 // "ratio software_vs_opengl_game_frame <software / opengl>".
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +37,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kWarmUpFrames = 10;
 constexpr double kMinSeconds = 1.0;
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 
 // A checker of two colours, each with an alpha of its own.
 class CheckerFiller : public Recreater {
@@ -230,12 +232,12 @@ void DrawFrames(benchmark::State& state, int kind) {
     window.Destroy();
 }
 
-// Keeps each benchmark's median time per frame for the ratios.
+// Keeps each benchmark's fastest repetition's time per frame for the ratios.
 class FrameTimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
                 m_frameTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
@@ -258,6 +260,9 @@ void Register(const char* name, void (*draw)(benchmark::State&, int), int kind) 
         ->UseRealTime()
         ->MinTime(kMinSeconds)
         ->Repetitions(kRepetitions)
+        ->ComputeStatistics("min", [](const std::vector<double>& times) {
+            return *std::min_element(times.begin(), times.end());
+        })
         ->ReportAggregatesOnly(true);
 }
 

@@ -911,7 +911,10 @@ void RasterQueue::RunRows(const Job& job, int32_t top, int32_t bottom) const {
     switch (job.kind) {
         case JobKind::Clear: ClearRows(job, top, bottom); break;
         case JobKind::Triangles:
-            for (uint32_t i = job.first; i < job.first + job.count; ++i) TriangleRows(job, m_triangles[i], top, bottom);
+            for (uint32_t i = job.first; i < job.first + job.count; ++i) {
+                const Triangle& t = m_triangles[i];
+                if (t.bounds.top < bottom && t.bounds.bottom > top) TriangleRows(job, t, top, bottom);
+            }
             break;
         case JobKind::Lines:
             for (uint32_t i = job.first; i < job.first + job.count; ++i) LineRows(job, m_lines[i], top, bottom);
@@ -997,6 +1000,7 @@ private:
 // the right sets the first pixel, one that shrinks sets the last.
 void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, int32_t bottom) const {
     int32_t first = std::max(top, t.bounds.top), last = std::min(bottom, t.bounds.bottom);
+    if (first >= last) return;
     bool affine = t.rhw.ddx == 0.0f && t.rhw.ddy == 0.0f;  // pre-transformed vertices of one depth
     const TriangleSpans& spans = t.spans;
     std::array<float, kAttributes> attr, rowStart;
