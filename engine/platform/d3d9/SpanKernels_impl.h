@@ -4,7 +4,9 @@
 // never replaces the baseline one. Pixels go through registers as 16-bit
 // lanes: two per SSE2 register, four per AVX2 register where the including
 // file defines TARNENGINE_SPAN_AVX2 (the last pixels of a span then go two and
-// one at a time).
+// one at a time). Only intrinsics and plain C++ here: a standard template
+// instantiated in the wider build could be taken by the linker for the
+// baseline one as well.
 
 #include "engine/platform/d3d9/Span_impl.h"
 
