@@ -50,8 +50,9 @@ TEST_F(DrawingTest, ImagesDrawTheirQuadUnderTheirMoviesTransform) {
     Root().CreateInstance(u"piece", u"piece");
     DrawFrame();
     ASSERT_EQ(gil->draws.size(), 2u);
-    EXPECT_EQ(Box(gil->draws[0]), (std::vector<float>{100, 50, 164, 114, 0, 0, 1, 1}));
-    EXPECT_EQ(Box(gil->draws[1]), (std::vector<float>{10, 20, 42, 36, 0.125f, 0.0625f, 0.625f, 0.3125f}));
+    // Image quads are pixel-snapped: on this half-pixel device, half a pixel up and left.
+    EXPECT_EQ(Box(gil->draws[0]), (std::vector<float>{99.5f, 49.5f, 163.5f, 113.5f, 0, 0, 1, 1}));
+    EXPECT_EQ(Box(gil->draws[1]), (std::vector<float>{9.5f, 19.5f, 41.5f, 35.5f, 0.125f, 0.0625f, 0.625f, 0.3125f}));
     EXPECT_FLOAT_EQ(Root().GetChildByName(u"piece")->GetWidth(false), 128.0f);
 }
 
@@ -67,7 +68,7 @@ TEST_F(DrawingTest, InvisibleAndOffScreenSubtreesAreSkipped) {
     edge->SetX(-64.0f);
     DrawFrame();
     ASSERT_EQ(gil->draws.size(), 1u);
-    EXPECT_EQ(Box(gil->draws[0])[2], 0.0f);
+    EXPECT_EQ(Box(gil->draws[0])[2], -0.5f);
 }
 
 }  // namespace
