@@ -24,6 +24,7 @@
 #include "engine/platform/SingleInstance.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
+#include "engine/scene/widgets/ScreenManager.h"
 
 namespace TarnEngine {
 
@@ -43,6 +44,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::LuaManager, &EngineManager::CreateLuaManager},
     {StartupStep::Console, &EngineManager::CreateConsole},
     {StartupStep::UserInterface, &EngineManager::CreateUserInterface},
+    {StartupStep::ScreenManager, &EngineManager::CreateScreenManager},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
@@ -144,6 +146,11 @@ bool EngineManager::CreateConsole() {
 // start-up record's class when it gives one.
 bool EngineManager::CreateUserInterface() {
     m_userInterface = new UserInterface(DynamicCast<RInstanceClass>(const_cast<RClass*>(m_params.defaultInstanceClass)));
+    return true;
+}
+
+bool EngineManager::CreateScreenManager() {
+    m_screenManager = new ScreenManager;
     return true;
 }
 
@@ -271,6 +278,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 void EngineManager::Shutdown() {
     DestroyService(m_stringTable, EngineService::StringTable);
     DestroyService(m_userInterface, EngineService::UserInterface);
+    DestroyService(m_screenManager, EngineService::ScreenManager);
     // No Lua-visible object may outlive the Lua state.
     DestroyService(m_console, EngineService::Console);
     DestroyService(m_luaMgr, EngineService::LuaManager);
