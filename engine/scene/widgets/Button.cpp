@@ -1,6 +1,6 @@
+#include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/Button.h"
 
-#include "engine/scene/widgets/GlobalKeys.h"
 #include "engine/scene/widgets/Screen.h"
 #include "engine/scene/widgets/ScreenManager.h"
 
@@ -48,7 +48,7 @@ void Button::OnLoad(WeakRef<Instance_Base> sender) {
     for (const KeyRoleName& entry : kKeyRoles) {
         if (GetName() != entry.name) continue;
         m_keyRole = entry.role;
-        AddGlobalKeyHandler(*this);
+        if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/app/EngineManager.h"
 #include "engine/core/log/ILogger.h"
 #include "engine/core/log/LogLine.h"
+#include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/Button.h"
 #include "engine/scene/widgets/ScreenManager.h"
 
@@ -24,11 +24,11 @@ bool IsClosingState(int32_t state) { return state == kScreenClosing || state == 
 }  // namespace
 
 TPoint<float> GetLayoutSize() {
-    const EngineManager* engine = EngineManager::GetInstance();
-    if (!engine || engine->GetInitParams().width <= 0 || engine->GetInitParams().height <= 0) {
-        return {kDefaultLayoutWidth, kDefaultLayoutHeight};
-    }
-    return {static_cast<float>(engine->GetInitParams().width), static_cast<float>(engine->GetInitParams().height)};
+    const UserInterface* ui = UserInterface::GetInstance();
+    if (!ui) return {kDefaultLayoutWidth, kDefaultLayoutHeight};
+    int32_t width = 0, height = 0;
+    ui->GetLayoutSize(width, height);
+    return {static_cast<float>(width), static_cast<float>(height)};
 }
 
 Screen::Screen() {

@@ -83,7 +83,7 @@ private:
     ScreenStateMachine m_machine{*this};
 };
 
-// The layout size in pixels: the start-up record's, 1024 x 768 without one.
+// The user interface's layout size in pixels; 1024 x 768 without one.
 TPoint<float> GetLayoutSize();
 
 }  // namespace TarnEngine

@@ -5,7 +5,6 @@
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/console/Console.h"
 #include "engine/scene/ui/UserInterface.h"
-#include "engine/scene/widgets/GlobalKeys.h"
 #include "engine/scene/widgets/Screen.h"
 
 namespace TarnEngine {
@@ -150,7 +149,7 @@ void ScreenManager::OnLoad(WeakRef<Instance_Base> sender) {
     if (Instance_Base* movie = sender.Get(); movie && movie->GetName() == u"_dialogs") {
         m_dialogs = WeakRef<Instance_Movie>(DynamicCast<Instance_Movie>(movie));
         movie->SetVisible(true);
-        if (Instance_Movie* dialogs = m_dialogs.Get()) AddGlobalKeyHandler(*dialogs);
+        if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(sender);
     }
     Console* console = ConsoleOfEngine();
     if (!console || m_consoleRegistered) return;

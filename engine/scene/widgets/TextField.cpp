@@ -1,7 +1,7 @@
+#include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/TextField.h"
 
 #include "engine/scene/widgets/Container.h"
-#include "engine/scene/widgets/GlobalKeys.h"
 
 namespace TarnEngine {
 
@@ -37,7 +37,7 @@ void TextField::OnLoad(WeakRef<Instance_Base> sender) {
     LoadComponent();
     m_textChild = WeakRef<Instance_Text>(DynamicCast<Instance_Text>(GetChildByName(u"text").Get()));
     m_caretChild = WeakRef<Instance_Movie>(FindChildMovie(u"bar"));
-    AddGlobalKeyHandler(*this);
+    if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
     Refresh();
     OnFocusChanged(false);
 }
