@@ -18,6 +18,8 @@ packages=(
   libharfbuzz-dev
   # running without a display
   xvfb xauth
+  # the widget test's synthetic mouse and its screenshots of the running program
+  xdotool imagemagick
 )
 
 missing=()

@@ -178,7 +178,7 @@ def movies():
                   track("text", "caption", 8, 0, 120, [frame(262, 620, tween=0)],
                         text="MATCH THREE!", face="Pixel", size=23, color="0xFFD040",
                         align="center", valign="top", width=500, height=40),
-                  track("library", "menu", 9, 0, 120, [frame(730, 200, tween=0)], definition="menu_panel"),
+                  track("library", "menu", 9, 0, 120, [frame(730, 120, tween=0)], definition="menu_panel"),
               ]),
     ]
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"

@@ -156,12 +156,15 @@ TEST(DemoHoverTest, TheSpinningGemTurnsGoldUnderTheMouse) {
     params.height = kHeight;
     params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
     ASSERT_TRUE(engine.Initialize(params, &game));
-    clock.AdvanceMs(kFrameMs);
-    engine.StepFrame(true);
+    // The menu screen becomes visible in its first step and takes input from its second.
+    for (int frame = 0; frame < 3; ++frame) {
+        clock.AdvanceMs(kFrameMs);
+        engine.StepFrame(true);
+    }
     TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance();
     auto gem = [&] {
         auto* spinner = TarnEngine::DynamicCast<TarnEngine::Instance_Movie>(
-            ui->GetRoot()->GetChildByName(u"main_menu.spinner").Get());
+            ui->GetRoot()->GetChildByName(u"_dialogs.main_menu.spinner").Get());
         return spinner ? TarnEngine::DynamicCast<TarnEngine::Instance_Image>(spinner->GetChildByName(u"gem").Get())
                        : nullptr;
     };
