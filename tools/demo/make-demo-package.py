@@ -242,7 +242,8 @@ def widget_movies():
         ]),
         movie("dialog", 1, 30, [], [], [
             still("library", "back", 0, 0, 0, definition="dialog_back"),
-            label("message", 1, 30, 40, "A modal dialog", width=300, size=24, align="center"),
+            track("text", "message", 1, 0, 1, [frame(30, 40, tween=0)], text="A modal dialog", face="DejaVuSans", size=24,
+                  color="0xFFFFFF", align="center", valign="top", width=300, height=36),
             still("library", "okButton", 2, 80, 120, definition="button"),
             label("okLabel", 3, 80, 132, "Close", align="center"),
         ]),
