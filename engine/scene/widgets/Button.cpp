@@ -13,10 +13,6 @@ TARN_IMPLEMENT_LUA_CLASS(CheckBox)
 
 namespace {
 
-constexpr int32_t kLeft = 0;
-constexpr int32_t kStateNormal = 0;
-constexpr int32_t kStateOver = 1;
-constexpr int32_t kStatePressed = 2;
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeyEscape = 27;
 
@@ -53,7 +49,7 @@ void Button::OnLoad(WeakRef<Instance_Base> sender) {
 }
 
 void Button::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
-    if (m_enabled && button == kLeft && IsOwnPart(sender) && m_visualState == kStateOver) {
+    if (m_enabled && button == eMouseLeft && IsOwnPart(sender) && m_visualState == kStateOver) {
         SetVisualState(kStatePressed);
     }
 }
@@ -70,7 +66,7 @@ void Button::OnMouseLeave(WeakRef<Instance_Base> sender) {
 
 // The listener and the script may close the screen: nothing of the button is touched after them.
 void Button::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || button != kLeft || !IsOwnPart(sender) || m_visualState != kStatePressed) return;
+    if (!m_enabled || button != eMouseLeft || !IsOwnPart(sender) || m_visualState != kStatePressed) return;
     PlaySoundEvent(u"bttn_click");
     SetVisualState(kStateOver);
     const WeakRef<Button> self(this);
@@ -79,7 +75,7 @@ void Button::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
 }
 
 void Button::OnMouseUpOutside(WeakRef<Instance_Base> sender, int32_t button) {
-    if (m_enabled && button == kLeft) SetVisualState(kStateNormal);
+    if (m_enabled && button == eMouseLeft) SetVisualState(kStateNormal);
 }
 
 // Only the dialog on top answers Enter and Escape.
@@ -92,7 +88,7 @@ void Button::OnKeyDown(WeakRef<Instance_Base> sender, int32_t key) {
     Screen* screen = DynamicCast<Screen>(GetParent().Get());
     if (!manager || !screen || manager->GetActiveTopScreen() != screen) return;
     SetVisualState(kStatePressed);
-    OnMouseUp(GetHitArea(), kLeft);
+    OnMouseUp(GetHitArea(), eMouseLeft);
 }
 
 // --- CheckBox ---
@@ -132,7 +128,7 @@ void CheckBox::OnMouseLeave(WeakRef<Instance_Base> sender) {
 }
 
 void CheckBox::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || button != kLeft || !IsOwnPart(sender) || m_visualState != kStateOver) return;
+    if (!m_enabled || button != eMouseLeft || !IsOwnPart(sender) || m_visualState != kStateOver) return;
     SetChecked(!m_checked);
     const WeakRef<CheckBox> self(this);
     if (m_listener) m_listener->HandleCheckBoxPressed(this);
@@ -140,7 +136,7 @@ void CheckBox::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
 }
 
 void CheckBox::OnMouseUpOutside(WeakRef<Instance_Base> sender, int32_t button) {
-    if (m_enabled && button == kLeft) SetVisualState(kStateNormal);
+    if (m_enabled && button == eMouseLeft) SetVisualState(kStateNormal);
 }
 
 }  // namespace TarnEngine

@@ -8,14 +8,6 @@ namespace TarnEngine {
 TARN_IMPLEMENT_INSTANCE_CLASS(Component, Instance_Movie, u"Component", &Component::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(Component)
 
-namespace {
-
-constexpr int32_t kStateNormal = 0;
-constexpr int32_t kStateOver = 1;
-constexpr int32_t kStateDisabled = 2;
-
-}  // namespace
-
 // A component going away leaves its container's lists first.
 Component::~Component() {
     if (Container* container = m_container.Get()) container->RemoveComponent(this);

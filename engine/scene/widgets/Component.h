@@ -8,11 +8,17 @@
 #include <cstdint>
 
 #include "engine/scene/movie/Instance_Movie.h"
+#include "engine/scene/ui/InputEvents.h"
 #include "engine/scene/widgets/Listeners.h"
 
 namespace TarnEngine {
 
 class Container;
+
+// The visual states all widgets share, each shown as the movie frame of its
+// number. The third is "pressed" for widgets that press and "disabled" for a
+// plain component without a "disable_mask".
+enum WidgetState : int32_t { kStateNormal = 0, kStateOver = 1, kStatePressed = 2, kStateDisabled = 2 };
 
 class Component : public Instance_Movie, public IInstanceEventHandler, public FocusListener {
     TARN_DECLARE_CLASS(Component)

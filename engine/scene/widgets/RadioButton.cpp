@@ -8,15 +8,6 @@ namespace TarnEngine {
 TARN_IMPLEMENT_INSTANCE_CLASS(RadioButton, Component, u"RadioButton", &RadioButton::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(RadioButton)
 
-namespace {
-
-constexpr int32_t kLeft = 0;
-constexpr int32_t kStateNormal = 0;
-constexpr int32_t kStateOver = 1;
-constexpr int32_t kStatePressed = 2;
-
-}  // namespace
-
 RadioButton::RadioButton() { SetEventHandler(this); }
 
 void RadioButton::SetChecked(bool checked) {
@@ -52,13 +43,13 @@ void RadioButton::OnMouseLeave(WeakRef<Instance_Base> sender) {
 }
 
 void RadioButton::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
-    if (m_enabled && !m_checked && button == kLeft && IsOwnPart(sender) && m_visualState == kStateOver) {
+    if (m_enabled && !m_checked && button == eMouseLeft && IsOwnPart(sender) && m_visualState == kStateOver) {
         SetVisualState(kStatePressed);
     }
 }
 
 void RadioButton::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || m_checked || button != kLeft || !IsOwnPart(sender) || m_visualState != kStatePressed) return;
+    if (!m_enabled || m_checked || button != eMouseLeft || !IsOwnPart(sender) || m_visualState != kStatePressed) return;
     SetVisualState(kStateOver);
     const WeakRef<RadioButton> self(this);
     if (m_listener) m_listener->HandleRadioButtonPressed(this);
@@ -68,7 +59,7 @@ void RadioButton::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
 }
 
 void RadioButton::OnMouseUpOutside(WeakRef<Instance_Base> sender, int32_t button) {
-    if (m_enabled && button == kLeft) SetVisualState(kStateNormal);
+    if (m_enabled && button == eMouseLeft) SetVisualState(kStateNormal);
 }
 
 }  // namespace TarnEngine

@@ -10,15 +10,6 @@ TARN_IMPLEMENT_LUA_CLASS(Slider)
 TARN_IMPLEMENT_INSTANCE_CLASS(VSlider, ISlider, u"VSlider", &VSlider::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(VSlider)
 
-namespace {
-
-constexpr int32_t kLeft = 0;
-constexpr int32_t kStateNormal = 0;
-constexpr int32_t kStateOver = 1;
-constexpr int32_t kStatePressed = 2;
-
-}  // namespace
-
 ISlider::ISlider() { SetEventHandler(this); }
 
 void ISlider::SetPercent(float percent) {
@@ -56,7 +47,7 @@ void ISlider::OnMouseLeave(WeakRef<Instance_Base> sender) {
 }
 
 void ISlider::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || button != kLeft || !IsOwnPart(sender)) return;
+    if (!m_enabled || button != eMouseLeft || !IsOwnPart(sender)) return;
     m_pressed = true;
     if (m_visualState != kStateOver) return;
     m_dragging = true;
@@ -65,7 +56,7 @@ void ISlider::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
 }
 
 void ISlider::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || button != kLeft || !IsOwnPart(sender)) return;
+    if (!m_enabled || button != eMouseLeft || !IsOwnPart(sender)) return;
     m_pressed = false;
     m_dragging = false;
     if (m_visualState != kStatePressed) return;
@@ -76,7 +67,7 @@ void ISlider::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
 }
 
 void ISlider::OnMouseUpOutside(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || button != kLeft || !m_dragging) return;
+    if (!m_enabled || button != eMouseLeft || !m_dragging) return;
     const WeakRef<ISlider> self(this);
     OnMouseUp(sender, button);
     if (self) SetVisualState(kStateNormal);

@@ -10,7 +10,6 @@ TARN_IMPLEMENT_LUA_CLASS(TextField)
 
 namespace {
 
-constexpr int32_t kLeft = 0;
 constexpr uint32_t kAlignCentre = 1;
 
 struct EditKey {
@@ -58,16 +57,16 @@ void TextField::SetEnabled(bool enabled) {
 }
 
 void TextField::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || button != kLeft || !IsOwnPart(sender)) return;
+    if (!m_enabled || button != eMouseLeft || !IsOwnPart(sender)) return;
     if (Container* container = GetContainer()) container->SetFocus(this);
 }
 
 void TextField::OnMouseEnter(WeakRef<Instance_Base> sender) {
-    if (m_enabled && IsOwnPart(sender)) SetVisualState(1);
+    if (m_enabled && IsOwnPart(sender)) SetVisualState(kStateOver);
 }
 
 void TextField::OnMouseLeave(WeakRef<Instance_Base> sender) {
-    if (m_enabled && IsOwnPart(sender)) SetVisualState(0);
+    if (m_enabled && IsOwnPart(sender)) SetVisualState(kStateNormal);
 }
 
 bool TextField::TakesKeys() const { return m_enabled && m_focused && m_caretChild; }
