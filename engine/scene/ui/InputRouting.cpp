@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "engine/core/app/EngineManager.h"
 #include "engine/core/console/Console.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
@@ -47,7 +46,13 @@ TPoint<int32_t> UserInterface::ScreenToLayout(int32_t x, int32_t y, int32_t offs
             static_cast<int32_t>(static_cast<float>(y - offsetY) / scale)};
 }
 
+// While the console shows, typed text goes to its input line (but for the
+// character of the key that shows it).
 void UserInterface::OnChar(char16_t character) {
+    if (Console* console = GetConsole(); console && console->IsVisible()) {
+        if (character != u'`') console->TypeCharacter(character);
+        return;
+    }
     DropExpiredKeyHandlers();
     const std::vector<WeakRef<Instance_Base>> handlers = m_keyHandlers;
     for (const WeakRef<Instance_Base>& entry : handlers) {
@@ -56,6 +61,11 @@ void UserInterface::OnChar(char16_t character) {
 }
 
 void UserInterface::OnKeyDown(uint16_t keyCode) {
+    if (keyCode == kConsoleKey) {
+        Console* console = GetConsole();
+        ShowConsole(console && !console->IsVisible());
+        return;
+    }
     const Event_Key event(eEventKeyDown, keyCode);
     const std::vector<IEventListener*> listeners = m_listeners;
     for (IEventListener* listener : listeners) listener->OnEvent(event);
@@ -104,6 +114,9 @@ void UserInterface::SendMouseEvent(int32_t type, int32_t button, uint32_t keyFla
 // describes the instance on the console instead of clicking it.
 void UserInterface::OnMouseDown(int32_t button, uint32_t keyFlags) {
     if (!IsButton(button)) return;
+    if (Console* console = GetConsole(); console && console->IsVisible()) {
+        if (console->HandleMouseDown(*this, {{m_mouseX, m_mouseY}, keyFlags, button})) return;
+    }
     UpdateHover(false);
     if (m_held[button]) return;
     m_held[button] = true;
@@ -115,8 +128,7 @@ void UserInterface::OnMouseDown(int32_t button, uint32_t keyFlags) {
         Instance_Movie* movie = entry.Get();
         if (!movie || !movie->GetInputEnabled()) continue;
         if (inspect) {
-            const EngineManager* engine = EngineManager::GetInstance();
-            if (Console* console = engine ? engine->GetConsole() : nullptr) movie->Inspect(*console);
+            if (Console* console = GetConsole()) movie->Inspect(*console);
             continue;
         }
         const WeakRef<Instance_Base> sender(movie);

@@ -141,8 +141,8 @@ TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames
                                      frame.Crop(0, 0, kWidth, kHeight), 4);
 }
 
-// The demo's script tints the spinning gem while the mouse is over it.
-TEST(DemoHoverTest, TheSpinningGemTurnsGoldUnderTheMouse) {
+// The demo's script makes the spinning gem glow while the mouse is over it.
+TEST(DemoHoverTest, TheSpinningGemGlowsUnderTheMouse) {
     TestSupport::ScratchUserFolders userFolders;
     const DemoDataFolder data(false);
     TarnEngine::Platform::ManualClock clock;
@@ -174,9 +174,9 @@ TEST(DemoHoverTest, TheSpinningGemTurnsGoldUnderTheMouse) {
     const float scale = renderer->GetViewportScale();
     ui->OnMouseMove(static_cast<int32_t>(512 * scale) + renderer->GetViewportOffsetX(),
                     static_cast<int32_t>(392 * scale) + renderer->GetViewportOffsetY());
-    EXPECT_EQ(gem()->GetColor(), 0xFFC83Cu);
+    EXPECT_EQ(gem()->GetMaterial(), TarnEngine::eMaterialAdditive);
     ui->OnMouseMove(10, 10);
-    EXPECT_EQ(gem()->GetColor(), 0xFFFFFFu);
+    EXPECT_EQ(gem()->GetMaterial(), TarnEngine::eMaterialAlpha);
     engine.Shutdown();
 }
 
