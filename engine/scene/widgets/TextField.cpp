@@ -35,6 +35,8 @@ void TextField::OnLoad(WeakRef<Instance_Base> sender) {
     if (sender.Get() != this) return;
     LoadComponent();
     m_textChild = WeakRef<Instance_Text>(DynamicCast<Instance_Text>(GetChildByName(u"text").Get()));
+    // What the player types shows as typed, markup characters included.
+    if (Instance_Text* text = m_textChild.Get()) text->SetColorMarkup(false);
     m_caretChild = WeakRef<Instance_Movie>(FindChildMovie(u"bar"));
     if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
     Refresh();

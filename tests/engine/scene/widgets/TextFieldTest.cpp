@@ -53,6 +53,7 @@ protected:
 };
 
 TEST_F(TextFieldTest, TypingMovesTheCaretAndScrollsOnceTheTextNoLongerFits) {
+    EXPECT_FALSE(text->GetSpec().UsesColorMarkup());
     Type(u"ab");
     EXPECT_EQ(Shown(), "ab");
     EXPECT_FLOAT_EQ(CaretX(), 25.0f);
