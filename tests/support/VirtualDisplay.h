@@ -1,5 +1,5 @@
 #pragma once
-// An X server of the test's own (Xvfb) for programs that need a framed window.
+// Tests that need an X server start one of their own.
 
 #include <poll.h>
 #include <signal.h>
@@ -13,8 +13,6 @@
 #include "support/ChildProcess.h"
 
 extern char** environ;
-
-namespace TestSupport {
 
 // An X server of the test's own with one 1280 x 1024 screen; not started
 // when the machine has none.
@@ -59,5 +57,3 @@ private:
     pid_t m_pid = 0;
     std::string m_name;
 };
-
-}  // namespace TestSupport

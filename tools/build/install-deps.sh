@@ -16,6 +16,8 @@ packages=(
   libunibreak-dev fonts-dejavu-core
   # the independent shaper the kerning tests compare with
   libharfbuzz-dev
+  # the connect library's browser dialog
+  libgtk-3-dev libwebkit2gtk-4.1-dev
   # running without a display
   xvfb xauth
   # the widget test's synthetic mouse and its screenshots of the running program

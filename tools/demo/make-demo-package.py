@@ -309,7 +309,7 @@ MENU_SCRIPT = (
 )
 
 WIDGET_CLASSES = [
-    ("main_menu", "Screen", None), ("dialog", "Screen", None), ("menu_panel", "Panel", MENU_SCRIPT),
+    ("dialog", "Screen", None), ("menu_panel", "Panel", MENU_SCRIPT),
     ("button", "Button", None), ("checkbox", "CheckBox", None), ("radio", "RadioButton", None),
     ("slider", "Slider", None), ("textfield", "TextField", None),
 ]
@@ -331,6 +331,10 @@ META = """<Meta>
     </Nuggets>
   </Definition>
 """ + "".join(class_nuggets(*entry) for entry in WIDGET_CLASSES) + """  <Definition name="main_menu">
+    <Nuggets>
+      <MovieClassNugget><MovieClassName>Screen</MovieClassName></MovieClassNugget>
+      <EffectNugget><EffectName>menu_sparkle</EffectName><EffectX>512</EffectX><EffectY>560</EffectY><AutoPlay>true</AutoPlay><SkipFrames>60</SkipFrames></EffectNugget>
+    </Nuggets>
     <Instance name="gem_red">
       <Nuggets>
         <SoundEffectNugget><EventName>bttn_click</EventName><SoundName>button_click</SoundName></SoundEffectNugget>

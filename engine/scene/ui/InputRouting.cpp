@@ -66,12 +66,7 @@ void UserInterface::OnKeyDown(uint16_t keyCode) {
         ShowConsole(console && !console->IsVisible());
         return;
     }
-    const Event_Key event(eEventKeyDown, keyCode);
-    const std::vector<IEventListener*> listeners = m_listeners;
-    for (IEventListener* listener : listeners) listener->OnEvent(event);
-    DropExpiredKeyHandlers();
-    const std::vector<WeakRef<Instance_Base>> handlers = m_keyHandlers;
-    for (const WeakRef<Instance_Base>& entry : handlers) {
+    for (const WeakRef<Instance_Base>& entry : BeginKeyRouting(Event_Key(eEventKeyDown, keyCode))) {
         char character = 0;
         if (KeyCodeToChar(keyCode, character)) {
             if (Instance_Base* alive = entry.Get()) alive->GetLuaTable().CallMethod("OnCharDown", AString(1, character));
@@ -83,17 +78,23 @@ void UserInterface::OnKeyDown(uint16_t keyCode) {
 
 // Scripts hear the key up as a one-character string, not as the code.
 void UserInterface::OnKeyUp(uint16_t keyCode) {
-    const Event_Key event(eEventKeyUp, keyCode);
-    const std::vector<IEventListener*> listeners = m_listeners;
-    for (IEventListener* listener : listeners) listener->OnEvent(event);
-    DropExpiredKeyHandlers();
-    const std::vector<WeakRef<Instance_Base>> handlers = m_keyHandlers;
-    for (const WeakRef<Instance_Base>& entry : handlers) {
+    for (const WeakRef<Instance_Base>& entry : BeginKeyRouting(Event_Key(eEventKeyUp, keyCode))) {
         char character = 0;
         const AString text = KeyCodeToChar(keyCode, character) ? AString(1, character) : AString();
         if (Instance_Base* alive = entry.Get()) alive->GetLuaTable().CallMethod("OnKeyUp", text);
         if (IInstanceEventHandler* handler = HandlerOf(entry.Get())) handler->OnKeyUp(entry, keyCode);
     }
+}
+
+void UserInterface::NotifyListeners(const Event_Base& event) {
+    const std::vector<IEventListener*> listeners = m_listeners;
+    for (IEventListener* listener : listeners) listener->OnEvent(event);
+}
+
+std::vector<WeakRef<Instance_Base>> UserInterface::BeginKeyRouting(const Event_Key& event) {
+    NotifyListeners(event);
+    DropExpiredKeyHandlers();
+    return m_keyHandlers;
 }
 
 void UserInterface::SendMouseEvent(int32_t type, int32_t button, uint32_t keyFlags) {
@@ -106,8 +107,7 @@ void UserInterface::SendMouseEvent(int32_t type, int32_t button, uint32_t keyFla
     event.control = (keyFlags & kMouseFlagControl) != 0;
     event.shift = (keyFlags & kMouseFlagShift) != 0;
     event.button = static_cast<MouseButtons>(button);
-    const std::vector<IEventListener*> listeners = m_listeners;
-    for (IEventListener* listener : listeners) listener->OnEvent(event);
+    NotifyListeners(event);
 }
 
 // A second press of a held button is ignored; Ctrl with the right button

@@ -83,6 +83,8 @@ public:
     // Whether the game hides the system cursor behind its own; the engine manager answers it.
     void SetSystemCursorWanted(bool wanted) { m_showSystemCursor = wanted; }
     void SetBookmarked(const WeakRef<Instance_Base>& instance, bool marked);
+    // Whether the system cursor's display count lets it show.
+    bool IsSystemCursorShown() const { return m_systemCursorCount >= 0; }
 
     // The developer console over everything, on a movie of its own made on first show.
     void ShowConsole(bool show);
@@ -94,6 +96,10 @@ public:
 private:
     // The engine's console; null outside a running engine.
     static Console* GetConsole();
+    // Every global listener in registration order, on a copy of the list.
+    void NotifyListeners(const Event_Base& event);
+    // The listeners hear the key first; then a copy of the live key-input entries.
+    std::vector<WeakRef<Instance_Base>> BeginKeyRouting(const Event_Key& event);
     void SendMouseEvent(int32_t type, int32_t button, uint32_t keyFlags);
     void UpdateSystemCursor();
     void ShowSystemCursor(bool show);

@@ -104,24 +104,37 @@ struct DeviceCase {
     bool openGL;
 };
 
+// The game on the demo data with the device, on the manual clock, in user
+// folders of its own; the engine is shut down with the object.
+struct DemoGame {
+    explicit DemoGame(bool openGL) : data(openGL) {
+        TarnEngine::STarnGameInitParams params;
+        std::random_device random;
+        params.name = TarnEngine::WString::Format(u"DemoFrameTest%u%u", random(), random());
+        params.title = u"DemoFrameTest";
+        params.width = kWidth;
+        params.height = kHeight;
+        params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
+        started = engine.Initialize(params, &game);
+    }
+    ~DemoGame() { engine.Shutdown(); }
+
+    TestSupport::ScratchUserFolders userFolders;
+    const DemoDataFolder data;
+    TarnEngine::Platform::ManualClock clock;
+    SimpleGame game;
+    TarnEngine::EngineManager engine{true};
+    bool started = false;
+};
+
 class DemoFrameTest : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames) {
     const DeviceCase& device = GetParam();
-    TestSupport::ScratchUserFolders userFolders;
-    const DemoDataFolder data(device.openGL);
-    TarnEngine::Platform::ManualClock clock;
-    SimpleGame game;
-    TarnEngine::EngineManager engine{true};
-    TarnEngine::STarnGameInitParams params;
-    std::random_device random;
-    params.name = TarnEngine::WString::Format(u"DemoFrameTest%u%u", random(), random());
-    params.title = u"DemoFrameTest";
-    params.width = kWidth;
-    params.height = kHeight;
-    params.fullscreenAllowed = false;
-    params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
-    ASSERT_TRUE(engine.Initialize(params, &game));
+    DemoGame demo(device.openGL);
+    ASSERT_TRUE(demo.started);
+    TarnEngine::Platform::ManualClock& clock = demo.clock;
+    TarnEngine::EngineManager& engine = demo.engine;
     for (int frame = 0; frame < kFrames; ++frame) {
         clock.AdvanceMs(kFrameMs);
         engine.StepFrame(true);
@@ -134,7 +147,6 @@ TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames
     Image frame = device.openGL ? ReadGLFrame() : Image{};
     renderer->EndFrame();
     if (!device.openGL) frame = ReadSoftwareFrame(*renderer);
-    engine.Shutdown();
     ASSERT_GE(frame.width, uint32_t(kWidth));
     ASSERT_GE(frame.height, uint32_t(kHeight));
     TestSupport::ExpectMatchesGolden("tests/game/core/golden", std::string("demo_root_") + device.name,
@@ -143,23 +155,12 @@ TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames
 
 // The demo's script makes the spinning gem glow while the mouse is over it.
 TEST(DemoHoverTest, TheSpinningGemGlowsUnderTheMouse) {
-    TestSupport::ScratchUserFolders userFolders;
-    const DemoDataFolder data(false);
-    TarnEngine::Platform::ManualClock clock;
-    SimpleGame game;
-    TarnEngine::EngineManager engine{true};
-    TarnEngine::STarnGameInitParams params;
-    std::random_device random;
-    params.name = TarnEngine::WString::Format(u"DemoHoverTest%u%u", random(), random());
-    params.title = u"DemoHoverTest";
-    params.width = kWidth;
-    params.height = kHeight;
-    params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
-    ASSERT_TRUE(engine.Initialize(params, &game));
+    DemoGame demo(false);
+    ASSERT_TRUE(demo.started);
     // The menu screen becomes visible in its first step and takes input from its second.
     for (int frame = 0; frame < 3; ++frame) {
-        clock.AdvanceMs(kFrameMs);
-        engine.StepFrame(true);
+        demo.clock.AdvanceMs(kFrameMs);
+        demo.engine.StepFrame(true);
     }
     TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance();
     auto gem = [&] {
@@ -177,7 +178,6 @@ TEST(DemoHoverTest, TheSpinningGemGlowsUnderTheMouse) {
     EXPECT_EQ(gem()->GetMaterial(), TarnEngine::eMaterialAdditive);
     ui->OnMouseMove(10, 10);
     EXPECT_EQ(gem()->GetMaterial(), TarnEngine::eMaterialAlpha);
-    engine.Shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DemoFrameTest,

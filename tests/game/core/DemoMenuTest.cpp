@@ -145,7 +145,7 @@ protected:
         Mouse({"mousemove", std::to_string(box.CentreX()), std::to_string(box.CentreY())});
     }
 
-    TestSupport::VirtualDisplay display;
+    VirtualDisplay display;
     TestSupport::PrivateRuntimeFolder runtime;
     std::unique_ptr<TestSupport::EnvironmentWithRuntimeFolder> environment;
     pid_t program = 0;

@@ -79,7 +79,7 @@ TEST(ProgramTest, TerminationSignalEndsTheProgramWithExitCodeZero) {
 }
 
 TEST(ProgramTest, PreferencesOfOneRunAreReadByTheNext) {
-    TestSupport::VirtualDisplay display;
+    VirtualDisplay display;
     if (display.Name().empty()) GTEST_SKIP() << "no X server for a framed window";
     TestSupport::PrivateRuntimeFolder runtime;
     const char* leaks = "suppressions=" QUARNEL_SOURCE_DIR "/tests/game/core/fixtures/system_library_leaks.supp";

@@ -89,19 +89,28 @@ const std::vector<StartupStep> kAllSteps = {
     StartupStep::EngineOptions,   StartupStep::Preferences,    StartupStep::LuaManager,
     StartupStep::Console,         StartupStep::UserInterface,  StartupStep::ScreenManager, StartupStep::MainWindow,     StartupStep::FrameClock,
     StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
-    StartupStep::Sound,           StartupStep::Timers,         StartupStep::StartupComplete,
+    StartupStep::Sound,           StartupStep::Timers,         StartupStep::EffectTemplates,
+    StartupStep::StartupComplete,
     StartupStep::LoadData,        StartupStep::Started,        StartupStep::GameStart,
     StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
-    EngineService::StringTable,    EngineService::UserInterface,     EngineService::ScreenManager,     EngineService::Console,           EngineService::LuaManager,
-    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
+    EngineService::StringTable,    EngineService::UserInterface,     EngineService::ScreenManager,     EngineService::Console,
+    EngineService::LuaManager,     EngineService::EffectTemplates,   EngineService::FrameClock,        EngineService::TimerInstanceList,
+    EngineService::SoundManager,
     EngineService::ResourceCache,  EngineService::Renderer,          EngineService::XmlCache,
     EngineService::FileSystem,     EngineService::PreferenceStore,   EngineService::TimerScheduler,
     EngineService::TimeManager,    EngineService::Window,            EngineService::Logger,
     EngineService::SingleInstance,
 };
+
+// Every service but the last one made.
+std::vector<EngineService> ServicesBeforeEffectTemplates() {
+    std::vector<EngineService> services = kAllServices;
+    std::erase(services, EngineService::EffectTemplates);
+    return services;
+}
 
 WString FixtureFolder(const char* name) {
     return FromUtf8(std::string(QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures/") + name);
@@ -219,7 +228,8 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
           S::Renderer, S::XmlCache, S::FileSystem,
           S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
          {}},
-        {StartupStep::Timers, kAllServices, {}},
+        {StartupStep::Timers, ServicesBeforeEffectTemplates(), {}},
+        {StartupStep::EffectTemplates, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
         {StartupStep::Started, kAllServices, {"LoadData"}},
@@ -244,6 +254,20 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         EXPECT_EQ(failingEngine.GetGame(), nullptr);
         DiscardMessages();
     }
+}
+
+// Without its folder the game would run silently without its data.
+TEST_F(EngineManagerTest, FolderThatCannotBeEnteredStopsStartUpWithItsMessage) {
+    STarnGameInitParams params = TestParams();
+    params.dataFolder = FixtureFolder("no such folder");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(engine.Initialize(params, &game));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("The game's folder \""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("no such folder\" cannot be entered: No such file or directory"), std::string::npos)
+        << printed;
+    EXPECT_TRUE(observer.steps.empty());
+    EXPECT_TRUE(game.calls.empty());
 }
 
 TEST_F(EngineManagerTest, GameRefusingToStartFailsTheRun) {
