@@ -1,6 +1,6 @@
 // The built program on the demo data under an X server of the test's own,
-// driven by synthetic mouse events: the menu's button shows its faces and
-// opens the modal dialog, whose button closes it again.
+// driven by synthetic mouse and key events: the menu's button shows its faces
+// and opens the modal dialog, whose button (or Enter) closes it again.
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ protected:
     pid_t program = 0;
 };
 
-TEST_F(DemoMenuTest, AClickOnTheMenuButtonOpensTheModalDialogAndItsButtonClosesIt) {
+TEST_F(DemoMenuTest, AClickOnTheMenuButtonOpensTheModalDialogAndItsButtonOrEnterClosesIt) {
     const Image idle = WaitFor(PixelIs(kOpenButton, kButtonUp));
     ASSERT_GT(idle.width, 0u) << "the menu never showed its button";
 
@@ -192,6 +192,19 @@ TEST_F(DemoMenuTest, AClickOnTheMenuButtonOpensTheModalDialogAndItsButtonClosesI
     const Image closed = WaitFor(PixelIs(kOpenButton, kButtonUp));
     ASSERT_GT(closed.width, 0u) << "the dialog did not close";
     EXPECT_FALSE(Near(closed.At(kDialog.ProbeX(), kDialog.ProbeY()), kDialogFill));
+
+    // Opened again, the dialog on top answers Enter with its OK button.
+    MoveTo(kOpenButton);
+    ASSERT_GT(WaitFor(PixelIs(kOpenButton, kButtonOver)).width, 0u);
+    Mouse({"mousedown", "1"});
+    ASSERT_GT(WaitFor(PixelIs(kOpenButton, kButtonDown)).width, 0u);
+    Mouse({"mouseup", "1"});
+    ASSERT_GT(WaitFor(PixelIs(kDialog, kDialogFill)).width, 0u) << "the dialog did not open again";
+    Mouse({"key", "Return"});
+    ASSERT_GT(WaitFor([](const Image& shot) { return !Near(shot.At(kDialog.ProbeX(), kDialog.ProbeY()), kDialogFill); })
+                  .width,
+              0u)
+        << "Enter did not close the dialog";
 }
 
 }  // namespace
