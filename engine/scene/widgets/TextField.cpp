@@ -107,12 +107,7 @@ bool TextField::Accepts(char16_t c) const {
         if (m_caret > 0 && m_text[m_caret - 1] == u' ') return false;
         if (m_caret < m_text.size() && m_text[m_caret] == u' ') return false;
     }
-    if (m_text.size() >= m_maxLength) return false;
-    if (m_maxWidth != 0xFFFFFFFFu) {
-        Instance_Text* text = m_textChild.Get();
-        if (text && static_cast<uint32_t>(text->MeasureText(m_text + c).width) >= m_maxWidth) return false;
-    }
-    return true;
+    return m_text.size() < m_maxLength;
 }
 
 bool TextField::Fits(uint32_t start, uint32_t end) const {

@@ -70,7 +70,6 @@ private:
     uint32_t m_caret = 0;
     uint32_t m_maxLength = 0xFFFFFFFFu;
     bool m_adjacentSpaces = true;
-    uint32_t m_maxWidth = 0xFFFFFFFFu;
 };
 
 }  // namespace TarnEngine
