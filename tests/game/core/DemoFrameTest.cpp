@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/core/app/EngineManager.h"
+#include "engine/core/base/Random.h"
+#include "engine/platform/CRandom.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/d3d9/D3D9.h"
 #include "engine/render/Renderer.h"
@@ -105,9 +107,14 @@ struct DeviceCase {
 };
 
 // The game on the demo data with the device, on the manual clock, in user
-// folders of its own; the engine is shut down with the object.
+// folders of its own; the engine is shut down with the object. The particle
+// code's generators start over, so the sparkle does not depend on what ran
+// before in the process.
 struct DemoGame {
     explicit DemoGame(bool openGL) : data(openGL) {
+        TarnEngine::Platform::CrtSrand(1);
+        TarnEngine::RandomGenerator::Global().Seed();
+        TarnEngine::GetThreadRandom().Seed(1);
         TarnEngine::STarnGameInitParams params;
         std::random_device random;
         params.name = TarnEngine::WString::Format(u"DemoFrameTest%u%u", random(), random());
