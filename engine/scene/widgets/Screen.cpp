@@ -48,7 +48,10 @@ void Screen::Show(bool modal) {
         ScreenManager* manager = ScreenManager::GetInstance();
         const bool stacked = manager && manager->GetActiveTopScreen();
         SetOpacity(0.0f);
-        m_backdrop = WeakRef<Instance_Movie>(DynamicCast<Instance_Movie>(CreateInstance(u"blackback", u"__UIScreenBack").Get()));
+        // A screen shown again keeps the backdrop it has.
+        Instance_Movie* backdrop = FindChildMovie(u"__UIScreenBack");
+        if (!backdrop) backdrop = DynamicCast<Instance_Movie>(CreateInstance(u"blackback", u"__UIScreenBack").Get());
+        m_backdrop = WeakRef<Instance_Movie>(backdrop);
         if (Instance_Movie* backdrop = m_backdrop.Get()) {
             const TPoint<float> layout = GetLayoutSize();
             const float width = backdrop->GetWidth(false);

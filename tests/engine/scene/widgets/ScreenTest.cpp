@@ -154,6 +154,15 @@ TEST_F(ScreenTest, ShowingAnOpenScreenAgainSwapsItWithTheTop) {
     EXPECT_EQ(screens.GetRoot()->GetRenderOrder().back(), a);
 }
 
+TEST_F(ScreenTest, AModalScreenShownAgainKeepsItsBackdrop) {
+    Screen* dialog = Open("a", true);
+    Instance_Movie* backdrop = dialog->GetBackdrop();
+    Open("b", true);
+    dialog->Show(true);
+    EXPECT_EQ(dialog->GetBackdrop(), backdrop);
+    EXPECT_EQ(dialog->GetNumChildren(), 1);
+}
+
 TEST_F(ScreenTest, TheActiveTopIsTheUpperModalScreenNotClosing) {
     Screen* lower = Open("lower", true);
     Open("menu", false);
