@@ -7,7 +7,7 @@
 #include "engine/platform/CRandom.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/XmlTables.h"
-#include "engine/scene/ui/UserInterface.h"
+#include "engine/scene/widgets/ScreenManager.h"
 
 using namespace TarnEngine;
 
@@ -25,11 +25,11 @@ SimpleGame::SimpleGame() = default;
 SimpleGame::~SimpleGame() = default;
 
 // Every run plays differently: the C run time's generator starts from the clock.
-// The menu package is loaded and its movie shown on the root.
+// The menu package is loaded and its first screen opened by name.
 bool SimpleGame::Start() {
     Platform::CrtSrand(CurrentTimeSeconds());
     if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"main_menu", true, false);
-    if (Instance_Movie* root = GetUIRoot().Get()) root->CreateInstance(u"main_menu", u"main_menu");
+    if (ScreenManager* screens = ScreenManager::GetInstance()) screens->CreateScreen(u"main_menu", u"main_menu", true, false);
     return true;
 }
 

@@ -20,6 +20,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   # running without a display
   xvfb xauth
+  # the widget test's synthetic mouse and its screenshots of the running program
+  xdotool imagemagick
 )
 
 missing=()

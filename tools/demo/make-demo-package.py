@@ -59,8 +59,51 @@ def panel(x, y):
     return (250, 220, 120, 255) if edge else (90, 60, 30, 230)
 
 
+def box(fill, edge, width, height, border=2):
+    def pixel(x, y):
+        inside = border <= x < width - border and border <= y < height - border
+        return fill if inside else edge
+
+    return pixel
+
+
+def check_mark(x, y):
+    on_stroke = abs(y - (x + 2)) < 2 and x < 9 or abs(y - (22 - x)) < 2 and x >= 8
+    return (40, 200, 70, 255) if on_stroke and 3 <= x <= 20 and 3 <= y <= 20 else (0, 0, 0, 0)
+
+
+# Widget faces: normal, hovered and pressed (the check box and radio button
+# use the pressed face for nothing: they have no pressed state).
+BUTTON_FACES = {
+    "button_up": ((70, 90, 160, 255), (200, 210, 255, 255)),
+    "button_over": ((100, 130, 220, 255), (255, 255, 255, 255)),
+    "button_down": ((240, 170, 40, 255), (255, 255, 255, 255)),
+}
+TOGGLE_FACES = {
+    "toggle_up": ((30, 30, 40, 255), (200, 200, 220, 255)),
+    "toggle_over": ((60, 60, 90, 255), (255, 255, 255, 255)),
+}
+
+
+def widget_images(base):
+    for name, (fill, edge) in BUTTON_FACES.items():
+        png(os.path.join(base, name + ".png"), 200, 44, box(fill, edge, 200, 44))
+    for name, (fill, edge) in TOGGLE_FACES.items():
+        png(os.path.join(base, name + ".png"), 24, 24, box(fill, edge, 24, 24))
+    png(os.path.join(base, "check.png"), 24, 24, check_mark)
+    png(os.path.join(base, "radio_dot.png"), 24, 24, disc((250, 200, 60), 24))
+    png(os.path.join(base, "slider_track.png"), 200, 12, box((20, 20, 30, 255), (150, 150, 170, 255), 200, 12))
+    png(os.path.join(base, "slider_knob.png"), 20, 28, box((230, 230, 240, 255), (90, 90, 110, 255), 20, 28))
+    png(os.path.join(base, "field.png"), 200, 36, box((250, 250, 250, 255), (80, 80, 100, 255), 200, 36))
+    png(os.path.join(base, "caret.png"), 2, 26, lambda x, y: (20, 20, 20, 255))
+    png(os.path.join(base, "menu_back.png"), 260, 350, box((25, 30, 60, 220), (250, 220, 120, 255), 260, 350, 3))
+    png(os.path.join(base, "dialog_back.png"), 360, 200, box((60, 40, 90, 255), (250, 220, 120, 255), 360, 200, 3))
+    png(os.path.join(base, "black.png"), 16, 16, lambda x, y: (0, 0, 0, 255))
+
+
 def images():
     base = os.path.join(DEMO, PACKAGE, "images")
+    widget_images(base)
     png(os.path.join(base, "background.png"), 256, 256, background)
     png(os.path.join(base, "gem_red.png"), 64, 64, disc((240, 60, 60), 64))
     png(os.path.join(base, "gem_blue.png"), 64, 64, disc((70, 110, 250), 64))
@@ -107,7 +150,7 @@ def movies():
     # The spark fades while it rises.
     rise = [frame(8, 8 - 4 * k, alpha=100 - 6 * k) for k in range(16)]
 
-    definitions = [
+    definitions = widget_movies() + [
         movie("spinner", 60, 30, [("turn", 0)], [(0, "play", None), (59, "gotoAndPlay", 0)],
               [track("library", "gem", 1, 0, 60, turn, regx=32, regy=32, definition="gem_blue")]),
         movie("banner", 40, 30, [("shown", 39)], [(0, "play", None), (39, "stop", None)],
@@ -135,9 +178,77 @@ def movies():
                   track("text", "caption", 8, 0, 120, [frame(262, 620, tween=0)],
                         text="MATCH THREE!", face="Pixel", size=23, color="0xFFD040",
                         align="center", valign="top", width=500, height=40),
+                  track("library", "menu", 9, 0, 120, [frame(730, 120, tween=0)], definition="menu_panel"),
               ]),
     ]
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"
+
+
+def still(kind, name, depth, x, y, **extra):
+    """A track that lives through a one-frame movie at a fixed place."""
+    return track(kind, name, depth, 0, 1, [frame(x, y, tween=0)], **extra)
+
+
+def label(name, depth, x, y, text, width=200, size=16, align="left"):
+    return track("text", name, depth, 0, 1, [frame(x, y, tween=0)], text=text, face="DejaVuSans", size=size,
+                 color="0xFFFFFF", align=align, valign="top", width=width, height=24)
+
+
+def faces(names, depth=1):
+    """One face image per frame: frame k shows the k-th image."""
+    return [track("library", name, depth, k, k + 1, [frame(0, 0, tween=0)], definition=name)
+            for k, name in enumerate(names)]
+
+
+def widget_movies():
+    caret_blink = [frame(0, 0, tween=0, length=15), frame(0, 0, alpha=0, tween=0)]
+    return [
+        movie("button", 3, 30, [], [], faces(list(BUTTON_FACES))),
+        # Normal, hovered and (unused) pressed faces; the "_check" child shows the value.
+        movie("checkbox", 3, 30, [], [], faces(["toggle_up", "toggle_over", "toggle_up"])
+              + [track("library", "_check", 2, 0, 3, [frame(0, 0, tween=0)], definition="check_mark")]),
+        movie("radio", 3, 30, [], [], faces(["toggle_up", "toggle_over", "toggle_up"])
+              + [track("library", "_check", 2, 0, 3, [frame(0, 0, tween=0)], definition="radio_mark")]),
+        movie("check_mark", 1, 30, [], [], [still("library", "mark", 1, 0, 0, definition="check")]),
+        movie("radio_mark", 1, 30, [], [], [still("library", "mark", 1, 0, 0, definition="radio_dot")]),
+        movie("slider_handle", 1, 30, [], [], [still("library", "knob", 1, 0, 0, definition="slider_knob")]),
+        movie("slider", 1, 30, [], [], [
+            still("library", "track", 1, 0, 8, definition="slider_track"),
+            still("library", "_handle", 2, 0, 0, definition="slider_handle"),
+        ]),
+        movie("textfield", 1, 30, [], [], [
+            still("library", "face", 1, 0, 0, definition="field"),
+            track("text", "text", 2, 0, 1, [frame(8, 8, tween=0)], text="", face="DejaVuSans", size=16,
+                  color="0x202020", align="left", valign="top", width=184, height=24),
+            still("library", "bar", 3, 8, 5, definition="caret_movie"),
+        ]),
+        # The caret shows for half a second and hides for half a second.
+        movie("caret_movie", 30, 30, [], [(0, "play", None), (29, "gotoAndPlay", 0)],
+              [track("library", "line", 1, 0, 30, caret_blink, definition="caret")]),
+        movie("menu_panel", 1, 30, [], [], [
+            still("library", "back", 0, 0, 0, definition="menu_back"),
+            still("library", "openDialog", 1, 30, 20, definition="button"),
+            label("openDialogLabel", 2, 30, 32, "Open dialog", align="center"),
+            still("library", "sound", 3, 30, 90, definition="checkbox"),
+            label("soundLabel", 4, 64, 92, "Sound"),
+            still("library", "easy", 5, 30, 140, definition="radio"),
+            label("easyLabel", 6, 64, 142, "Easy"),
+            still("library", "hard", 7, 130, 140, definition="radio"),
+            label("hardLabel", 8, 164, 142, "Hard"),
+            label("volumeLabel", 9, 30, 190, "Volume"),
+            still("library", "volume", 10, 30, 216, definition="slider"),
+            label("nameLabel", 11, 30, 262, "Name"),
+            still("library", "name", 12, 30, 288, definition="textfield"),
+        ]),
+        movie("dialog", 1, 30, [], [], [
+            still("library", "back", 0, 0, 0, definition="dialog_back"),
+            track("text", "message", 1, 0, 1, [frame(30, 40, tween=0)], text="A modal dialog", face="DejaVuSans", size=24,
+                  color="0xFFFFFF", align="center", valign="top", width=300, height=36),
+            still("library", "okButton", 2, 80, 120, definition="button"),
+            label("okLabel", 3, 80, 132, "Close", align="center"),
+        ]),
+        movie("blackback", 1, 30, [], [], [still("library", "black", 0, 0, 0, definition="black")]),
+    ]
 
 
 def image_definitions():
@@ -148,6 +259,10 @@ def image_definitions():
         ("spark", "spark.png", None),
         # The panel's 256 x 64 picture sits in a 256 x 64 box: a trimmed piece placed at its offset.
         ("panel", "panel.png", "256 64 256 64 0 0 0 0"),
+    ] + [(name, name + ".png", None) for name in list(BUTTON_FACES) + list(TOGGLE_FACES)] + [
+        (name, name + ".png", None)
+        for name in ("check", "radio_dot", "slider_track", "slider_knob", "field", "caret", "menu_back",
+                     "dialog_back", "black")
     ]
     lines = ["<Definitions>"]
     for name, source, placement in entries:
@@ -162,6 +277,42 @@ LIBRARIES = f"""<Libraries>
   <library file="{PACKAGE}\\movies.xml"/>
 </Libraries>
 """
+
+def class_nuggets(definition, movie_class, script=None):
+    lua = ""
+    if script:
+        lua = (f"<LuaClassNugget><LuaClassName>{movie_class}</LuaClassName>"
+               f"<LuaScriptText>{script}</LuaScriptText></LuaClassNugget>")
+    return (f'  <Definition name="{definition}">\n    <Nuggets>\n'
+            f"      <MovieClassNugget><MovieClassName>{movie_class}</MovieClassName></MovieClassNugget>{lua}\n"
+            f"{SOUNDS.get(definition, '')}    </Nuggets>\n  </Definition>\n")
+
+
+def sound(event, name):
+    return f"      <SoundEffectNugget><EventName>{event}</EventName><SoundName>{name}</SoundName></SoundEffectNugget>\n"
+
+
+SOUNDS = {
+    "button": sound("bttn_mouseover", "button_enter") + sound("bttn_click", "button_click"),
+    "checkbox": sound("cb_click", "button_click"),
+    "radio": sound("rb_click", "button_click"),
+}
+
+# The menu's script: its button opens the dialog, and the other widgets report to the log.
+MENU_SCRIPT = (
+    "HandleButtonPressed = function(self, button) "
+    "if button:GetName() == 'openDialog' then g_ScreenMgr:CreateScreen('dialog', 'dialog', true, true) end end, "
+    "HandleCheckBoxPressed = function(self, box) log('menu: check box ' .. box:GetName()) end, "
+    "HandleRadioButtonPressed = function(self, radio) log('menu: radio ' .. radio:GetName()) end, "
+    "HandleSliderChanged = function(self, slider) end, "
+    "HandleSliderPressed = function(self, slider) log('menu: slider released') end"
+)
+
+WIDGET_CLASSES = [
+    ("dialog", "Screen", None), ("menu_panel", "Panel", MENU_SCRIPT),
+    ("button", "Button", None), ("checkbox", "CheckBox", None), ("radio", "RadioButton", None),
+    ("slider", "Slider", None), ("textfield", "TextField", None),
+]
 
 META = """<Meta>
   <Definition name="banner">
@@ -179,7 +330,11 @@ META = """<Meta>
       <HitTestTypeNugget><HitTest>NonAlpha</HitTest><Threshold>16</Threshold></HitTestTypeNugget>
     </Nuggets>
   </Definition>
-  <Definition name="main_menu">
+""" + "".join(class_nuggets(*entry) for entry in WIDGET_CLASSES) + """  <Definition name="main_menu">
+    <Nuggets>
+      <MovieClassNugget><MovieClassName>Screen</MovieClassName></MovieClassNugget>
+      <EffectNugget><EffectName>menu_sparkle</EffectName><EffectX>512</EffectX><EffectY>560</EffectY><AutoPlay>true</AutoPlay><SkipFrames>60</SkipFrames></EffectNugget>
+    </Nuggets>
     <Instance name="gem_red">
       <Nuggets>
         <SoundEffectNugget><EventName>bttn_click</EventName><SoundName>button_click</SoundName></SoundEffectNugget>

@@ -26,6 +26,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/particles/EffectTemplateLibrary.h"
 #include "engine/scene/ui/UserInterface.h"
+#include "engine/scene/widgets/ScreenManager.h"
 
 namespace TarnEngine {
 
@@ -45,6 +46,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::LuaManager, &EngineManager::CreateLuaManager},
     {StartupStep::Console, &EngineManager::CreateConsole},
     {StartupStep::UserInterface, &EngineManager::CreateUserInterface},
+    {StartupStep::ScreenManager, &EngineManager::CreateScreenManager},
     {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
     {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
@@ -154,6 +156,11 @@ bool EngineManager::CreateUserInterface() {
     m_userInterface->SetLayoutSize(m_params.width, m_params.height);
     m_userInterface->SetSystemCursorWanted(GetShowSystemCursor());
     m_input = m_userInterface;
+    return true;
+}
+
+bool EngineManager::CreateScreenManager() {
+    m_screenManager = new ScreenManager;
     return true;
 }
 
@@ -287,6 +294,7 @@ void EngineManager::Shutdown() {
     DestroyService(m_stringTable, EngineService::StringTable);
     if (m_input == m_userInterface) m_input = nullptr;
     DestroyService(m_userInterface, EngineService::UserInterface);
+    DestroyService(m_screenManager, EngineService::ScreenManager);
     // No Lua-visible object may outlive the Lua state.
     DestroyService(m_console, EngineService::Console);
     DestroyService(m_luaMgr, EngineService::LuaManager);

@@ -41,6 +41,7 @@ class Renderer;
 class TimeManager;
 class TimerInstanceList;
 class TimerScheduler;
+class ScreenManager;
 class UserInterface;
 
 // The game as the engine drives it. The engine never owns or deletes the game.
@@ -101,6 +102,7 @@ enum class StartupStep : uint8_t {
     LuaManager,      // the Lua state with every class and global
     Console,         // with the Lua manager's console functions
     UserInterface,   // the definition library and the root movie
+    ScreenManager,   // the "_dialogs" movie under the root and "g_ScreenMgr"
     MainWindow,      // created, placed, shown; full screen locked when it does not fit
     FrameClock,
     ResourceCache,
@@ -120,6 +122,7 @@ enum class StartupStep : uint8_t {
 enum class EngineService : uint8_t {
     StringTable,
     UserInterface,
+    ScreenManager,
     Console,
     LuaManager,
     EffectTemplates,
@@ -271,6 +274,7 @@ private:
     bool CreateLuaManager();
     bool CreateConsole();
     bool CreateUserInterface();
+    bool CreateScreenManager();
     bool CreateMainWindow();
     bool CreateFrameClock();
     bool CreateResourceCache();
@@ -310,6 +314,7 @@ private:
     ISoundManager* m_soundManager = nullptr;
     LuaMgr* m_luaMgr = nullptr;
     UserInterface* m_userInterface = nullptr;
+    ScreenManager* m_screenManager = nullptr;
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     StringTable* m_stringTable = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
+#include "engine/scene/widgets/ScreenManager.h"
 
 namespace TarnEngine {
 namespace {
@@ -89,6 +90,7 @@ void EngineManager::Update(bool fullStep) {
     if (fullStep) {
         m_timerScheduler->Update(GAME_TIME);
         m_game->OnFrame();
+        if (m_screenManager) m_screenManager->Update(m_timeManager->GetChannelDeltaSeconds(SYSTEM_TIME));
     }
     m_soundManager->Update();
 }

@@ -95,6 +95,11 @@ void Instance_Text::SetTracking(int32_t tracking) {
     Relayout();
 }
 
+void Instance_Text::SetColorMarkup(bool on) {
+    m_spec.colorMarkup = on ? 1 : 0;
+    Relayout();
+}
+
 void Instance_Text::CopyFrom(const WeakRef<Instance_Base>& source) {
     Instance_Base::CopyFrom(source);
     const auto* text = DynamicCast<Instance_Text>(source.Get());

@@ -48,6 +48,8 @@ public:
     void SetLineSpacing(double lineSpacing);
     void SetGamma(double gamma);
     void SetTracking(int32_t tracking);
+    // Whether colour markup in the text changes colours (on by default).
+    void SetColorMarkup(bool on);
 
     uint32_t GetColor() const { return m_color; }
     const WString& GetText() const { return m_spec.text; }

@@ -164,12 +164,15 @@ TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames
 TEST(DemoHoverTest, TheSpinningGemGlowsUnderTheMouse) {
     DemoGame demo(false);
     ASSERT_TRUE(demo.started);
-    demo.clock.AdvanceMs(kFrameMs);
-    demo.engine.StepFrame(true);
+    // The menu screen becomes visible in its first step and takes input from its second.
+    for (int frame = 0; frame < 3; ++frame) {
+        demo.clock.AdvanceMs(kFrameMs);
+        demo.engine.StepFrame(true);
+    }
     TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance();
     auto gem = [&] {
         auto* spinner = TarnEngine::DynamicCast<TarnEngine::Instance_Movie>(
-            ui->GetRoot()->GetChildByName(u"main_menu.spinner").Get());
+            ui->GetRoot()->GetChildByName(u"_dialogs.main_menu.spinner").Get());
         return spinner ? TarnEngine::DynamicCast<TarnEngine::Instance_Image>(spinner->GetChildByName(u"gem").Get())
                        : nullptr;
     };
