@@ -16,6 +16,8 @@ packages=(
   libunibreak-dev fonts-dejavu-core
   # the independent shaper the kerning tests compare with
   libharfbuzz-dev
+  # the independent video decoder the video tests compare with
+  ffmpeg
   # running without a display
   xvfb xauth
 )
