@@ -1,9 +1,18 @@
-// The Lua classes of the base node and of the image node.
+// The Lua class of the base node.
 
-#include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/instance/Instance_Base.h"
 
 namespace TarnEngine {
+
+namespace {
+
+// Deletion takes no argument from scripts: the removal is always deferred.
+int DeleteLua(lua_State* L) {
+    if (Instance_Base* node = GetLuaObject<Instance_Base>(L, 1).Get()) node->Delete();
+    return 0;
+}
+
+}  // namespace
 
 void Instance_Base::RegisterLua() {
     LuaClassInfo info(LuaClassName(), "Instance_Base", lua::EngineState());
@@ -20,16 +29,10 @@ void Instance_Base::RegisterLua() {
     info.AddMethod("SetVisible", &lua::MethodThunk<&Instance_Base::SetVisible>);
     info.AddMethod("GetVisible", &lua::MethodThunk<&Instance_Base::GetVisible>);
     info.AddMethod("GetName", &lua::MethodThunk<&Instance_Base::GetName>);
-    info.AddMethod("Delete", &lua::MethodThunk<&Instance_Base::Delete>);
+    info.AddMethod("Delete", &DeleteLua);
     info.AddMethod("MoveToFront", &lua::MethodThunk<&Instance_Base::MoveToFront>);
     info.AddMethod("MoveToBack", &lua::MethodThunk<&Instance_Base::MoveToBack>);
     info.SetConstructor(&lua::ConstructorThunk<Instance_Base>);
-    RegisterLuaClass(info);
-}
-
-void Instance_Image::RegisterLua() {
-    LuaClassInfo info(LuaClassName(), "Instance_Image", lua::EngineState());
-    info.AddParent(Instance_Base::LuaClassName());
     RegisterLuaClass(info);
 }
 

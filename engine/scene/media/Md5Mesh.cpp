@@ -96,14 +96,17 @@ bool Md5Reader::Read() {
 bool Md5Reader::ReadJoints() {
     for (Md5Joint& joint : m_model.joints) {
         if (!m_lines.Next()) return true;
-        char name[kMd5MaxJointName + 1] = {};
+        // The name is the first word, however long; only its start is kept.
+        const std::string_view line = m_lines.Line();
+        const size_t start = std::min(line.find_first_not_of(" \t\r\n"), line.size());
+        const size_t end = std::min(line.find_first_of(" \t\r\n", start), line.size());
         Md5Joint read;
         Quaternion& q = read.orientation;
-        if (std::sscanf(m_lines.Line(), "%63s %d ( %f %f %f ) ( %f %f %f )", name, &read.parent, &read.position.x,
-                        &read.position.y, &read.position.z, &q.x, &q.y, &q.z) != 8) {
+        if (start == end || std::sscanf(line.data() + end, " %d ( %f %f %f ) ( %f %f %f )", &read.parent,
+                                        &read.position.x, &read.position.y, &read.position.z, &q.x, &q.y, &q.z) != 7) {
             continue;
         }
-        read.name = name;
+        read.name = line.substr(start, std::min(end - start, kMd5MaxJointName));
         QuaternionComputeW(q);
         joint = read;
     }

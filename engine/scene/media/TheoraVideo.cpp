@@ -8,7 +8,6 @@
 #include "engine/core/log/LogLine.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/scene/image/Instance_Image.h"
-#include "engine/scene/media/ImageFrames.h"
 #include "engine/scene/media/TheoraDecoder.h"
 
 namespace TarnEngine {
@@ -68,8 +67,7 @@ bool aTheoraVideo::Play(bool loop, float endDelay) {
         m_height = m_decoder->GetHeight();
         m_pixels.assign(size_t(m_width) * m_height, 0);
     }
-    Instance_Image* image = m_image.Get();
-    if (m_alphaOnly && image) ReadImagePixels(*image, m_pixels, m_width, m_height);
+    if (m_alphaOnly) CopyImagePixels();
     m_frameDuration = m_decoder->GetFrameDuration();
     m_loop = loop;
     m_endDelay = endDelay;
@@ -82,9 +80,9 @@ void aTheoraVideo::Stop() { m_decoder.reset(); }
 
 bool aTheoraVideo::IsPlaying() { return m_decoder != nullptr || m_holdTime > 0.0f; }
 
-uint32_t aTheoraVideo::GetWidth() { return m_width; }
+int32_t aTheoraVideo::GetWidth() { return int32_t(m_width); }
 
-uint32_t aTheoraVideo::GetHeight() { return m_height; }
+int32_t aTheoraVideo::GetHeight() { return int32_t(m_height); }
 
 bool aTheoraVideo::Update() {
     const float now = Now();
@@ -144,8 +142,20 @@ void aTheoraVideo::ReachEnd() {
     else Notify(m_fileName);
 }
 
+// A mask over the image's own picture starts from its pixels; where the
+// image's box and the clip differ in size, the overlap is taken.
+void aTheoraVideo::CopyImagePixels() {
+    Instance_Image* image = m_image.Get();
+    uint32_t width = 0, height = 0;
+    const std::unique_ptr<uint32_t[]> pixels = image ? image->ReadPixels(width, height) : nullptr;
+    if (!pixels) return;
+    for (uint32_t y = 0; y < std::min(height, m_height); ++y) {
+        std::copy_n(pixels.get() + size_t(y) * width, std::min(width, m_width), m_pixels.data() + size_t(y) * m_width);
+    }
+}
+
 void aTheoraVideo::Deliver() {
-    if (Instance_Image* image = m_image.Get()) DeliverImageFrame(*image, m_pixels.data(), m_width, m_height);
+    if (Instance_Image* image = m_image.Get()) image->WritePixels(m_pixels.data(), m_width, m_height);
 }
 
 // --- Colour and mask pair ---
@@ -192,13 +202,15 @@ bool aTheoraAVideo::Update() {
     const std::vector<uint32_t>& colours = m_colour->GetPixels();
     const std::vector<uint32_t>& levels = m_mask->GetPixels();
     for (size_t i = 0; i < m_pixels.size(); ++i) m_pixels[i] = (colours[i] & 0x00FFFFFFu) | (levels[i] << 24);
-    if (Instance_Image* image = m_image.Get()) DeliverImageFrame(*image, m_pixels.data(), GetWidth(), GetHeight());
+    if (Instance_Image* image = m_image.Get()) {
+        image->WritePixels(m_pixels.data(), uint32_t(GetWidth()), uint32_t(GetHeight()));
+    }
     return true;
 }
 
-uint32_t aTheoraAVideo::GetWidth() { return m_colour->GetWidth(); }
+int32_t aTheoraAVideo::GetWidth() { return m_colour->GetWidth(); }
 
-uint32_t aTheoraAVideo::GetHeight() { return m_colour->GetHeight(); }
+int32_t aTheoraAVideo::GetHeight() { return m_colour->GetHeight(); }
 
 void aTheoraAVideo::SetPaused(bool paused) {
     IImageSource::SetPaused(paused);

@@ -11,12 +11,23 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
-#include "engine/scene/media/IImageSource.h"
+#include "engine/scene/image/IImageSource.h"
 
 namespace TarnEngine {
 
 class Instance_Image;
 class TheoraDecoder;
+
+// Listeners (not owned), told in the order they were added.
+class TheoraListenable {
+public:
+    void Add(ITheoraEventListener* listener);
+    void Remove(ITheoraEventListener* listener);
+    void Notify(const WString& fileName);
+
+private:
+    std::vector<ITheoraEventListener*> m_listeners;
+};
 
 class aTheoraVideo : public IImageSource, public TheoraListenable {
 public:
@@ -32,8 +43,8 @@ public:
     bool IsPlaying() override;
     // Decodes at most one frame, when one is due; true when one was decoded.
     bool Update() override;
-    uint32_t GetWidth() override;
-    uint32_t GetHeight() override;
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
     void AddListener(ITheoraEventListener* listener) override { Add(listener); }
     void RemoveListener(ITheoraEventListener* listener) override { Remove(listener); }
 
@@ -46,6 +57,7 @@ private:
     bool DecodeOneFrame();
     bool RestartLoop();
     void ReachEnd();
+    void CopyImagePixels();
     void Deliver();
 
     bool m_maskMode;
@@ -76,8 +88,8 @@ public:
     bool IsPlaying() override;
     // True when both halves decoded a frame and the pair was delivered.
     bool Update() override;
-    uint32_t GetWidth() override;
-    uint32_t GetHeight() override;
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
     void SetPaused(bool paused) override;
     void AddListener(ITheoraEventListener* listener) override;
     void RemoveListener(ITheoraEventListener* listener) override;

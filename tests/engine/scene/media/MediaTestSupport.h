@@ -10,7 +10,7 @@
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/time/FrameClock.h"
 #include "engine/platform/Clock.h"
-#include "engine/scene/media/IImageSource.h"
+#include "engine/scene/image/IImageSource.h"
 #include "tests/engine/core/fs/FsTestSupport.h"
 #include "tools/media/TheoraClipWriter.h"
 

@@ -84,6 +84,32 @@ TEST_F(MovieChildrenTest, UnnamedParticleEffectsNeedAProviderToExist) {
     EXPECT_FALSE(Root().CreateParticleEffect(u"sparks", WString(), 0.0f, 0.0f));
 }
 
+TEST_F(MovieChildrenTest, CloneCopiesTheStateTheChildrenAndTheDrawingOrder) {
+    ASSERT_TRUE(Import(MovieXml("piece", 1, 30, "") +
+                       MovieXml("box", 10, 30, TrackXml("lid", "piece", 2, 10) + TrackXml("base", "piece", 0, 10))));
+    Instance_Movie* box = DynamicCast<Instance_Movie>(Root().CreateInstance(u"box", u"box").Get());
+    ASSERT_NE(box, nullptr);
+    box->SetFrame(4);
+    box->SetPosition(30.0f, 40.0f);
+    box->SetFrameMultiplier(2.0f);
+    box->SetTimeChannel(1);
+    AddLeaf(*box, "sticker", 3.0f, 3.0f)->SetX(9.0f);
+    box->GetChildByName(u"base")->SetX(5.0f);
+    box->GetChildByName(u"sticker")->MoveToBack();
+    Instance_Movie* clone = DynamicCast<Instance_Movie>(Root().CreateCloneInstance(box->GetWeakRef(), u"copy").Get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetFrame(), 4);
+    EXPECT_FLOAT_EQ(clone->GetX(), 30.0f);
+    EXPECT_FLOAT_EQ(clone->GetFrameMultiplier(), 2.0f);
+    EXPECT_EQ(clone->GetTimeChannel(), 1);
+    EXPECT_FLOAT_EQ(clone->GetChildByName(u"base")->GetX(), 5.0f);
+    EXPECT_FLOAT_EQ(clone->GetChildByName(u"sticker")->GetX(), 9.0f);
+    std::string order;
+    for (Instance_Base* node : clone->GetRenderOrder()) order += ToUtf8(node->GetName()) + " ";
+    EXPECT_EQ(order, "sticker base lid ");
+    EXPECT_FALSE(Root().CreateCloneInstance(WeakRef<Instance_Base>(), u"nothing"));
+}
+
 TEST_F(MovieChildrenTest, InspectPrintsTheWholeHandlerAddress) {
     ASSERT_TRUE(Import(MovieXml("labelled", 5, 30, "<Label name=\"a\" frame=\"1\"/><Label name=\"b\" frame=\"3\"/>")));
     Instance_Movie* movie = DynamicCast<Instance_Movie>(

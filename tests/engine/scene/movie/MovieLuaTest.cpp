@@ -37,6 +37,15 @@ TEST_F(MovieLuaTest, ScriptsCreateChildrenAndFindThemByPath) {
     EXPECT_EQ(Run(u"result = #root:GetChildren()"), "1");
 }
 
+TEST_F(MovieLuaTest, ScriptDeletingAChildRemovesItAtTheEndOfTheUpdate) {
+    AddMovie(Root(), "doomed");
+    Run(u"root:GetChildByName('doomed'):Delete()");
+    EXPECT_EQ(Root().GetNumChildren(), 0);
+    EXPECT_EQ(Root().GetPendingCount(), 1u);
+    Root().Update(0.1f);
+    EXPECT_EQ(Root().GetPendingCount(), 0u);
+}
+
 TEST_F(MovieLuaTest, UpdateCallsTheScriptOnlyWhenEnabledAndLoadAfterTheFirstUpdate) {
     ASSERT_TRUE(Import(MovieXml("box", 5, 30, "")));
     Run(u"calls = '' local box = root:CreateInstance('box', 'box')"
