@@ -110,4 +110,11 @@ private:
 std::unique_ptr<IImageSource> CreateTheoraImageSource(const WeakRef<Instance_Image>& image, const WString& colourFile,
                                                       const WString& alphaFile);
 
+// The video source for an image, as splash screens, nuggets and playlists
+// make it; the caller attaches it with Instance_Image::SetImageSource.
+inline std::unique_ptr<IImageSource> CreateVideo(const WeakRef<Instance_Image>& image, const WString& colourFile,
+                                                 const WString& alphaFile) {
+    return CreateTheoraImageSource(image, colourFile, alphaFile);
+}
+
 }  // namespace TarnEngine
