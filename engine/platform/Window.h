@@ -165,6 +165,9 @@ void TrackMouseLeave(WindowHandle window);
 bool GetCursorPosition(WindowHandle window, bool client, int& x, int& y);
 // Lets the mouse leave whatever window confines it.
 void ReleaseCursorClip();
+// Raises (show) or lowers the cursor's display count and answers the new
+// count; the system cursor is visible while the count is not negative.
+int ShowCursor(bool show);
 
 struct ModifierKeys {
     bool shift = false;

@@ -281,6 +281,13 @@ void ReleaseCursorClip() {
     if (SDL_Window* grabbed = SDL_GetGrabbedWindow()) SDL_SetWindowGrab(grabbed, SDL_FALSE);
 }
 
+int ShowCursor(bool show) {
+    static int count = 0;
+    count += show ? 1 : -1;
+    SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return count;
+}
+
 ModifierKeys GetHeldModifierKeys() {
     void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!library) return {};

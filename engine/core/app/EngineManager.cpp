@@ -144,6 +144,9 @@ bool EngineManager::CreateConsole() {
 // start-up record's class when it gives one.
 bool EngineManager::CreateUserInterface() {
     m_userInterface = new UserInterface(DynamicCast<RInstanceClass>(const_cast<RClass*>(m_params.defaultInstanceClass)));
+    m_userInterface->SetLayoutSize(m_params.width, m_params.height);
+    m_userInterface->SetSystemCursorWanted(GetShowSystemCursor());
+    m_input = m_userInterface;
     return true;
 }
 
@@ -270,6 +273,7 @@ void EngineManager::DestroyService(Service*& service, EngineService which) {
 // Services go in a fixed order: each may still use those created before it.
 void EngineManager::Shutdown() {
     DestroyService(m_stringTable, EngineService::StringTable);
+    if (m_input == m_userInterface) m_input = nullptr;
     DestroyService(m_userInterface, EngineService::UserInterface);
     // No Lua-visible object may outlive the Lua state.
     DestroyService(m_console, EngineService::Console);
