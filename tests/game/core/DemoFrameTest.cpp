@@ -1,0 +1,184 @@
+// The game started on the demo data with each device: after a fixed number
+// of frames on the manual clock, the root movie's frame matches our golden
+// image of it.
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "engine/core/app/EngineManager.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/d3d9/D3D9.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/image/Instance_Image.h"
+#include "engine/scene/ui/UserInterface.h"
+#include "game/core/SimpleGame.h"
+#include "support/GoldenImage.h"
+#include "support/ScratchUserFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace D3D9 = TarnEngine::Platform::D3D9;
+using TarnEngine::Renderer;
+using TestSupport::Image;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kFrames = 60;
+constexpr int kFrameMs = 33;
+
+// A data folder of the demo's loose files, its engine options choosing the
+// device, and the game data the build wrote.
+class DemoDataFolder {
+public:
+    explicit DemoDataFolder(bool openGL) {
+        std::string pattern = (fs::temp_directory_path() / "quarnel-demo-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+        fs::copy(fs::path(QUARNEL_SOURCE_DIR) / "demo", m_path / "data", fs::copy_options::recursive);
+        const std::string program = QUARNEL_PROGRAM;
+        fs::create_directory_symlink(fs::path(program).parent_path() / "Binary", m_path / "Binary");
+        std::ofstream(m_path / "data" / "engine.xml")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Engine>\n"
+            << (openGL ? "  <OpenGL/>\n" : "") << "  <AudioChannelCount>16</AudioChannelCount>\n</Engine>\n";
+    }
+    ~DemoDataFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// The OpenGL back buffer as drawn so far, top row first.
+Image ReadGLFrame() {
+    Image image{kWidth, kHeight, std::vector<uint32_t>(size_t{kWidth} * kHeight)};
+    std::vector<uint8_t> rgba(size_t{kWidth} * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
+            image.pixels[size_t(y) * kWidth + x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    return image;
+}
+
+// The software device's render target through a system-memory copy.
+Image ReadSoftwareFrame(const Renderer& renderer) {
+    auto* device = static_cast<D3D9::IDirect3DDevice9*>(renderer.GetDevice()->GetNativeDevice());
+    D3D9::IDirect3DSurface9* target = nullptr;
+    D3D9::IDirect3DSurface9* copy = nullptr;
+    Image image;
+    if (device->GetRenderTarget(0, &target) != D3D9::Result::Ok) return image;
+    D3D9::SurfaceDesc desc;
+    target->GetDesc(&desc);
+    D3D9::LockedRect locked;
+    if (device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, D3D9::Pool::SystemMem, &copy) ==
+            D3D9::Result::Ok &&
+        device->GetRenderTargetData(target, copy) == D3D9::Result::Ok &&
+        copy->LockRect(&locked, D3D9::LockFlag::ReadOnly) == D3D9::Result::Ok) {
+        image = {desc.width, desc.height, std::vector<uint32_t>(size_t{desc.width} * desc.height)};
+        for (uint32_t y = 0; y < desc.height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
+            std::memcpy(image.pixels.data() + size_t{y} * desc.width, row, size_t{desc.width} * 4);
+        }
+        for (uint32_t& pixel : image.pixels) pixel |= 0xFF000000u;
+        copy->UnlockRect();
+    }
+    if (copy) copy->Release();
+    target->Release();
+    return image;
+}
+
+struct DeviceCase {
+    const char* name;
+    bool openGL;
+};
+
+class DemoFrameTest : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames) {
+    const DeviceCase& device = GetParam();
+    TestSupport::ScratchUserFolders userFolders;
+    const DemoDataFolder data(device.openGL);
+    TarnEngine::Platform::ManualClock clock;
+    SimpleGame game;
+    TarnEngine::EngineManager engine{true};
+    TarnEngine::STarnGameInitParams params;
+    std::random_device random;
+    params.name = TarnEngine::WString::Format(u"DemoFrameTest%u%u", random(), random());
+    params.title = u"DemoFrameTest";
+    params.width = kWidth;
+    params.height = kHeight;
+    params.fullscreenAllowed = false;
+    params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
+    ASSERT_TRUE(engine.Initialize(params, &game));
+    for (int frame = 0; frame < kFrames; ++frame) {
+        clock.AdvanceMs(kFrameMs);
+        engine.StepFrame(true);
+    }
+    Renderer* renderer = Renderer::GetInstance();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->BeginFrame());
+    TarnEngine::UserInterface::GetInstance()->Render();
+    renderer->Flush();
+    Image frame = device.openGL ? ReadGLFrame() : Image{};
+    renderer->EndFrame();
+    if (!device.openGL) frame = ReadSoftwareFrame(*renderer);
+    engine.Shutdown();
+    ASSERT_GE(frame.width, uint32_t(kWidth));
+    ASSERT_GE(frame.height, uint32_t(kHeight));
+    TestSupport::ExpectMatchesGolden("tests/game/core/golden", std::string("demo_root_") + device.name,
+                                     frame.Crop(0, 0, kWidth, kHeight), 4);
+}
+
+// The demo's script tints the spinning gem while the mouse is over it.
+TEST(DemoHoverTest, TheSpinningGemTurnsGoldUnderTheMouse) {
+    TestSupport::ScratchUserFolders userFolders;
+    const DemoDataFolder data(false);
+    TarnEngine::Platform::ManualClock clock;
+    SimpleGame game;
+    TarnEngine::EngineManager engine{true};
+    TarnEngine::STarnGameInitParams params;
+    std::random_device random;
+    params.name = TarnEngine::WString::Format(u"DemoHoverTest%u%u", random(), random());
+    params.title = u"DemoHoverTest";
+    params.width = kWidth;
+    params.height = kHeight;
+    params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
+    ASSERT_TRUE(engine.Initialize(params, &game));
+    clock.AdvanceMs(kFrameMs);
+    engine.StepFrame(true);
+    TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance();
+    auto gem = [&] {
+        auto* spinner = TarnEngine::DynamicCast<TarnEngine::Instance_Movie>(
+            ui->GetRoot()->GetChildByName(u"main_menu.spinner").Get());
+        return spinner ? TarnEngine::DynamicCast<TarnEngine::Instance_Image>(spinner->GetChildByName(u"gem").Get())
+                       : nullptr;
+    };
+    ASSERT_NE(gem(), nullptr);
+    // The gem turns about (512, 392) of the layout.
+    const Renderer* renderer = Renderer::GetInstance();
+    const float scale = renderer->GetViewportScale();
+    ui->OnMouseMove(static_cast<int32_t>(512 * scale) + renderer->GetViewportOffsetX(),
+                    static_cast<int32_t>(392 * scale) + renderer->GetViewportOffsetY());
+    EXPECT_EQ(gem()->GetColor(), 0xFFC83Cu);
+    ui->OnMouseMove(10, 10);
+    EXPECT_EQ(gem()->GetColor(), 0xFFFFFFu);
+    engine.Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DemoFrameTest,
+                         testing::Values(DeviceCase{"software", false}, DeviceCase{"opengl", true}),
+                         [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
