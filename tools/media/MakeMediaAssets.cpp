@@ -72,18 +72,20 @@ int main(int argc, char** argv) {
     }
     const fs::path demo = argv[1], corpus = argv[2];
     const ClipLayout clip{64, 64, 12, 1, 40};
-    const ClipLayout splash{128, 96, 15, 1, 32};
+    // The video splash fills the layout, as the picture that carries it does.
+    const ClipLayout splash{1024, 768, 10, 1, 24};
     const ClipLayout tiny{16, 16, 25, 1, 63};
     const std::vector<uint8_t> tinyClip = EncodeTheoraClip(tiny, DemoColourFrames(tiny, 3));
     const std::vector<uint8_t> cutClip(tinyClip.begin(), tinyClip.begin() + tinyClip.size() * 3 / 4);
     bool ok = WriteFile(demo / "media/clip.ogv", EncodeTheoraClip(clip, DemoColourFrames(clip, 24))) &&
               WriteFile(demo / "media/clip_mask.ogv", EncodeTheoraClip(clip, DemoMaskFrames(clip, 24))) &&
-              WriteFile(demo / "media/splash.ogv", EncodeTheoraClip(splash, DemoColourFrames(splash, 30))) &&
+              WriteFile(demo / "media/splash.ogv", EncodeTheoraClip(splash, DemoColourFrames(splash, 20))) &&
               WritePng(demo / "media/splash.png", 320, 160, SplashPixel) &&
               WritePng(demo / "media/checker.png", 32, 32,
                        [](int x, int y) { return ((x / 8 + y / 8) % 2) ? 0xFFE0E0E0u : 0xFF3050A0u; }) &&
               WritePng(demo / "loose/for_fading.png", 1024, 768, [](int, int) { return 0xFFFFFFFFu; }) &&
-              WritePng(demo / "loose/for_video.png", 16, 16, [](int, int) { return 0xFF000000u; }) &&
+              WritePng(demo / "loose/for_video.png", 1024, 768, [](int, int) { return 0xFF000000u; }) &&
+              WritePng(demo / "media/frame.png", 64, 64, [](int, int) { return 0u; }) &&
               WriteFile(corpus / "tiny.ogv", tinyClip) && WriteFile(corpus / "cut.ogv", cutClip);
     if (!ok) std::fprintf(stderr, "make_media_assets: could not write the assets\n");
     return ok ? 0 : 1;

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/lua/LuaArgs.h"
+#include "engine/core/lua/LuaMgr.h"
+#include "engine/core/lua/LuaObject.h"
 #include "engine/core/resource/ResourceCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/device/VertexFormat.h"
 #include "engine/render/math/Matrix4.h"
 #include "engine/render/math/Quaternion.h"
+#include "engine/scene/image/Instance_Image.h"
 
 namespace TarnEngine {
 
@@ -17,6 +21,20 @@ namespace {
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kNear = 1.0f;
 constexpr float kFar = 1500.0f;
+
+// Scripts give an image a model: CreateMeshModel(image, meshFile) -> bool.
+int CreateMeshModelLua(lua_State* L) {
+    Instance_Image* image = GetLuaObject<Instance_Image>(L, 1).Get();
+    WString file;
+    MeshModelFactory* factory = MeshModelFactory::GetInstance();
+    std::unique_ptr<MeshModel> model = image && factory && lua::GetString(L, file, 2) ? factory->CreateMeshModel(file)
+                                                                                     : nullptr;
+    const bool made = model != nullptr;
+    if (made) image->SetMeshModel(std::move(model));
+    return lua::PushBool(L, made);
+}
+
+const bool registered = (lua::AddGlobalFunction("CreateMeshModel", &CreateMeshModelLua), true);
 
 }  // namespace
 
