@@ -74,6 +74,8 @@ void MeshModel::SetPosition(float x, float y, float z) {
 bool MeshModel::CreateBuffers() {
     Renderer* renderer = Renderer::GetInstance();
     if (!renderer || !m_model || m_totalVertices == 0 || m_totalIndices == 0) return false;
+    // The device may fill a new buffer through the refill calls at once.
+    SkinBindPose(*m_model, m_skinned, m_indices);
     m_vertexBuffer = renderer->CreateDynamicVertexBuffer(this, m_totalVertices, int(sizeof(MeshVertex)),
                                                          kMeshVertexFormat, false);
     m_indexBuffer = renderer->CreateDynamicIndexBuffer(this, m_totalIndices, false);
