@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/config/XmlNode.h"
+#include "engine/scene/definition/Nuggets.h"
+#include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/media/TheoraDecoder.h"
 #include "engine/scene/media/TheoraVideo.h"
 #include "tests/engine/scene/media/MediaTestSupport.h"
@@ -13,6 +17,9 @@ namespace TarnEngine::Testing {
 namespace {
 
 using MediaTool::ClipLayout;
+
+constexpr const char* kNugget =
+    "<VideoNugget><FileName>clip.ogv</FileName><AutoPlay>true</AutoPlay><Loop>true</Loop></VideoNugget>";
 
 // The luma of the first pixel, read back from grey colour pixels.
 int GreyOf(const std::vector<uint32_t>& pixels) { return int(pixels.at(0) & 0xFF) + 16; }
@@ -230,7 +237,28 @@ TEST_F(TheoraVideoTest, DecodedFramesMatchAnIndependentDecoder) {
 }
 
 TEST_F(TheoraVideoTest, TheFactoryPicksTheKindByTheNamedFiles) {
-    EXPECT_EQ(CreateTheoraImageSource({}, u"a.ogv", u""), nullptr);  // no image
+    Ref<Instance_Image> image(new Instance_Image);
+    const WeakRef<Instance_Image> alive(image.Get());
+    EXPECT_NE(dynamic_cast<aTheoraAVideo*>(CreateVideo(alive, u"a.ogv", u"m.ogv").get()), nullptr);
+    EXPECT_NE(dynamic_cast<aTheoraVideo*>(CreateVideo(alive, u"a.ogv", u"").get()), nullptr);
+    EXPECT_NE(dynamic_cast<aTheoraVideo*>(CreateVideo(alive, u"", u"m.ogv").get()), nullptr);
+    EXPECT_EQ(CreateVideo(alive, u"", u""), nullptr);
+    image = nullptr;
+    EXPECT_EQ(CreateVideo(alive, u"a.ogv", u""), nullptr);  // the image is gone
+}
+
+TEST_F(TheoraVideoTest, AVideoNuggetAttachesAndStartsItsVideo) {
+    WriteClip("clip.ogv", layout, NumberedFrames(layout, 2));
+    const std::unique_ptr<XmlNode> element = ParseXmlBytes(
+        reinterpret_cast<const uint8_t*>(kNugget), std::strlen(kNugget), false, u"meta.xml");
+    ASSERT_NE(element, nullptr);
+    RVideoNugget nugget;
+    ASSERT_TRUE(nugget.Load(*element));
+    Ref<Instance_Image> image(new Instance_Image);
+    nugget.Apply(WeakRef<Instance_Base>(image.Get()));
+    ASSERT_NE(image->GetImageSource(), nullptr);
+    EXPECT_TRUE(image->GetImageSource()->IsPlaying());
+    EXPECT_EQ(image->GetImageSource()->GetWidth(), 32);
 }
 
 }  // namespace
