@@ -10,6 +10,7 @@
 #include "engine/platform/Window.h"
 #include "engine/scene/movie/Instance_Movie.h"
 #include "engine/scene/ui/UserInterface.h"
+#include "support/QuietGame.h"
 #include "support/ScratchUserFolders.h"
 #include "tests/engine/core/fs/FsTestSupport.h"
 
@@ -131,19 +132,13 @@ TEST(SplashHandlerTest, TheVideoScaleNeverDividesByZeroOrTurnsNegative) {
 
 // --- In the engine ---
 
-class QuietGame : public ITarnGame {
+// Remembers whether the engine started it.
+class StartedGame : public QuietGame {
 public:
     bool Start() override {
         started = true;
         return true;
     }
-    bool LoadData() override { return true; }
-    bool OnCloseRequest() override { return true; }
-    void OnResume() override {}
-    void OnSuspend() override {}
-    void Reserved(int32_t, int32_t) override {}
-    void Shutdown() override {}
-    void OnFrame() override {}
     bool started = false;
 };
 
@@ -192,7 +187,7 @@ protected:
     TestSupport::ScratchUserFolders userFolders;
     Platform::ManualClock clock;
     STarnGameInitParams params;
-    QuietGame game;
+    StartedGame game;
     QuitBeforeSplash observer;
     EngineManager engine{true};
 };
