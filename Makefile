@@ -1,4 +1,5 @@
-# make run: build and start the game on the demo data.
+# make run: build the game and its data only, and start it on the demo data.
+# make build: build everything of the optimised build, benchmarks included.
 # make test: build with sanitizers and run every test and fuzz-corpus replay.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -6,7 +7,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps build test run fuzz clean
+.PHONY: deps build game test run fuzz clean
 
 deps:
 	@bash tools/build/install-deps.sh
@@ -15,12 +16,17 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
+# The program needs only itself and the packed demo data beside it.
+game: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target Quarnel
+
 test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-run: build
+run: game
 	@bash tools/build/run.sh
 
 fuzz: deps

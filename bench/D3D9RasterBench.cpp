@@ -1,6 +1,8 @@
 // One user-interface frame on the software device: a full-screen background
 // and 1500 alpha-blended, filtered sprites in batches of 100 quads, as the
-// renderer draws them, with 1, 4 and 8 raster threads.
+// renderer draws them, on one raster thread and on one per core, so scaling
+// shows. Each run draws a few frames first; "pixel_time" is the frame time per
+// shaded pixel.
 
 #include "engine/platform/d3d9/D3D9.h"
 #include "engine/platform/d3d9/D3D9Script.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace TarnEngine::Platform::D3D9;
@@ -23,6 +26,8 @@ struct QuadVertex {
 
 constexpr uint32_t kFvf = Fvf::XyzRhw | Fvf::Diffuse | Fvf::Tex1;
 constexpr uint32_t kQuadsPerBatch = 100;
+constexpr int kWarmUpFrames = 5;
+constexpr uint32_t kSprites = 1500, kSpriteSize = 48;
 
 IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, uint32_t size) {
     IDirect3DTexture9* texture = nullptr;
@@ -77,7 +82,10 @@ void BM_UserInterfaceFrame(benchmark::State& state) {
 
     std::vector<QuadVertex> vertices;
     AddQuad(vertices, 0, 0, 1024, 768);
-    for (int i = 0; i < 1500; ++i) AddQuad(vertices, static_cast<float>((i * 37) % 976), static_cast<float>((i * 53) % 720), 48, 48);
+    for (uint32_t i = 0; i < kSprites; ++i) {
+        AddQuad(vertices, static_cast<float>((i * 37) % 976), static_cast<float>((i * 53) % 720), kSpriteSize,
+                kSpriteSize);
+    }
 
     device->SetFVF(kFvf);
     device->SetStreamSource(0, vertexBuffer, 0, sizeof(QuadVertex));
@@ -86,7 +94,7 @@ void BM_UserInterfaceFrame(benchmark::State& state) {
     device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
     device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
     device->SetRenderState(RenderState::ZEnable, 0);
-    for (auto _ : state) {
+    auto frame = [&] {
         device->BeginScene();
         device->Clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f);
         for (size_t first = 0; first < vertices.size(); first += 4 * kQuadsPerBatch) {
@@ -102,7 +110,12 @@ void BM_UserInterfaceFrame(benchmark::State& state) {
         }
         device->EndScene();
         device->Present();
-    }
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    for (auto _ : state) frame();
+    const double pixels = 1024.0 * 768.0 + double{kSprites} * kSpriteSize * kSpriteSize;
+    state.counters["pixel_time"] =
+        benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     indexBuffer->Release();
     vertexBuffer->Release();
     sprite->Release();
@@ -114,5 +127,10 @@ void BM_UserInterfaceFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_UserInterfaceFrame)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UserInterfaceFrame)
+    ->Arg(1)
+    ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 BENCHMARK_MAIN();

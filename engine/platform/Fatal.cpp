@@ -85,12 +85,19 @@ void RunBoxThread(int requestFd, int doneFd, CrashNotice notice) {
     while ((got = read(requestFd, &request, 1)) < 0 && errno == EINTR) {
     }
     if (got != 1) return;
-    notice.showBox(notice.text, notice.caption);
+    if (notice.onCrash) {
+        try {
+            notice.onCrash();
+        } catch (...) {
+        }
+    }
+    if (notice.showBox) notice.showBox(notice.text, notice.caption);
     const char done = 1;
     WriteAll(doneFd, &done, 1);
 }
 
-// Starts the thread that waits, idle, for a crash to show its box.
+// Starts the thread that waits, idle, for a crash to run the callback and
+// show the box.
 bool StartBoxThread(CrashState& crash, CrashNotice& notice) {
     int request[2], done[2];
     if (pipe2(request, O_CLOEXEC) != 0) return false;
@@ -130,7 +137,7 @@ void InstallCrashHandler(CrashNotice notice) {
     auto* crash = new CrashState;
     crash->line = notice.caption + ": " + notice.text + "\n";
     crash->timeLimitMs = static_cast<int>(notice.boxTimeLimit.count());
-    if (notice.showBox) StartBoxThread(*crash, notice);
+    if (notice.showBox || notice.onCrash) StartBoxThread(*crash, notice);
     g_crash = crash;
 
     UseAlternateStack();

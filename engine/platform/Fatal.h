@@ -28,6 +28,9 @@ struct CrashNotice {
     // Shows the box. It runs on the crash handler's own thread, made at
     // installation, never inside the signal handler. Null: no box.
     std::function<void(const std::string& text, const std::string& caption)> showBox;
+    // Runs first, on the same thread as the box and within the same time
+    // limit; whatever it throws is swallowed. Null: nothing.
+    std::function<void()> onCrash;
     // The crashing thread waits at most this long for the box.
     std::chrono::milliseconds boxTimeLimit{30000};
 };

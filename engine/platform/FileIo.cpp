@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace TarnEngine::Platform {
@@ -110,7 +111,11 @@ std::string GetCurrentFolder() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-bool SetCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+bool SetCurrentFolder(const std::string& path, std::string* reason) {
+    if (::chdir(path.c_str()) == 0) return true;
+    if (reason) *reason = std::strerror(errno);
+    return false;
+}
 
 std::string GetExecutablePath() {
     char buffer[PATH_MAX];

@@ -60,7 +60,8 @@ std::vector<FolderEntry> ListFolder(const std::string& path);
 
 // The process's current folder, empty when it cannot be had.
 std::string GetCurrentFolder();
-bool SetCurrentFolder(const std::string& path);
+// Makes the folder current; on failure, the system's reason when asked for.
+bool SetCurrentFolder(const std::string& path, std::string* reason = nullptr);
 // The running program's file, empty when it cannot be had.
 std::string GetExecutablePath();
 

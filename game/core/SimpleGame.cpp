@@ -72,6 +72,8 @@ void SimpleGame::Shutdown() {
 void SimpleGame::OnFrame() {}
 
 void SimpleGame::PauseClock(bool pause) {
+    // A resume without a pause to match would leave the next pause unheard.
+    if (!pause && m_clockPauseCount == 0) return;
     if (!pause) --m_clockPauseCount;
     if (m_clockPauseCount == 0) {
         if (TimeManager* timeManager = TimeManager::GetInstance()) {

@@ -22,7 +22,8 @@ public:
     void OnFrame() override;
 
     // Nested pause of game time: the first pause stops the "GAME_TIME"
-    // channel, the last matching resume lets it run again.
+    // channel, the last matching resume lets it run again. A resume without
+    // a pause to match does nothing.
     void PauseClock(bool pause);
 
     // A stage named on the command line, started at once instead of the menus.

@@ -52,7 +52,8 @@ private:
 // This process's environment with XDG_RUNTIME_DIR pointing at the folder
 // and the user's home, configuration and data folders at its user folders
 // (so programs keep their preferences there), and any further variables
-// replaced; ready for posix_spawn.
+// replaced; ready for posix_spawn. The user's display is left out: the
+// programs run headless, as the tests themselves do.
 class EnvironmentWithRuntimeFolder {
 public:
     explicit EnvironmentWithRuntimeFolder(const PrivateRuntimeFolder& folder,
@@ -63,7 +64,8 @@ public:
         replaced.emplace("XDG_DATA_HOME", folder.UserFolders() + "/data");
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
-            if (!replaced.contains(text.substr(0, text.find('=')))) m_strings.push_back(text);
+            const std::string name = text.substr(0, text.find('='));
+            if (!replaced.contains(name) && name != "DISPLAY" && name != "WAYLAND_DISPLAY") m_strings.push_back(text);
         }
         for (const auto& [name, value] : replaced) m_strings.push_back(name + "=" + value);
         for (std::string& text : m_strings) m_pointers.push_back(text.data());

@@ -16,6 +16,8 @@ packages=(
   libunibreak-dev fonts-dejavu-core
   # the independent shaper the kerning tests compare with
   libharfbuzz-dev
+  # the connect library's browser dialog
+  libgtk-3-dev libwebkit2gtk-4.1-dev
   # the independent video decoder the video tests compare with
   ffmpeg
   # running without a display

@@ -101,7 +101,7 @@ def movies():
     # The blue gem turns once a second about its centre.
     turn = [frame(32, 32, rotation=2 * math.pi * k / 60) for k in range(60)]
     # The banner slides down and comes to rest.
-    slide = [frame(384, -80 + 240 * min(1.0, k / 30.0)) for k in range(40)]
+    slide = [frame(384, -80 + 150 * min(1.0, k / 30.0)) for k in range(40)]
     # The lamp grows, then rests at its lit size.
     grow = [frame(8, 8, sx=1 + 2 * k / 12.0, sy=1 + 2 * k / 12.0) for k in range(13)]
     # The spark fades while it rises.

@@ -78,8 +78,12 @@ WString CommandLine::GetOptionValue(const WString& word, const WString& defaultV
     return defaultValue;
 }
 
+CommandLine ReadProcessCommandLine(const std::string& bytes) {
+    return CommandLine(FromSystemBytes(bytes), true, u"-lua", true);
+}
+
 const CommandLine& GetCommandLine() {
-    static const CommandLine commandLine(FromUtf8(Platform::GetProcessCommandLine()), true, u"-lua", true);
+    static const CommandLine commandLine = ReadProcessCommandLine(Platform::GetProcessCommandLine());
     return commandLine;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line: its words and the options among them.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/base/StringT.h"
@@ -31,8 +32,13 @@ private:
     WString m_stopWordText;
 };
 
-// The process's command line, built on first use, with quote stripping and
-// the stop word "-lua".
+// A process's command line from the bytes the system keeps for it (the
+// program's name first), with quote stripping and the stop word "-lua".
+// Bytes that are not UTF-8 cost nothing: they come back unchanged on their
+// way to the file system.
+CommandLine ReadProcessCommandLine(const std::string& bytes);
+
+// This process's command line, read on first use.
 const CommandLine& GetCommandLine();
 
 }  // namespace TarnEngine

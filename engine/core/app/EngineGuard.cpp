@@ -11,6 +11,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/SingleInstance.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 
 namespace TarnEngine {
 
@@ -34,8 +35,10 @@ bool EngineManager::InstallFatalHandlers() {
     return true;
 }
 
+// A crash must not leave the mouse held inside a window that is going away.
 bool EngineManager::StartCrashReporting() {
-    TarnEngine::StartCrashReporting(m_usageReport, NativePathOf(GetModuleFolder(false)), m_gameName);
+    TarnEngine::StartCrashReporting(m_usageReport, NativePathOf(GetModuleFolder(false)), m_gameName,
+                                    Platform::ReleaseCursorClip);
     return true;
 }
 
@@ -66,9 +69,9 @@ bool EngineManager::SendOptionsReport() {
 
 double EngineManager::GetReportSeconds() const { return m_frameClock ? m_frameClock->GetSteppedSeconds() : 0; }
 
-// Full-screen modes and the renderer's colour depth are not there yet: the
-// display is reported windowed and 32-bit.
-void EngineManager::ReportOptions() { m_usageReport.Options(GetReportSeconds(), false, false); }
+void EngineManager::ReportOptions() {
+    m_usageReport.Options(GetReportSeconds(), m_fullscreenNow, m_renderer && m_renderer->IsSixteenBit());
+}
 
 void EngineManager::ReportModeStart(const WString& mode) { m_usageReport.ModeStart(GetReportSeconds(), mode.c_str()); }
 

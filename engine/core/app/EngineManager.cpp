@@ -11,6 +11,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/fs/Paths.h"
+#include "engine/core/guard/CriticalErrors.h"
 #include "engine/core/log/ILogger.h"
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/resource/ResourceCache.h"
@@ -24,6 +25,7 @@
 #include "engine/platform/SingleInstance.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/media/MeshModel.h"
+#include "engine/scene/particles/EffectTemplateLibrary.h"
 #include "engine/scene/ui/UserInterface.h"
 
 namespace TarnEngine {
@@ -52,6 +54,7 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::MeshModelFactory, &EngineManager::CreateMeshModelFactory},
     {StartupStep::Sound, &EngineManager::StartSound},
     {StartupStep::Timers, &EngineManager::CreateTimers},
+    {StartupStep::EffectTemplates, &EngineManager::CreateEffectTemplates},
     {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
     {StartupStep::Started, &EngineManager::MarkStarted},
@@ -95,8 +98,12 @@ bool EngineManager::EnterWorkingFolder() {
     } else if (!m_params.dataFolder.empty()) {
         folder = m_params.dataFolder;
     }
-    Platform::SetCurrentFolder(NativePathOf(folder));
-    return true;
+    // Without its folder the game would run without its data.
+    const std::string native = NativePathOf(folder);
+    std::string reason = "the folder is unknown";
+    if (!native.empty() && Platform::SetCurrentFolder(native, &reason)) return true;
+    ShowCriticalText("The game's folder \"" + native + "\" cannot be entered: " + reason);
+    return false;
 }
 
 bool EngineManager::CreateXmlCache() {
@@ -235,6 +242,11 @@ bool EngineManager::CreateTimers() {
     return true;
 }
 
+bool EngineManager::CreateEffectTemplates() {
+    m_effectTemplates = new Effects::EffectTemplateLibrary;
+    return true;
+}
+
 // The game runs with whatever it managed to load.
 bool EngineManager::LoadGameData() {
     m_game->LoadData();
@@ -296,6 +308,7 @@ void EngineManager::Shutdown() {
     // No Lua-visible object may outlive the Lua state.
     DestroyService(m_console, EngineService::Console);
     DestroyService(m_luaMgr, EngineService::LuaManager);
+    DestroyService(m_effectTemplates, EngineService::EffectTemplates);
     DestroyService(m_frameClock, EngineService::FrameClock);
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
     DestroyService(m_soundManager, EngineService::SoundManager);

@@ -17,6 +17,10 @@ namespace TarnEngine::Platform {
 class SingleInstance;
 }
 
+namespace TarnEngine::Effects {
+class EffectTemplateLibrary;
+}
+
 namespace TarnEngine {
 
 class Console;
@@ -106,6 +110,7 @@ enum class StartupStep : uint8_t {
     MeshModelFactory,
     Sound,    // the sound manager, switched by "AudioEnabled" and started with "AudioChannelCount" channels
     Timers,   // timer instance list, time manager, timer scheduler
+    EffectTemplates,  // the particle effect template library
     StartupComplete,  // the logger is told
     LoadData,
     Started,  // from here activation counts
@@ -120,6 +125,7 @@ enum class EngineService : uint8_t {
     UserInterface,
     Console,
     LuaManager,
+    EffectTemplates,
     FrameClock,
     TimerInstanceList,
     SoundManager,
@@ -286,6 +292,7 @@ private:
     bool RunSplashLoop(const bool& done);
     bool StartSound();
     bool CreateTimers();
+    bool CreateEffectTemplates();
     bool LoadGameData();
     bool MarkStarted();
     bool StartGame();
@@ -321,6 +328,7 @@ private:
     TimeManager* m_timeManager = nullptr;
     TimerScheduler* m_timerScheduler = nullptr;
     StringTable* m_stringTable = nullptr;
+    Effects::EffectTemplateLibrary* m_effectTemplates = nullptr;
     RenderWindow* m_window = nullptr;
     ILogger* m_logger = nullptr;
     Platform::SingleInstance* m_singleInstance = nullptr;

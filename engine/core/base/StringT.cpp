@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace TarnEngine {
 
@@ -60,38 +62,64 @@ bool IsSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Strict UTF-8 → UTF-16; false on any malformed sequence.
-bool DecodeUtf8(std::string_view bytes, WString& out) {
+// Units U+DC80 to U+DCFF stand for system bytes that are not UTF-8.
+constexpr char16_t kEscapedByteBase = 0xDC00;
+
+// The code point of the well-formed UTF-8 sequence at the start of bytes and
+// its length, or nothing.
+std::optional<std::pair<char32_t, int>> ReadUtf8Sequence(std::string_view bytes) {
+    Utf8Lead lead;
+    if (!ReadUtf8Lead(uint8_t(bytes[0]), lead) || bytes.size() < size_t(lead.length)) return std::nullopt;
+    char32_t c = lead.payload;
+    for (int k = 1; k < lead.length; ++k) {
+        uint8_t next = uint8_t(bytes[k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < lead.minimum || c > 0x10FFFF || IsSurrogate(c)) return std::nullopt;
+    return std::pair{c, lead.length};
+}
+
+// UTF-8 → UTF-16. A malformed sequence makes it fail, or with escapeInvalid
+// its first byte becomes an escaped unit and decoding goes on after it.
+bool DecodeUtf8(std::string_view bytes, WString& out, bool escapeInvalid = false) {
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
-        Utf8Lead lead;
-        if (!ReadUtf8Lead(uint8_t(bytes[i]), lead) || bytes.size() - i < size_t(lead.length)) return false;
-        char32_t c = lead.payload;
-        for (int k = 1; k < lead.length; ++k) {
-            uint8_t next = uint8_t(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            c = (c << 6) | (next & 0x3F);
+        const auto sequence = ReadUtf8Sequence(bytes.substr(i));
+        if (!sequence) {
+            if (!escapeInvalid) return false;
+            out.push_back(char16_t(kEscapedByteBase + uint8_t(bytes[i])));
+            ++i;
+            continue;
         }
-        if (c < lead.minimum || c > 0x10FFFF || IsSurrogate(c)) return false;
+        const auto [c, length] = *sequence;
         if (c < 0x10000) {
             out.push_back(char16_t(c));
         } else {
             out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
             out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
         }
-        i += lead.length;
+        i += size_t(length);
     }
     return true;
 }
 
-// Strict UTF-16 → UTF-8; false on a lone surrogate.
-bool EncodeUtf8(std::u16string_view text, AString& out) {
+// UTF-16 → UTF-8. A lone surrogate makes it fail, or with unescape an
+// escaped unit becomes its byte again and any other lone surrogate U+FFFD.
+bool EncodeUtf8(std::u16string_view text, AString& out, bool unescape = false) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xDC00 && c <= 0xDFFF) return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+        const bool paired = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                            text[i + 1] <= 0xDFFF;
+        if (IsSurrogate(c) && !paired) {
+            if (!unescape) return false;
+            if (c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF) {
+                out.push_back(char(c - kEscapedByteBase));
+                continue;
+            }
+            c = 0xFFFD;
+        } else if (paired) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         }
         if (c < 0x80) {
@@ -262,10 +290,10 @@ int StringT<C>::Split(std::vector<StringT>& parts, C separator, bool trim, int m
     int left = maxParts;  // parts still to give; negative: unlimited
     size_type pos = 0;
     for (;;) {
-        // White space before a part is skipped, but never a separator, so two
-        // separating spaces in a row still enclose an empty part.
+        // White space before a part is skipped even when it is the separator,
+        // so blank-separated words may be set apart by any run of blanks.
         if (trim) {
-            while (pos < text.size() && text[pos] != separator && IsCSpace(text[pos])) ++pos;
+            while (pos < text.size() && IsCSpace(text[pos])) ++pos;
         }
         size_type end = left == 1 ? text.size() : std::min(text.find(separator, pos), text.size());
         size_type partEnd = end;
@@ -375,6 +403,18 @@ WString FromUtf8(std::string_view bytes) {
 AString ToUtf8(std::u16string_view text) {
     AString bytes;
     if (!EncodeUtf8(text, bytes)) bytes.clear();
+    return bytes;
+}
+
+WString FromSystemBytes(std::string_view bytes) {
+    WString text;
+    DecodeUtf8(bytes, text, true);
+    return text;
+}
+
+AString ToSystemBytes(std::u16string_view text) {
+    AString bytes;
+    EncodeUtf8(text, bytes, true);
     return bytes;
 }
 

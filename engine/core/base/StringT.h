@@ -160,6 +160,15 @@ WString FromUtf8(std::string_view bytes);
 // UTF-16 to UTF-8 bytes; empty for empty or malformed input.
 AString ToUtf8(std::u16string_view text);
 
+// Names and arguments from the system are bytes, mostly but not always UTF-8.
+// Nothing is lost on the way in: valid UTF-8 decodes as usual, and each other
+// byte b becomes the unit U+DC00 + b, a lone surrogate that decoded text
+// never holds, so the name finds its file again on the way back.
+WString FromSystemBytes(std::string_view bytes);
+// The reverse: escaped units become their bytes again, the rest UTF-8 (a
+// lone surrogate of another kind becomes U+FFFD).
+AString ToSystemBytes(std::u16string_view text);
+
 // Up to the terminator; null, empty or malformed input gives an empty string.
 WString UTF8ToWide(const char* bytes);
 // A new NUL-terminated byte array (release with delete[]), or null when the

@@ -5,7 +5,7 @@
 namespace TarnEngine {
 
 WString GetSpecialFolder(Platform::KnownFolder folder, bool create) {
-    WString path = FromUtf8(Platform::GetKnownFolderPath(folder));
+    WString path = FromSystemBytes(Platform::GetKnownFolderPath(folder));
     if (path.empty() || (create && !CreateFolderPath(path + u"\\"))) return {};
     return path;
 }

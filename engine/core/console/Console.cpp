@@ -88,6 +88,7 @@ const ConsoleAction<Console> Console::s_builtIns[] = {
 
 Console::Console() : m_root(std::make_unique<Namespace>()) {
     m_printBuffer.emplace_back(u"Use \"?\" to print a list of registered functions");
+    AddOverlay(&m_printOverlay);
     for (const ConsoleAction<Console>& builtIn : s_builtIns) {
         RegisterFunction(builtIn.command.name, builtIn.command.parameterCount, this);
     }

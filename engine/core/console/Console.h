@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/console/IConsoleHandler.h"
+#include "engine/core/console/IConsoleOverlay.h"
 #include "engine/core/lua/LuaObject.h"
 
 namespace TarnEngine {
@@ -57,6 +58,30 @@ public:
     // "?" prints the functions of every first-level namespace.
     void HandleConsoleFunction(const ConsoleCall& call) override;
 
+    // --- Overlays, drawn over the console's movie ---
+    // Appends the page; false for null. The print buffer's page is the first.
+    bool AddOverlay(IConsoleOverlay* overlay);
+    size_t GetOverlayCount() const { return m_overlays.size(); }
+    // 1-based; 0 is none.
+    size_t GetCurrentOverlay() const { return m_currentOverlay; }
+    // The movie the user interface shows the console on; overlays draw on its canvas.
+    void SetMovie(const WeakRef<Instance_Movie>& movie);
+    // The console's movie exists and is visible.
+    bool IsVisible() const;
+    // While visible: a selector hit (kind 1 picks the page its id names,
+    // kind 2 steps forward or back) switches pages and answers true; any
+    // other click goes to the current page.
+    bool HandleMouseDown(UserInterface& ui, const ConsoleMouse& mouse);
+    // Deactivates the current page and activates the numbered one (0 or a number past the last: none).
+    void SelectOverlay(UserInterface& ui, size_t number);
+    // Clears the movie's canvas and draws the page selectors, the current page and the input line.
+    void Draw(UserInterface& ui, const RectF& rect);
+
+    // --- The input line: typed characters, Backspace, and Enter runs the line ---
+    void TypeCharacter(char16_t character);
+    // The typed text with the caret '|' at its place.
+    WString GetInputLine() const;
+
     // The Lua class "Console": "RegisterConsoleFunction" and "UnregisterConsoleFunction".
     static void RegisterLua();
 
@@ -75,6 +100,12 @@ private:
     std::unique_ptr<Namespace> m_root;
     std::vector<WString> m_printBuffer;
     std::deque<WString> m_history;
+    ConsoleOverlayPrintBuffer m_printOverlay{*this};
+    std::vector<IConsoleOverlay*> m_overlays;
+    size_t m_currentOverlay = 0;
+    WeakRef<Instance_Movie> m_movie;
+    WString m_input;
+    size_t m_caret = 0;
 };
 
 }  // namespace TarnEngine

@@ -50,7 +50,7 @@ int FSLooseFiles::List(const WString& pattern, std::vector<WString>* files, std:
     if (native.empty() && !folder.empty()) return 0;
     int added = 0;
     for (const Platform::FolderEntry& entry : Platform::ListFolder(native)) {
-        WString name = FromUtf8(entry.name);
+        WString name = FromSystemBytes(entry.name);
         if (name.empty() || !WildcardMatch(name, namePattern, false)) continue;
         if (AppendUnique(entry.isFolder ? folders : files, Lowered(name))) ++added;
     }

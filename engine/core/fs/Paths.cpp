@@ -34,7 +34,7 @@ void RemoveTrailingSeparators(WString& path, size_t keep) {
 }
 
 WString FolderOrEmpty(const std::string& nativePath) {
-    WString folder = FromUtf8(nativePath);
+    WString folder = FromSystemBytes(nativePath);
     return folder.size() <= kMaxFolderPath ? folder : WString();
 }
 
@@ -207,10 +207,10 @@ bool ResolveBelowRoot(const WString& root, const WString& relative, WString& out
     return true;
 }
 
-std::string NativePathOf(const WString& path) { return Platform::ToNativePath(ToUtf8(path)); }
+std::string NativePathOf(const WString& path) { return Platform::ToNativePath(ToSystemBytes(path)); }
 
 void LogFileSystem(const char* what, const WString& path) {
-    std::fprintf(stderr, "file system: %s: %s\n", what, ToUtf8(path).c_str());
+    std::fprintf(stderr, "file system: %s: %s\n", what, ToSystemBytes(path).c_str());
 }
 
 }  // namespace TarnEngine

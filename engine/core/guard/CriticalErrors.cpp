@@ -14,8 +14,9 @@ constexpr std::chrono::seconds kCrashBoxTimeLimit(30);
 
 std::string LoadUtf8(uint32_t id) { return ToUtf8(LoadResourceStringById(id)); }
 
-void InstallCrashHandler(const WString& gameName) {
+void InstallCrashHandler(const WString& gameName, std::function<void()> onCrash) {
     Platform::CrashNotice notice;
+    notice.onCrash = std::move(onCrash);
     notice.text = ToUtf8(WString::Format(LoadResourceStringById(kTextCrash).c_str(), gameName));
     notice.caption = LoadUtf8(kTextCriticalError);
     if (Platform::HasDisplay()) {
@@ -31,13 +32,14 @@ void InstallCrashHandler(const WString& gameName) {
 
 bool IsRemoteSession() { return false; }
 
-void ShowCriticalMessage(uint32_t textId) {
-    Platform::ShowMessageBox(LoadUtf8(textId), LoadUtf8(kTextCriticalError));
-}
+void ShowCriticalMessage(uint32_t textId) { ShowCriticalText(LoadUtf8(textId)); }
 
-bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName) {
+void ShowCriticalText(const std::string& text) { Platform::ShowMessageBox(text, LoadUtf8(kTextCriticalError)); }
+
+bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName,
+                         std::function<void()> onCrash) {
     if (usage.Bind(programFolder, BuildNumber(GetProgramFileVersion()))) return true;
-    InstallCrashHandler(gameName);
+    InstallCrashHandler(gameName, std::move(onCrash));
     return false;
 }
 

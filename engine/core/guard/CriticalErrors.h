@@ -6,6 +6,7 @@
 #include "engine/core/base/StringT.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace TarnEngine {
@@ -32,10 +33,16 @@ bool IsRemoteSession();
 // stderr, and in a box when a display exists.
 void ShowCriticalMessage(uint32_t textId);
 
+// Shows a text of the program's own making (UTF-8) as ShowCriticalMessage
+// shows the texts of the string table.
+void ShowCriticalText(const std::string& text);
+
 // Binds the usage-report library from the program's folder; when it is
 // absent or refuses, installs the engine's own crash handler, whose text
-// names the game. True when the library took over crash reporting.
-bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName);
+// names the game and which calls onCrash (may be null) before its box shows.
+// True when the library took over crash reporting.
+bool StartCrashReporting(UsageReport& usage, const std::string& programFolder, const WString& gameName,
+                         std::function<void()> onCrash);
 
 // Shows the out-of-video-memory text, then ends the process at once with
 // kVideoMemoryExitCode; nothing is saved.

@@ -19,12 +19,20 @@ bool ResourceCache::Add(const WString& name, const WeakRef<ResourceBaseCounted>&
 
 void ResourceCache::EvictAll() {
     Purge();
-    // Strong handles for the walk: an Evict may let go of other resources
-    // or call back into the cache.
-    std::vector<Ref<ResourceBaseCounted>> restorable;
-    for (const WeakRef<ResourceBaseCounted>& resource : m_restorable) restorable.emplace_back(resource.Get());
-    for (const Ref<ResourceBaseCounted>& resource : restorable) {
-        if (resource->IsLoaded()) resource->Evict();
+    // A copy for the walk: an Evict may call back into the cache. Liveness is
+    // asked afresh for each one, as an Evict may let go of later resources.
+    const std::vector<WeakRef<ResourceBaseCounted>> restorable = m_restorable;
+    for (const WeakRef<ResourceBaseCounted>& entry : restorable) {
+        ResourceBaseCounted* resource = entry.Get();
+        if (!resource || !resource->IsLoaded()) continue;
+        // A resource that no handle holds has an owner of another kind: a
+        // handle taken here would delete it when let go.
+        if (resource->GetRefCount() == 0) {
+            resource->Evict();
+            continue;
+        }
+        const Ref<ResourceBaseCounted> held(resource);
+        held->Evict();
     }
 }
 

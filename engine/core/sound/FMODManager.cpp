@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/fs/FileSystem.h"
+#include "engine/core/log/ILogger.h"
 #include "engine/core/sound/SoundFader.h"
 
 namespace TarnEngine {
@@ -25,6 +28,14 @@ struct SoundConsoleAction {
     ConsoleCommand command;
     WString (*run)(FMODManager& sounds, const std::vector<WString>& parts);
 };
+
+// On the terminal as well as in the log, where the player who wonders about
+// the silence looks.
+void LogSoundOff(const std::string& reason) {
+    const std::string line = "Sound is off: " + reason;
+    std::fprintf(stderr, "sound: %s\n", line.c_str());
+    if (ILogger* logger = ILogger::GetInstance()) logger->WriteText(kLogAudio, __FILE__, __LINE__, FromSystemBytes(line));
+}
 
 WString NoGroup(const WString& soundClass) { return WString::Format(u"Sound group %s doesn't exist.", soundClass); }
 
@@ -84,7 +95,15 @@ bool FMODManager::Initialize(int32_t channelCount) {
     // A channel count the mixer cannot make must not leave the game without sound.
     m_channelCount = std::clamp(channelCount, 1, MaxChannels);
     const OutputType output = m_enabled ? OutputType::AutoDetect : OutputType::NoSound;
-    if (!StartSystem(output) && !StartSystem(OutputType::NoSound)) return false;
+    if (!StartSystem(output)) {
+        // The game runs on without sound, and the player learns why.
+        const std::string reason = m_system->GetOutputError();
+        if (!StartSystem(OutputType::NoSound)) {
+            m_system.reset();
+            return false;
+        }
+        LogSoundOff(reason.empty() ? "the sound output could not be opened" : reason);
+    }
     if (m_system->CreateChannelGroup("default", &m_defaultGroup) != Result::Ok) {
         Release();
         return false;
@@ -94,11 +113,10 @@ bool FMODManager::Initialize(int32_t channelCount) {
     return true;
 }
 
+// A system that fails stays until the next start, so its error can be read.
 bool FMODManager::StartSystem(OutputType output) {
     m_system = std::make_unique<System>();
-    if (m_system->SetOutput(output) == Result::Ok && m_system->Init(m_channelCount) == Result::Ok) return true;
-    m_system.reset();
-    return false;
+    return m_system->SetOutput(output) == Result::Ok && m_system->Init(m_channelCount) == Result::Ok;
 }
 
 // Sound resources may outlive the mixer (the resource cache shares them), so

@@ -185,7 +185,12 @@ public:
     // the last one (at most ten seconds), so sounds still advance and end.
     Result SetOutput(OutputType output);
     // Opens the output and makes maxChannels (1 to MaxChannels) channels.
+    // Detection asks SDL only when an audible output may be present (see
+    // AudibleOutputMayExist), so a machine without one stays quiet; it fails
+    // with ErrOutputInit and GetOutputError says why.
     Result Init(int maxChannels);
+    // Why the last Init could not open an audible output; empty otherwise.
+    const std::string& GetOutputError() const { return m_outputError; }
     // Advances the no-sound output and calls the end callbacks of channels
     // that ended since the last update.
     Result Update();
@@ -218,6 +223,12 @@ private:
     int64_t m_lastCounter = 0;
     int64_t m_tickRemainder = 0;
     std::vector<float>* m_capture = nullptr;
+    std::string m_outputError;
 };
+
+// Whether SDL may find an output to play through: a driver the user named in
+// SDL_AUDIODRIVER, a sound server's socket, or a sound device below root ("/"
+// for this machine). Nothing is opened, so nothing is printed.
+bool AudibleOutputMayExist(const std::string& root = "/");
 
 }  // namespace TarnEngine::Platform::Audio

@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace TarnEngine::Platform::Audio {
 
@@ -27,7 +30,32 @@ void SDLCALL MixIntoDevice(void* mixer, Uint8* stream, int bytes) {
     m->Mix(reinterpret_cast<float*>(stream), uint32_t(bytes) / (2 * sizeof(float)));
 }
 
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+// ALSA's playback devices are named pcmC<card>D<device>p.
+bool HasAlsaPlaybackDevice(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with('p')) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool AudibleOutputMayExist(const std::string& root) {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path folder(runtime);
+        if (Exists(folder / "pulse" / "native") || Exists(folder / "pipewire-0")) return true;
+    }
+    const std::filesystem::path base(root);
+    return Exists(base / "run/pulse/native") || Exists(base / "dev/dsp") || HasAlsaPlaybackDevice(base / "dev/snd");
+}
 
 System::System() = default;
 
@@ -50,8 +78,18 @@ Result System::Init(int maxChannels) {
     if (m_initialised) return Result::ErrInitialized;
     if (maxChannels < 1 || maxChannels > MaxChannels) return Result::ErrInvalidParam;
     m_mixer = std::make_shared<Mixer>(maxChannels);
+    m_outputError.clear();
     if (m_output == OutputType::AutoDetect) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Result::ErrOutputInit;
+        // Asked without a device, SDL's drivers print their failures on the
+        // terminal before SDL gives up.
+        if (!AudibleOutputMayExist()) {
+            m_outputError = "no sound card or sound server was found";
+            return Result::ErrOutputInit;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            m_outputError = SDL_GetError();
+            return Result::ErrOutputInit;
+        }
         SDL_AudioSpec wanted{};
         wanted.freq = MixRate;
         wanted.format = AUDIO_F32SYS;
@@ -62,6 +100,7 @@ Result System::Init(int maxChannels) {
         // No changes allowed: SDL converts to whatever the device takes.
         m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (m_device == 0) {
+            m_outputError = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return Result::ErrOutputInit;
         }

@@ -68,6 +68,9 @@ public:
         if (frames <= 0) return Result::ErrFileBad;
         if (frames > ogg_int64_t(MaxFrames)) return Result::ErrMemory;
         m_format = {first->channels, int(first->rate), uint32_t(frames)};
+        // Opening a chained file can leave decoding at the start of its last
+        // link; playback must begin with the first.
+        if (ov_pcm_seek(&m_vorbis, 0) != 0) return Result::ErrFileBad;
         return Result::Ok;
     }
 

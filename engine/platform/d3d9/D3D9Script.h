@@ -46,6 +46,8 @@ public:
     bool runtimeMissing = false;
     uint32_t textureMemory = 512u << 20;
     unsigned rasterThreads = 0;  // 0: one per core, at most eight
+    bool generalRasterPath = false;  // every pixel through the general path, the reference of the fast ones
+    bool presentWithoutWaiting = false;  // presents never wait for the display's refresh (for measurements)
 
     // The next `times` calls of this kind, after those queued before, fail with `result` instead of doing
     // their work; a queued Ok lets its call run as usual. DeviceLost and DeviceNotReset leave the device lost.

@@ -1,6 +1,7 @@
 #include "engine/platform/d3d9/Device_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -143,6 +144,7 @@ Device::Device(RefCounted& factory, const AdapterInfo& adapter, std::shared_ptr<
                  ? m_script->rasterThreads
                  : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRasterThreads)) {
     m_params.deviceWindow = window;
+    m_queue.SetGeneralOnly(m_script->generalRasterPath);
 }
 
 Device::~Device() = default;
@@ -288,8 +290,9 @@ Result Device::Present() {
     if (m_lost) return Result::DeviceLost;
     Flush();
     Surface& frame = *m_backBuffer.Get();
-    m_presenter.Show(frame.Bits(), frame.Pitch(), frame.Desc().width, frame.Desc().height, frame.Desc().format,
-                     m_params.presentationInterval);
+    m_presenter.Show({frame.Bits(), frame.Pitch(), frame.Desc().width, frame.Desc().height, frame.Desc().format,
+                      frame.Version()},
+                     m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval);
     return Result::Ok;
 }
 
@@ -437,6 +440,7 @@ Result Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSur
     if (from.width != to.width || from.height != to.height || from.format != to.format) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
     SettleAccess(*source);
+    target->MarkWritten();
     size_t rowBytes = static_cast<size_t>(from.width) * BytesPerPixel(from.format);
     for (uint32_t y = 0; y < from.height; ++y) {
         std::memcpy(target->Bits() + static_cast<size_t>(y) * target->Pitch(),
@@ -552,8 +556,26 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
     if (m_lost) return Result::Ok;
     Surface* target = (flags & ClearFlag::Target) ? m_state.renderTarget.Get() : nullptr;
     Surface* depth = (flags & ClearFlag::ZBuffer) ? m_state.depthStencil.Get() : nullptr;
+    // A surface that a whole clear already filled with this value, untouched since, needs no work.
+    PixelRect area = ViewportRect();
+    auto settle = [&](Surface*& surface, uint32_t value, uint32_t flag) {
+        if (!surface) return;
+        bool whole = area.left == 0 && area.top == 0 && area.right == static_cast<int32_t>(surface->Desc().width) &&
+                     area.bottom == static_cast<int32_t>(surface->Desc().height);
+        if (whole && surface->ClearedTo() == value) {
+            flags &= ~flag;
+            surface = nullptr;
+            return;
+        }
+        surface->MarkCleared(whole ? std::optional<uint32_t>(value) : std::nullopt);
+    };
+    uint32_t depthBits;
+    std::memcpy(&depthBits, &z, 4);
+    settle(target, color, ClearFlag::Target);
+    settle(depth, depthBits, ClearFlag::ZBuffer);
+    if (flags == 0) return Result::Ok;
     if (target && target->Container() && target->Container()->pendingRead) Flush();
-    m_queue.AddClear(ViewOf(m_state.renderTarget.Get()), ViewOf(depth), ViewportRect(), flags, color, z);
+    m_queue.AddClear(ViewOf(m_state.renderTarget.Get()), ViewOf(depth), area, flags, color, z);
     MarkQueued(target, depth, {});
     return Result::Ok;
 }
@@ -606,6 +628,8 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     }
     if (primitiveCount == 0 || m_lost) return Result::Ok;
 
+    target->MarkWritten();
+    if (depth) depth->MarkWritten();
     PixelState state = BuildPixelState();
     std::vector<Texture*> sampled;
     for (uint32_t stage = 0; stage < state.stageCount; ++stage) {
@@ -709,10 +733,11 @@ void Device::SettleAccess(const Surface& surface) {
 void Device::Flush() {
     if (!m_queue.Empty()) {
         unsigned workers = m_queue.PixelEstimate() >= kParallelPixels ? m_pool.Workers() : 1;
+        std::atomic<int32_t> next{0};
         if (workers > 1) {
-            m_pool.Run([this, workers](unsigned worker) { m_queue.Execute(worker, workers); });
+            m_pool.Run([this, &next](unsigned) { m_queue.Execute(next); });
         } else {
-            m_queue.Execute(0, 1);
+            m_queue.Execute(next);
         }
         m_queue.Clear();
     }

@@ -89,6 +89,7 @@ Result Surface::LockRect(LockedRect* locked, uint32_t flags) {
     GetDevice().SettleAccess(*this);
     m_locked = true;
     m_lockFlags = flags;
+    if (!(flags & LockFlag::ReadOnly)) MarkWritten();
     locked->pitch = static_cast<int32_t>(m_pitch);
     locked->bits = m_bits.data();
     return Result::Ok;
@@ -156,6 +157,7 @@ void Texture::RefreshLevels() {
     for (size_t level = 1; level < m_levels.size(); ++level) {
         const Surface& above = *m_levels[level - 1];
         Surface& below = *m_levels[level];
+        below.MarkWritten();
         uint32_t aboveWidth = above.Desc().width, aboveHeight = above.Desc().height;
         for (uint32_t y = 0; y < below.Desc().height; ++y) {
             uint32_t y0 = std::min(2 * y, aboveHeight - 1), y1 = std::min(2 * y + 1, aboveHeight - 1);

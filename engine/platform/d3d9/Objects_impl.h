@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,20 @@ public:
 
     // Queued drawing writes this surface; set by the device, cleared when the queue has run.
     bool pendingWrite = false;
+    // Something other than a whole clear writes the surface.
+    void MarkWritten() {
+        m_clearedTo.reset();
+        ++m_version;
+    }
+    // A clear writes the surface: the value (the colour, or the depth's bits) when it fills all of it.
+    void MarkCleared(std::optional<uint32_t> value) {
+        m_clearedTo = value;
+        ++m_version;
+    }
+    // What a whole clear filled the surface with, while nothing has written it since.
+    std::optional<uint32_t> ClearedTo() const { return m_clearedTo; }
+    // Changes with every write.
+    uint64_t Version() const { return m_version; }
 
 private:
     SurfaceDesc m_desc;
@@ -121,6 +136,8 @@ private:
     uint32_t m_lockFlags = 0;
     uint32_t m_pitch;
     std::vector<uint8_t> m_bits;
+    std::optional<uint32_t> m_clearedTo;
+    uint64_t m_version = 0;
 };
 
 class Texture final : public Implements<IDirect3DTexture9, Resource> {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <thread>
 
 namespace TarnEngine::Platform::D3D9 {
@@ -18,6 +19,26 @@ SDL_Rect Destination(SDL_Window* window, const SDL_Surface& target) {
     if (!native) return {0, 0, target.w, target.h};
     const ScreenRect shown = PresentationRect(*native);
     return {shown.left, shown.top, shown.Width(), shown.Height()};
+}
+
+// Converts and scales through SDL; bars around the frame are black.
+void Blit(const Frame& frame, uint32_t sdlFormat, SDL_Surface& target, SDL_Rect destination) {
+    int depth = frame.format == Format::R5G6B5 ? 16 : 32;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(frame.bits), static_cast<int>(frame.width), static_cast<int>(frame.height), depth,
+        static_cast<int>(frame.pitch), sdlFormat);
+    if (!source) return;
+    // The window shows the frame as it is, not blended over what was there.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (destination.x != 0 || destination.y != 0 || destination.w != target.w || destination.h != target.h) {
+        SDL_FillRect(&target, nullptr, SDL_MapRGB(target.format, 0, 0, 0));
+    }
+    if (destination.w == source->w && destination.h == source->h) {
+        SDL_BlitSurface(source, nullptr, &target, &destination);
+    } else {
+        SDL_BlitScaled(source, nullptr, &target, &destination);
+    }
+    SDL_FreeSurface(source);
 }
 
 }  // namespace
@@ -44,31 +65,37 @@ void Presenter::ApplyMode(bool windowed) {
     if (SDL_SetWindowFullscreen(m_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) m_fullscreen = !windowed;
 }
 
-void Presenter::Show(const uint8_t* bits, uint32_t pitch, uint32_t width, uint32_t height, Format format,
-                     uint32_t interval) {
+void Presenter::Show(const Frame& frame, uint32_t interval) {
     if (!m_window) return;
     SDL_Surface* target = SDL_GetWindowSurface(m_window);
     if (!target) return;
-    uint32_t sdlFormat = format == Format::R5G6B5     ? SDL_PIXELFORMAT_RGB565
-                         : format == Format::X8R8G8B8 ? SDL_PIXELFORMAT_RGB888
-                                                      : SDL_PIXELFORMAT_ARGB8888;
-    int depth = format == Format::R5G6B5 ? 16 : 32;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bits), static_cast<int>(width),
-                                                              static_cast<int>(height), depth,
-                                                              static_cast<int>(pitch), sdlFormat);
-    if (!source) return;
-    // The window shows the frame as it is, not blended over what was there; bars around it are black.
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    uint32_t sdlFormat = frame.format == Format::R5G6B5     ? SDL_PIXELFORMAT_RGB565
+                         : frame.format == Format::X8R8G8B8 ? SDL_PIXELFORMAT_RGB888
+                                                            : SDL_PIXELFORMAT_ARGB8888;
     SDL_Rect destination = Destination(m_window, *target);
-    if (destination.x != 0 || destination.y != 0 || destination.w != target->w || destination.h != target->h) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    }
-    if (destination.w == source->w && destination.h == source->h) {
-        SDL_BlitSurface(source, nullptr, target, &destination);
+    bool whole = destination.x == 0 && destination.y == 0 && destination.w == target->w && destination.h == target->h;
+    // The window's own layout at the frame's size (an alpha byte where the window keeps an unused one does
+    // not show): rows are copied as they are, and not at all when the window holds them already.
+    const SDL_PixelFormat& window = *target->format;
+    bool sameLayout = window.format == sdlFormat ||
+                      (frame.format != Format::R5G6B5 && window.BytesPerPixel == 4 && window.Rmask == 0xFF0000u &&
+                       window.Gmask == 0xFF00u && window.Bmask == 0xFFu && window.Amask == 0);
+    Shown shown{frame.bits, frame.version, target->pixels, target->w, target->h};
+    if (whole && sameLayout && target->w == static_cast<int>(frame.width) &&
+        target->h == static_cast<int>(frame.height)) {
+        if (shown != m_shown && SDL_LockSurface(target) == 0) {
+            size_t rowBytes = static_cast<size_t>(frame.width) * window.BytesPerPixel;
+            for (uint32_t y = 0; y < frame.height; ++y) {
+                std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
+                            frame.bits + static_cast<size_t>(y) * frame.pitch, rowBytes);
+            }
+            SDL_UnlockSurface(target);
+            m_shown = shown;
+        }
     } else {
-        SDL_BlitScaled(source, nullptr, target, &destination);
+        Blit(frame, sdlFormat, *target, destination);
+        m_shown = {};
     }
-    SDL_FreeSurface(source);
     SDL_UpdateWindowSurface(m_window);
     if (interval != PresentInterval::Immediate) WaitForRefresh();
 }

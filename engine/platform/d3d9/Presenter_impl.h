@@ -8,6 +8,14 @@
 
 namespace TarnEngine::Platform::D3D9 {
 
+// A frame to show: its pixels, and a version that changes whenever they do.
+struct Frame {
+    const uint8_t* bits = nullptr;
+    uint32_t pitch = 0, width = 0, height = 0;
+    Format format = Format::Unknown;
+    uint64_t version = 0;
+};
+
 class Presenter {
 public:
     explicit Presenter(SDL_Window* window);
@@ -16,17 +24,27 @@ public:
     bool WindowSize(uint32_t* width, uint32_t* height) const;
     // Full screen covers the window's display; the back buffer is then scaled to it.
     void ApplyMode(bool windowed);
-    // Copies the pixels into the window, scaled to its size. With a presentation interval of one it
-    // returns no sooner than one refresh period after the previous frame.
-    void Show(const uint8_t* bits, uint32_t pitch, uint32_t width, uint32_t height, Format format,
-              uint32_t interval);
+    // Copies the pixels into the window, scaled to its size (not again when the window still holds this
+    // version of the frame). With a presentation interval of one it returns no sooner than one refresh
+    // period after the previous frame.
+    void Show(const Frame& frame, uint32_t interval);
 
 private:
+    // What the window's surface was last given.
+    struct Shown {
+        const uint8_t* bits = nullptr;
+        uint64_t version = 0;
+        const void* pixels = nullptr;
+        int width = 0, height = 0;
+        bool operator==(const Shown&) const = default;
+    };
+
     void WaitForRefresh();
 
     SDL_Window* m_window;
     bool m_fullscreen = false;
     std::chrono::steady_clock::time_point m_lastFrame{};
+    Shown m_shown;
 };
 
 }  // namespace TarnEngine::Platform::D3D9

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int64_t kSubpixels = 256;  // fixed-point steps per pixel for coverage
 constexpr float kGuardBand = 4096.0f;  // pixels beyond the scissor kept before clipping in screen space
-constexpr int32_t kBandHeight = 16;    // rows per band; band b belongs to worker b % workers
+constexpr int32_t kBandHeight = 8;     // rows per band, the unit a worker takes
 constexpr float kMinW = 1e-5f;         // clip-space w below this is behind the eye
 
 enum Attribute { kRed, kGreen, kBlue, kAlpha, kU, kV };
@@ -70,6 +70,21 @@ void WritePixel(uint8_t* pixel, Format format, const Color4& color) {
     pixel[1] = ToByte(color.g);
     pixel[2] = ToByte(color.r);
     pixel[3] = format == Format::X8R8G8B8 ? 255 : ToByte(color.a);
+}
+
+// `count` copies of the 2- or 4-byte word from `to` on, eight bytes at a time.
+template <class Word>
+void FillWords(uint8_t* to, size_t count, Word value) {
+    size_t bytes = count * sizeof(Word);
+    uint64_t pattern = value;
+    for (size_t width = sizeof(Word) * 8; width < 64; width *= 2) pattern |= pattern << width;
+    if (pattern == 0 || pattern == ~uint64_t{0}) {
+        std::memset(to, static_cast<int>(pattern & 0xFF), bytes);
+        return;
+    }
+    size_t done = 0;
+    for (; done + 8 <= bytes; done += 8) std::memcpy(to + done, &pattern, 8);
+    std::memcpy(to + done, &pattern, bytes - done);
 }
 
 uint32_t PixelBytes(Format format) { return format == Format::R5G6B5 || format == Format::D16 ? 2 : 4; }
@@ -323,6 +338,7 @@ public:
           m_call(call),
           m_input(input),
           m_state(queue.m_states[stateIndex]),
+          m_stateIndex(stateIndex),
           m_pretransformed((input.fvf & Fvf::XyzRhw) != 0) {
         m_guard = {static_cast<float>(call.scissor.left) - kGuardBand,
                    static_cast<float>(call.scissor.top) - kGuardBand,
@@ -334,7 +350,14 @@ public:
         uint32_t n = m_call.primitiveCount;
         switch (m_call.type) {
             case PrimitiveType::TriangleList:
-                for (uint32_t p = 0; p < n; ++p) Triangle(Fetch(3 * p), Fetch(3 * p + 1), Fetch(3 * p + 2));
+                for (uint32_t p = 0; p < n; ++p) {
+                    if (p + 1 < n && Rectangle({Fetch(3 * p), Fetch(3 * p + 1), Fetch(3 * p + 2), Fetch(3 * p + 3),
+                                                Fetch(3 * p + 4), Fetch(3 * p + 5)})) {
+                        ++p;
+                        continue;
+                    }
+                    Triangle(Fetch(3 * p), Fetch(3 * p + 1), Fetch(3 * p + 2));
+                }
                 break;
             case PrimitiveType::TriangleStrip:
                 // Every second triangle is taken in reverse so that all keep the strip's winding.
@@ -472,7 +495,68 @@ private:
         for (int i = 1; i + 1 < polygon.count; ++i) SetupTriangle(polygon.v[0], polygon.v[i], polygon.v[i + 1]);
     }
 
-    void SetupTriangle(const PipeVertex& a, const PipeVertex& b, const PipeVertex& c) {
+    // Two triangles that together make an axis-aligned rectangle inside the clip volume and the guard band,
+    // their attributes on one plane, are set up as that rectangle; it covers the pixels the two would.
+    bool Rectangle(std::array<PipeVertex, 6> v) {
+        if (m_call.cullMode != Cull::None) return false;
+        for (PipeVertex& vertex : v) {
+            if (!IsFinite(vertex)) return false;
+            if (!m_pretransformed) {
+                bool inside = true;
+                ForEachClipPlane([&](auto distance) { inside = inside && distance(vertex) >= 0.0f; });
+                if (!inside) return false;
+                vertex = Project(vertex);
+                if (!IsFinite(vertex)) return false;
+            }
+            if (!InsideGuard(vertex)) return false;
+        }
+        // The second triangle shares the first one's diagonal and adds the fourth corner.
+        auto same = [](const PipeVertex& a, const PipeVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        std::array<bool, 3> shared{};
+        int fourth = -1, sharedCount = 0;
+        for (int j = 3; j < 6; ++j) {
+            bool found = false;
+            for (int i = 0; i < 3; ++i) {
+                if (same(v[i], v[j])) {
+                    found = true;
+                    shared[i] = true;
+                }
+            }
+            sharedCount += found ? 1 : 0;
+            if (!found) fourth = j;
+        }
+        int apex = static_cast<int>(std::find(shared.begin(), shared.end(), false) - shared.begin());
+        if (sharedCount != 2 || fourth < 0 || apex == 3 || std::count(shared.begin(), shared.end(), true) != 2) {
+            return false;
+        }
+        const PipeVertex& a = v[apex];
+        const PipeVertex& p = v[(apex + 1) % 3];
+        const PipeVertex& q = v[(apex + 2) % 3];
+        const PipeVertex& d = v[fourth];
+        auto sub = [](float value) { return std::llround(static_cast<double>(value) * kSubpixels); };
+        int64_t ax = sub(a.x), ay = sub(a.y), dx = sub(d.x), dy = sub(d.y);
+        int64_t px = sub(p.x), py = sub(p.y), qx = sub(q.x), qy = sub(q.y);
+        bool corners = ax != dx && ay != dy &&
+                       ((px == ax && py == dy && qx == dx && qy == ay) || (px == dx && py == ay && qx == ax && qy == dy));
+        if (!corners || a.w != p.w || a.w != q.w || a.w != d.w) return false;
+        auto onPlane = [](float pv, float qv, float av, float dv) {
+            float expected = pv + qv - av;
+            return std::fabs(dv - expected) <= 1e-6f * (1.0f + std::fabs(pv) + std::fabs(qv) + std::fabs(av));
+        };
+        if (!onPlane(p.z, q.z, a.z, d.z)) return false;
+        for (int i = 0; i < kAttributes; ++i) {
+            if (!onPlane(p.attr[i], q.attr[i], a.attr[i], d.attr[i])) return false;
+        }
+        PixelRect covered{static_cast<int32_t>(CeilDiv(std::min(ax, dx), kSubpixels)),
+                          static_cast<int32_t>(CeilDiv(std::min(ay, dy), kSubpixels)),
+                          static_cast<int32_t>(CeilDiv(std::max(ax, dx), kSubpixels)),
+                          static_cast<int32_t>(CeilDiv(std::max(ay, dy), kSubpixels))};
+        SetupTriangle(a, p, q, &covered);
+        return true;
+    }
+
+    // `rect`: the pixels the triangle's rectangle covers, when it stands for one.
+    void SetupTriangle(const PipeVertex& a, const PipeVertex& b, const PipeVertex& c, const PixelRect* rect = nullptr) {
         std::array<const PipeVertex*, 3> v{&a, &b, &c};
         std::array<int64_t, 3> x, y;
         for (int i = 0; i < 3; ++i) {
@@ -496,6 +580,11 @@ private:
         t.bounds.top = static_cast<int32_t>(std::max<int64_t>(CeilDiv(*std::min_element(y.begin(), y.end()), kSubpixels), scissor.top));
         t.bounds.right = static_cast<int32_t>(std::min<int64_t>(FloorDiv(*std::max_element(x.begin(), x.end()), kSubpixels) + 1, scissor.right));
         t.bounds.bottom = static_cast<int32_t>(std::min<int64_t>(FloorDiv(*std::max_element(y.begin(), y.end()), kSubpixels) + 1, scissor.bottom));
+        if (rect) {
+            t.rect = true;
+            t.bounds = {std::max(rect->left, scissor.left), std::max(rect->top, scissor.top),
+                        std::min(rect->right, scissor.right), std::min(rect->bottom, scissor.bottom)};
+        }
         if (t.bounds.Empty()) return;
 
         // A pixel whose centre lies exactly on an edge belongs to the triangle only when that edge is a top
@@ -526,6 +615,7 @@ private:
         for (int i = 0; i < kAttributes; ++i) t.attr[i] = plane(v[0]->attr[i], v[1]->attr[i], v[2]->attr[i]);
         ChooseTriangleLevels(v, det, t);
 
+        t.spans = m_queue.PrepareSpans(m_stateIndex, t);
         m_queue.m_triangles.push_back(t);
         m_queue.m_pixelEstimate += static_cast<uint64_t>(t.bounds.right - t.bounds.left) *
                                    static_cast<uint64_t>(t.bounds.bottom - t.bounds.top);
@@ -621,6 +711,7 @@ private:
     const DrawCall& m_call;
     const VertexInput& m_input;
     const PixelState& m_state;
+    uint32_t m_stateIndex;
     bool m_pretransformed;
     Bounds m_guard;
 };
@@ -635,9 +726,12 @@ void RasterQueue::AddClear(const TargetView& target, const TargetView& depth, Pi
     job.depth = depth;
     job.scissor = area;
     job.clearFlags = flags;
-    job.clearColor = UnpackColor(color);
+    uint8_t pixel[4] = {};
+    WritePixel(pixel, target.format, UnpackColor(color));
+    std::memcpy(&job.clearPixel, pixel, 4);
     job.clearDepth = QuantiseDepth(z);
     m_jobs.push_back(job);
+    m_rows = std::max(m_rows, area.bottom);
     m_pixelEstimate += static_cast<uint64_t>(area.right - area.left) * static_cast<uint64_t>(area.bottom - area.top);
 }
 
@@ -649,6 +743,7 @@ int32_t RasterQueue::AddTexture(const TextureView& texture) {
 void RasterQueue::AddDraw(const DrawCall& call, const PixelState& state, const VertexInput& input) {
     if (call.scissor.Empty()) return;
     m_states.push_back(state);
+    m_plans.push_back(PlanSpans(state, call.target, call.depth.bits != nullptr));
     Job job;
     job.target = call.target;
     job.depth = call.depth;
@@ -666,28 +761,147 @@ void RasterQueue::AddDraw(const DrawCall& call, const PixelState& state, const V
     job.first = static_cast<uint32_t>(size());
     Assembler(*this, call, input, job.state).Run();
     job.count = static_cast<uint32_t>(size()) - job.first;
-    if (job.count > 0) m_jobs.push_back(job);
+    if (job.count == 0) return;
+    DropCoveredClear(job);
+    m_jobs.push_back(job);
+    m_rows = std::max(m_rows, job.scissor.bottom);
+}
+
+void RasterQueue::DropCoveredClear(const Job& draw) {
+    if (m_jobs.empty() || draw.kind != JobKind::Triangles) return;
+    Job& clear = m_jobs.back();
+    const PixelState& state = m_states[draw.state];
+    const Triangle& first = m_triangles[draw.first];
+    bool paintsOver = !state.blend && !state.alphaTest && !(state.depthTest && draw.depth.bits) && first.rect;
+    const PixelRect& area = clear.scissor;
+    bool covers = first.bounds.left <= area.left && first.bounds.top <= area.top &&
+                  first.bounds.right >= area.right && first.bounds.bottom >= area.bottom;
+    if (clear.kind == JobKind::Clear && clear.target.bits == draw.target.bits && paintsOver && covers) {
+        clear.clearFlags &= ~ClearFlag::Target;
+    }
+}
+
+RasterQueue::SpanPlan RasterQueue::PlanSpans(const PixelState& state, const TargetView& target,
+                                             bool depthBuffer) const {
+    SpanPlan plan;
+    bool fourBytes = target.format == Format::A8R8G8B8 || target.format == Format::X8R8G8B8;
+    if (m_generalOnly || !fourBytes || state.stageCount > 1) return plan;
+
+    // What a stage result is made of: bit 1 the diffuse colour, bit 2 the texel; 4 for anything else.
+    constexpr int kDiffuse = 1, kTexel = 2, kOther = 4;
+    auto argument = [](uint32_t arg) {
+        if (arg == TextureArg::Diffuse || arg == TextureArg::Current) return kDiffuse;
+        return arg == TextureArg::Texture ? kTexel : kOther;
+    };
+    auto source = [&](uint32_t op, uint32_t arg1, uint32_t arg2) {
+        int first = argument(arg1), second = argument(arg2);
+        switch (op) {
+            case TextureOp::SelectArg1: return first;
+            case TextureOp::SelectArg2: return second;
+            case TextureOp::Modulate: return (first | second) == (kDiffuse | kTexel) ? kDiffuse | kTexel : kOther;
+            default: return kOther;
+        }
+    };
+    int color = kDiffuse, alpha = kDiffuse;
+    if (state.stageCount == 1 && !state.stages[0].passThrough) {
+        const StageSetup& stage = state.stages[0];
+        color = source(stage.colorOp, stage.colorArg1, stage.colorArg2);
+        alpha = stage.alphaOp == TextureOp::Disable ? kDiffuse : source(stage.alphaOp, stage.alphaArg1, stage.alphaArg2);
+    }
+    if (color == kOther || alpha == kOther) return plan;
+
+    SpanMode& mode = plan.mode;
+    plan.textured = ((color | alpha) & kTexel) != 0;
+    bool opaqueTexels = plan.textured && m_textures[state.stages[0].texture].opaque;
+    for (int lane = 0; lane < 3; ++lane) {
+        mode.textureOr[lane] = (color & kTexel) ? 0 : 0xFF;
+        mode.diffuseOr[lane] = (color & kDiffuse) ? 0 : 0xFF;
+    }
+    mode.textureOr[3] = (alpha & kTexel) && !opaqueTexels ? 0 : 0xFF;
+    mode.diffuseOr[3] = (alpha & kDiffuse) ? 0 : 0xFF;
+
+    if (state.alphaTest) {
+        auto ref = static_cast<int32_t>(state.alphaRef);
+        switch (state.alphaFunc) {
+            case Cmp::Never: mode.alphaLow = 256; break;
+            case Cmp::Less: mode.alphaHigh = ref - 1; break;
+            case Cmp::Equal: mode.alphaLow = mode.alphaHigh = ref; break;
+            case Cmp::LessEqual: mode.alphaHigh = ref; break;
+            case Cmp::Greater: mode.alphaLow = ref + 1; break;
+            case Cmp::GreaterEqual: mode.alphaLow = ref; break;
+            case Cmp::NotEqual: return plan;
+            default: break;
+        }
+    }
+
+    if (state.depthTest && depthBuffer) {
+        struct DepthRule {
+            uint32_t func;
+            bool less, equal, greater;
+        };
+        constexpr std::array<DepthRule, 8> kDepthRules{{{Cmp::Never, false, false, false},
+                                                        {Cmp::Less, true, false, false},
+                                                        {Cmp::Equal, false, true, false},
+                                                        {Cmp::LessEqual, true, true, false},
+                                                        {Cmp::Greater, false, false, true},
+                                                        {Cmp::NotEqual, true, false, true},
+                                                        {Cmp::GreaterEqual, false, true, true},
+                                                        {Cmp::Always, true, true, true}}};
+        auto rule = std::find_if(kDepthRules.begin(), kDepthRules.end(),
+                                 [&](const DepthRule& r) { return r.func == state.depthFunc; });
+        if (rule == kDepthRules.end()) return plan;
+        mode.depthTest = true;
+        mode.depthLess = rule->less;
+        mode.depthEqual = rule->equal;
+        mode.depthGreater = rule->greater;
+        mode.depthWrite = state.depthWrite;
+    }
+
+    mode.targetAlpha = target.format == Format::A8R8G8B8;
+    if (state.blend) {
+        struct BlendRule {
+            uint32_t source, dest;
+            SpanBlend blend;
+        };
+        constexpr std::array<BlendRule, 3> kBlendRules{{{Blend::SrcAlpha, Blend::InvSrcAlpha, SpanBlend::Alpha},
+                                                        {Blend::SrcAlpha, Blend::One, SpanBlend::Additive},
+                                                        {Blend::Zero, Blend::One, SpanBlend::Keep}}};
+        auto rule = std::find_if(kBlendRules.begin(), kBlendRules.end(), [&](const BlendRule& r) {
+            return r.source == state.srcBlend && r.dest == state.destBlend;
+        });
+        if (state.blendOp != BlendOp::Add || rule == kBlendRules.end()) return plan;
+        mode.blend = rule->blend;
+        bool sameAlpha = state.srcBlendAlpha == state.srcBlend && state.destBlendAlpha == state.destBlend &&
+                         state.blendOpAlpha == BlendOp::Add;
+        mode.addAlpha = !sameAlpha && state.srcBlendAlpha == Blend::One && state.destBlendAlpha == Blend::One &&
+                        state.blendOpAlpha == BlendOp::Add;
+        if (mode.targetAlpha && !sameAlpha && !mode.addAlpha) return plan;
+        if (!mode.targetAlpha) mode.addAlpha = false;
+    }
+    const SpanRoutines& routines = CurrentSpanRoutines();
+    for (size_t sample = 0; sample < plan.routines.size(); ++sample) {
+        plan.routines[sample] = routines.routine[sample][static_cast<size_t>(mode.blend)];
+    }
+    return plan;
 }
 
 void RasterQueue::Clear() {
     m_jobs.clear();
     m_states.clear();
+    m_plans.clear();
     m_textures.clear();
     m_triangles.clear();
     m_lines.clear();
     m_points.clear();
     m_pixelEstimate = 0;
+    m_rows = 0;
 }
 
-void RasterQueue::Execute(unsigned worker, unsigned workers) const {
-    int32_t stride = static_cast<int32_t>(workers) * kBandHeight;
-    for (const Job& job : m_jobs) {
-        int32_t firstBand = job.scissor.top / kBandHeight;
-        // The first band of this worker at or after the job's first row.
-        int32_t band = firstBand + static_cast<int32_t>((worker + workers - firstBand % workers) % workers);
-        for (int32_t bandTop = band * kBandHeight; bandTop < job.scissor.bottom; bandTop += stride) {
-            int32_t top = std::max(bandTop, job.scissor.top);
-            int32_t bottom = std::min(bandTop + kBandHeight, job.scissor.bottom);
+void RasterQueue::Execute(std::atomic<int32_t>& next) const {
+    for (int32_t band = next++; band * kBandHeight < m_rows; band = next++) {
+        int32_t bandTop = band * kBandHeight, bandBottom = bandTop + kBandHeight;
+        for (const Job& job : m_jobs) {
+            int32_t top = std::max(bandTop, job.scissor.top), bottom = std::min(bandBottom, job.scissor.bottom);
             if (top < bottom) RunRows(job, top, bottom);
         }
     }
@@ -697,7 +911,10 @@ void RasterQueue::RunRows(const Job& job, int32_t top, int32_t bottom) const {
     switch (job.kind) {
         case JobKind::Clear: ClearRows(job, top, bottom); break;
         case JobKind::Triangles:
-            for (uint32_t i = job.first; i < job.first + job.count; ++i) TriangleRows(job, m_triangles[i], top, bottom);
+            for (uint32_t i = job.first; i < job.first + job.count; ++i) {
+                const Triangle& t = m_triangles[i];
+                if (t.bounds.top < bottom && t.bounds.bottom > top) TriangleRows(job, t, top, bottom);
+            }
             break;
         case JobKind::Lines:
             for (uint32_t i = job.first; i < job.first + job.count; ++i) LineRows(job, m_lines[i], top, bottom);
@@ -713,47 +930,100 @@ void RasterQueue::RunRows(const Job& job, int32_t top, int32_t bottom) const {
 
 void RasterQueue::ClearRows(const Job& job, int32_t top, int32_t bottom) const {
     const PixelRect& area = job.scissor;
-    if (job.clearFlags & ClearFlag::Target) {
-        uint32_t bytes = PixelBytes(job.target.format);
+    auto fill = [top](const TargetView& view, int32_t left, int32_t right, int32_t bottom, auto value) {
+        using Word = decltype(value);
         for (int32_t y = top; y < bottom; ++y) {
-            uint8_t* row = job.target.bits + static_cast<size_t>(y) * job.target.pitch;
-            for (int32_t x = area.left; x < area.right; ++x) WritePixel(row + static_cast<size_t>(x) * bytes, job.target.format, job.clearColor);
+            uint8_t* row = view.bits + static_cast<size_t>(y) * view.pitch + static_cast<size_t>(left) * sizeof(Word);
+            FillWords(row, static_cast<size_t>(right - left), value);
         }
+    };
+    if (job.clearFlags & ClearFlag::Target) {
+        if (PixelBytes(job.target.format) == 4) fill(job.target, area.left, area.right, bottom, job.clearPixel);
+        else fill(job.target, area.left, area.right, bottom, static_cast<uint16_t>(job.clearPixel));
     }
     if ((job.clearFlags & ClearFlag::ZBuffer) && job.depth.bits) {
         int32_t right = std::min(area.right, static_cast<int32_t>(job.depth.width));
         int32_t last = std::min(bottom, static_cast<int32_t>(job.depth.height));
-        for (int32_t y = top; y < last; ++y) {
-            uint8_t* row = job.depth.bits + static_cast<size_t>(y) * job.depth.pitch;
-            for (int32_t x = area.left; x < right; ++x) std::memcpy(row + static_cast<size_t>(x) * 2, &job.clearDepth, 2);
-        }
+        fill(job.depth, area.left, right, last, job.clearDepth);
     }
 }
+
+namespace {
+
+// Where one edge lets a row begin or end: the edge value divided by its step along the row, kept as a
+// quotient and remainder that move on by whole rows without dividing again.
+class EdgeWalk {
+public:
+    EdgeWalk(int64_t edge, int64_t stepX, int64_t stepY) : m_stepX(stepX) {
+        m_divisor = stepX > 0 ? stepX : -stepX;
+        if (m_divisor == 0) {
+            m_quotient = edge;  // only its sign counts
+            m_rowQuotient = stepY;
+            return;
+        }
+        m_quotient = FloorDiv(edge, m_divisor);
+        m_remainder = edge - m_quotient * m_divisor;
+        m_rowQuotient = FloorDiv(stepY, m_divisor);
+        m_rowRemainder = stepY - m_rowQuotient * m_divisor;
+    }
+
+    // Narrows [from, to] (pixels from `left`) to this edge's inside on the current row.
+    void Clip(int64_t left, int64_t& from, int64_t& to) const {
+        if (m_stepX > 0) {
+            // Inside from ceil(-edge / step) = -floor(edge / step) on.
+            if (m_quotient < 0) from = std::max(from, left - m_quotient);
+        } else if (m_stepX < 0) {
+            to = std::min(to, left + m_quotient);  // inside up to floor(edge / -step)
+        } else if (m_quotient < 0) {
+            to = from - 1;
+        }
+    }
+
+    void NextRow() {
+        m_quotient += m_rowQuotient;
+        if (m_divisor == 0) return;
+        m_remainder += m_rowRemainder;
+        if (m_remainder >= m_divisor) {
+            m_remainder -= m_divisor;
+            ++m_quotient;
+        }
+    }
+
+private:
+    int64_t m_stepX, m_divisor;
+    int64_t m_quotient = 0, m_remainder = 0, m_rowQuotient = 0, m_rowRemainder = 0;
+};
+
+}  // namespace
 
 // The pixels of one row inside all three edges, found exactly from the edge values: an edge that grows to
 // the right sets the first pixel, one that shrinks sets the last.
 void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, int32_t bottom) const {
     int32_t first = std::max(top, t.bounds.top), last = std::min(bottom, t.bounds.bottom);
+    if (first >= last) return;
     bool affine = t.rhw.ddx == 0.0f && t.rhw.ddy == 0.0f;  // pre-transformed vertices of one depth
+    const TriangleSpans& spans = t.spans;
     std::array<float, kAttributes> attr, rowStart;
+    int64_t skipped = first - t.bounds.top;
+    std::array<EdgeWalk, 3> edges{EdgeWalk(t.edge[0] + skipped * t.stepY[0], t.stepX[0], t.stepY[0]),
+                                  EdgeWalk(t.edge[1] + skipped * t.stepY[1], t.stepX[1], t.stepY[1]),
+                                  EdgeWalk(t.edge[2] + skipped * t.stepY[2], t.stepX[2], t.stepY[2])};
     for (int32_t y = first; y < last; ++y) {
-        int64_t rows = y - t.bounds.top;
         int64_t from = t.bounds.left, to = t.bounds.right - 1;
-        for (int i = 0; i < 3; ++i) {
-            int64_t edge = t.edge[i] + rows * t.stepY[i];
-            int64_t step = t.stepX[i];
-            if (step > 0) {
-                if (edge < 0) from = std::max(from, t.bounds.left + CeilDiv(-edge, step));
-            } else if (step < 0) {
-                to = std::min(to, t.bounds.left + FloorDiv(edge, -step));
-            } else if (edge < 0) {
-                to = from - 1;
-            }
+        for (EdgeWalk& edge : edges) {
+            if (t.rect) break;  // a rectangle's rows are its bounds
+            edge.Clip(t.bounds.left, from, to);
+            edge.NextRow();
         }
         float dy = static_cast<float>(y) - t.refY;
         for (int i = 0; i < kAttributes; ++i) rowStart[i] = t.attr[i].value + t.attr[i].ddy * dy;
         float rhwRow = t.rhw.value + t.rhw.ddy * dy, zRow = t.z.value + t.z.ddy * dy;
         float constantW = 1.0f / rhwRow;
+        if (from > to) continue;
+        if (spans.routine && SpanRow(job, t, spans, y, static_cast<int32_t>(from), static_cast<int32_t>(to), rowStart,
+                                     constantW)) {
+            continue;
+        }
         for (int64_t x = from; x <= to; ++x) {
             float dx = static_cast<float>(x) - t.refX;
             float w = affine ? constantW : 1.0f / (rhwRow + t.rhw.ddx * dx);
@@ -761,6 +1031,103 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
             ShadeFragment(job, static_cast<int32_t>(x), y, zRow + t.z.ddx * dx, attr, t.lod);
         }
     }
+}
+
+RasterQueue::TriangleSpans RasterQueue::PrepareSpans(uint32_t state, const Triangle& t) const {
+    TriangleSpans spans;
+    const SpanPlan& plan = m_plans[state];
+    // Span routines take one w per triangle (attributes affine on the screen).
+    if (plan.routines[0] == nullptr || t.rhw.ddx != 0.0f || t.rhw.ddy != 0.0f) return spans;
+    // One depth per span: a depth that changes along the row goes the general way.
+    if (plan.mode.depthTest && t.z.ddx != 0.0f) return spans;
+    if (plan.textured) {
+        const StageSetup& stage = m_states[state].stages[0];
+        const StageLod& lod = t.lod[0];
+        const LevelView& level = m_textures[stage.texture].levels[lod.level0];
+        bool wrapU = stage.addressU == TextureAddress::Wrap, wrapV = stage.addressV == TextureAddress::Wrap;
+        bool odd = (wrapU && (level.width & (level.width - 1))) || (wrapV && (level.height & (level.height - 1)));
+        if (lod.weight > 0.0f || odd) return spans;
+        spans.sample = (lod.minify ? stage.minFilter : stage.magFilter) == TextureFilter::Linear ? SpanSample::Linear
+                                                                                                : SpanSample::Point;
+        spans.texture = {level.bits, level.pitch, static_cast<int32_t>(level.width),
+                         static_cast<int32_t>(level.height), wrapU, wrapV};
+    }
+    spans.routine = plan.routines[static_cast<size_t>(spans.sample)];
+    return spans;
+}
+
+bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans& spans, int32_t y, int32_t from,
+                          int32_t to, const std::array<float, kAttributes>& rowStart, float w) const {
+    constexpr double kColorScale = 255.0 * 65536.0, kTexelScale = 4294967296.0;
+    constexpr std::array<int, 4> kLanes{kBlue, kGreen, kRed, kAlpha};
+    SpanInput span;
+    span.dest = reinterpret_cast<uint32_t*>(job.target.bits + static_cast<size_t>(y) * job.target.pitch) + from;
+    span.count = to - from + 1;
+    float dx = static_cast<float>(from) - t.refX, steps = static_cast<float>(span.count - 1);
+    // Beyond these the fixed-point values would overflow; such spans (and NaN) take the general path.
+    auto fits = [steps](float start, float step, float limit) {
+        return std::fabs(start) < limit && std::fabs(start + step * steps) < limit;
+    };
+    for (size_t lane = 0; lane < kLanes.size(); ++lane) {
+        int i = kLanes[lane];
+        float start = (rowStart[i] + t.attr[i].ddx * dx) * w, step = t.attr[i].ddx * w;
+        if (!fits(start, step, 64.0f)) return false;
+        span.color[lane] = static_cast<int32_t>(start * kColorScale + 0.5);
+        span.colorStep[lane] = static_cast<int32_t>(step * kColorScale);
+    }
+    if (m_plans[job.state].mode.depthTest) {
+        span.z = QuantiseDepth(t.z.value + t.z.ddy * (static_cast<float>(y) - t.refY));
+        span.depth = reinterpret_cast<uint16_t*>(job.depth.bits + static_cast<size_t>(y) * job.depth.pitch) + from;
+    }
+    if (spans.sample != SpanSample::None) {
+        const SpanTexture& texture = spans.texture;
+        float half = spans.sample == SpanSample::Linear ? 0.5f : 0.0f;
+        auto width = static_cast<float>(texture.width), height = static_cast<float>(texture.height);
+        float u = (rowStart[kU] + t.attr[kU].ddx * dx) * w * width - half, du = t.attr[kU].ddx * w * width;
+        float v = (rowStart[kV] + t.attr[kV].ddx * dx) * w * height - half, dv = t.attr[kV].ddx * w * height;
+        if (!fits(u, du, 1 << 29) || !fits(v, dv, 1 << 29)) return false;
+        span.texture = texture;
+        if (spans.sample == SpanSample::Linear) {
+            // Exact for every coordinate but the tiniest: a float has no more than 32 fraction bits above 2^-9.
+            span.u = static_cast<int64_t>(static_cast<double>(u) * kTexelScale);
+            span.v = static_cast<int64_t>(static_cast<double>(v) * kTexelScale);
+            span.du = static_cast<int64_t>(static_cast<double>(du) * kTexelScale);
+            span.dv = static_cast<int64_t>(static_cast<double>(dv) * kTexelScale);
+            span.texelRun = TexelRun(texture, spans.sample, u, du, v, dv, span.count);
+        } else {
+            span.x = from;
+            span.refX = t.refX;
+            span.w = w;
+            span.uRow = rowStart[kU];
+            span.uDdx = t.attr[kU].ddx;
+            span.vRow = rowStart[kV];
+            span.vDdx = t.attr[kV].ddx;
+            span.texelRun = TexelRun(texture, spans.sample, u, du, v, dv, span.count);
+        }
+    }
+    spans.routine(m_plans[job.state].mode, span);
+    return true;
+}
+
+// One texel per pixel along a row, inside the texture: the first of them, or null. Point sampling has to
+// keep well away from texel edges (so that no rounding picks another texel), bilinear filtering on texel
+// centres (where it gives the texel itself); `u` and `v` are what the sampling takes.
+const uint32_t* RasterQueue::TexelRun(const SpanTexture& texture, SpanSample sample, float u, float du, float v,
+                                      float dv, int32_t count) {
+    bool linear = sample == SpanSample::Linear;
+    float margin = linear ? 1.0f / 1024.0f : 1.0f / 64.0f;
+    auto length = static_cast<float>(count);
+    if (!(std::fabs(du - 1.0f) * length < margin / 2 && std::fabs(dv) * length < margin / 2)) return nullptr;
+    float column = linear ? std::round(u) : std::floor(u), row = linear ? std::round(v) : std::floor(v);
+    float fu = u - column, fv = v - row;
+    bool clear = linear ? std::fabs(fu) < margin / 2 && std::fabs(fv) < margin / 2
+                        : fu > margin && fu < 1.0f - margin && fv > margin && fv < 1.0f - margin;
+    if (!clear || column < 0.0f || row < 0.0f || column + length > static_cast<float>(texture.width) ||
+        row >= static_cast<float>(texture.height)) {
+        return nullptr;
+    }
+    return reinterpret_cast<const uint32_t*>(texture.bits + static_cast<size_t>(row) * texture.pitch) +
+           static_cast<size_t>(column);
 }
 
 void RasterQueue::LineRows(const Job& job, const Line& line, int32_t top, int32_t bottom) const {

@@ -1,8 +1,11 @@
 #pragma once
 // The software rasteriser. Draw calls are turned into set-up primitives on the
-// calling thread and queued; the queue then runs in horizontal bands, each
-// row always handled in queue order by one worker, so any number of workers
-// gives the same pixels.
+// calling thread and queued; the queue then runs in horizontal bands that the
+// workers take one after another from a shared counter, each band drawing
+// every job in queue order, so any number of workers gives the same pixels.
+// Two triangles that make an axis-aligned rectangle are set up as one
+// rectangle; rows of the common state combinations go through span routines
+// chosen once per draw, the rest through the general per-pixel path.
 //
 // Screen rules: pixel centres lie on integer coordinates, with or without a
 // transform (a pre-transformed quad from (-0.5, -0.5) to (w - 0.5, h - 0.5)
@@ -11,8 +14,10 @@
 // linearly in screen space.
 
 #include "engine/platform/d3d9/D3D9.h"
+#include "engine/platform/d3d9/Span_impl.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -123,12 +128,14 @@ public:
     // The index a stage's StageSetup::texture refers to.
     int32_t AddTexture(const TextureView& texture);
     void AddDraw(const DrawCall& call, const PixelState& state, const VertexInput& input);
+    // Every pixel through the general path: the reference the span routines are compared with.
+    void SetGeneralOnly(bool generalOnly) { m_generalOnly = generalOnly; }
 
     bool Empty() const { return m_jobs.empty(); }
     size_t PrimitiveCount() const { return m_triangles.size() + m_lines.size() + m_points.size(); }
     uint64_t PixelEstimate() const { return m_pixelEstimate; }
-    // Runs the rows of every job that belong to `worker` of `workers`.
-    void Execute(unsigned worker, unsigned workers) const;
+    // Draws bands taken from `next` (counting from 0) until none is left.
+    void Execute(std::atomic<int32_t>& next) const;
     void Clear();
 
 private:
@@ -139,16 +146,30 @@ private:
         PixelRect scissor;
         uint32_t state = 0, first = 0, count = 0;
         uint32_t clearFlags = 0;
-        Color4 clearColor;
+        uint32_t clearPixel = 0;  // the colour in the target's format
         uint16_t clearDepth = 0;
     };
+    // How a draw's rows are shaded: by span routines, or (none chosen) pixel by pixel.
+    struct SpanPlan {
+        SpanMode mode;
+        std::array<SpanRoutine, 3> routines{};  // by SpanSample
+        bool textured = false;                  // samples stage 0's texture
+    };
+    // What the rows of one triangle share when span routines shade them; no routine: the general path.
+    struct TriangleSpans {
+        SpanRoutine routine = nullptr;
+        SpanSample sample = SpanSample::None;
+        SpanTexture texture;
+    };
     struct Triangle {
-        PixelRect bounds;  // inside the scissor
+        bool rect = false;  // every pixel of the bounds is inside
+        PixelRect bounds;   // inside the scissor
         std::array<int64_t, 3> edge{}, stepX{}, stepY{};  // edge values at (left, top); inside where all >= 0
         float refX = 0.0f, refY = 0.0f;                   // where the planes are anchored
         Plane z, rhw;
         std::array<Plane, kAttributes> attr{};  // times rhw
         std::array<StageLod, kMaxTextureStages> lod{};
+        TriangleSpans spans;
     };
     struct Line {
         bool xMajor = true;
@@ -169,17 +190,32 @@ private:
     void RunRows(const Job& job, int32_t top, int32_t bottom) const;
     void ClearRows(const Job& job, int32_t top, int32_t bottom) const;
     void TriangleRows(const Job& job, const Triangle& triangle, int32_t top, int32_t bottom) const;
+    // The span routine and texture level for the triangle's rows under the state, or none.
+    TriangleSpans PrepareSpans(uint32_t state, const Triangle& triangle) const;
+    // Shades pixels `from` to `to` of row `y` with the job's span routine; false leaves them to the general path.
+    bool SpanRow(const Job& job, const Triangle& triangle, const TriangleSpans& spans, int32_t y, int32_t from,
+                 int32_t to, const std::array<float, kAttributes>& rowStart, float w) const;
+    // The texels a one-to-one row takes in order, where sampling is sure to take exactly those; else null.
+    static const uint32_t* TexelRun(const SpanTexture& texture, SpanSample sample, float u, float du, float v,
+                                    float dv, int32_t count);
+    // The span routines for a draw's state, or none where the state needs the general path.
+    SpanPlan PlanSpans(const PixelState& state, const TargetView& target, bool depthBuffer) const;
+    // A clear of the target that the draw's first primitive paints over completely does no colour work.
+    void DropCoveredClear(const Job& draw);
     void LineRows(const Job& job, const Line& line, int32_t top, int32_t bottom) const;
     void ShadeFragment(const Job& job, int32_t x, int32_t y, float z, const std::array<float, kAttributes>& attr,
                        const std::array<StageLod, kMaxTextureStages>& lod) const;
 
     std::vector<Job> m_jobs;
     std::vector<PixelState> m_states;
+    std::vector<SpanPlan> m_plans;  // by state
     std::vector<TextureView> m_textures;
     std::vector<Triangle> m_triangles;
     std::vector<Line> m_lines;
     std::vector<Point> m_points;
     uint64_t m_pixelEstimate = 0;
+    int32_t m_rows = 0;  // below every job's rows
+    bool m_generalOnly = false;
 };
 
 }  // namespace TarnEngine::Platform::D3D9

@@ -214,14 +214,12 @@ bool ResourceTextureD3D::OnDeviceReset() { return IsLoaded() || Load(); }
 
 // ---- Render target ----
 
-RenderTarget::RenderTarget(DirectXDevice& device, WString name, Recreater* restore, int width, int height,
-                           bool depthBuffer)
+RenderTarget::RenderTarget(DirectXDevice& device, WString name, Recreater* restore, int width, int height)
     : IRenderTarget(std::move(name)),
       m_device(device),
       m_restore(restore),
       m_width(width),
       m_height(height),
-      m_depthBuffer(depthBuffer),
       m_textureWidth(TextureSide(width)),
       m_textureHeight(TextureSide(height)) {
     m_device.AddRenderEventSubscriber(this);
@@ -249,7 +247,7 @@ bool RenderTarget::Load() {
     if (m_width <= 0 || m_height <= 0) return false;
     ReleaseNative();
     const auto width = static_cast<uint32_t>(m_textureWidth), height = static_cast<uint32_t>(m_textureHeight);
-    const bool created = (!m_depthBuffer || (m_depth = m_device.CreateDepthSurface(width, height))) &&
+    const bool created = (m_depth = m_device.CreateDepthSurface(width, height)) &&
                          (m_native = m_device.CreateNativeTexture(width, height, D3D9::Usage::RenderTarget, true)) &&
                          (m_copy = m_device.CreateSystemSurface(width, height));
     if (!created) ReleaseNative();
@@ -285,12 +283,10 @@ void RenderTarget::GetImageSize(int& width, int& height) {
 }
 
 uint32_t RenderTarget::GetMemorySize() {
-    const uint32_t surfaces = m_depthBuffer ? 3 : 2;
-    return static_cast<uint32_t>(m_textureWidth) * static_cast<uint32_t>(m_textureHeight) * kBytesPerPixel * surfaces;
+    constexpr uint32_t kSurfaces = 3;
+    return static_cast<uint32_t>(m_textureWidth) * static_cast<uint32_t>(m_textureHeight) * kBytesPerPixel * kSurfaces;
 }
 
-// Without a depth buffer of its own the target has none at all, so depth
-// tests inside it pass everywhere.
 void RenderTarget::BeginRender() {
     D3D9::IDirect3DDevice9* device = m_device.Native();
     if (!device || !m_native || m_ownSurface) return;

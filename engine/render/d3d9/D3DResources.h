@@ -110,11 +110,12 @@ private:
     Platform::D3D9::IDirect3DTexture9* m_native = nullptr;
 };
 
-// A texture to draw into, with a depth buffer of its own when asked for and a
-// system-memory copy through which CopyToTexture reads it.
+// A texture to draw into, with a 16-bit depth buffer of its own (masked
+// materials test against it) and a system-memory copy through which
+// CopyToTexture reads it.
 class RenderTarget final : public IRenderTarget, public RenderEventSubscriber {
 public:
-    RenderTarget(DirectXDevice& device, WString name, Recreater* restore, int width, int height, bool depthBuffer);
+    RenderTarget(DirectXDevice& device, WString name, Recreater* restore, int width, int height);
     ~RenderTarget() override;
 
     bool IsRestorable() override { return false; }
@@ -150,7 +151,6 @@ private:
     Recreater* m_restore;
     int m_width;
     int m_height;
-    bool m_depthBuffer;
     int m_textureWidth = 0;
     int m_textureHeight = 0;
     bool m_accumulateAlpha = false;

@@ -674,9 +674,11 @@ Ref<IResourceTexture> DirectXDevice::LoadTexture(const WString& fileName, int) {
     return texture;
 }
 
-Ref<IRenderTarget> DirectXDevice::CreateRenderTarget(Recreater* restore, int width, int height, bool depthBuffer) {
+// Without a depth buffer, masked materials drawn into the target would
+// silently draw unmasked.
+Ref<IRenderTarget> DirectXDevice::CreateRenderTarget(Recreater* restore, int width, int height, bool) {
     WString name = WString::Format(u"render_target_%d", m_renderTargets++);
-    Ref<IRenderTarget> target(new RenderTarget(*this, std::move(name), restore, width, height, depthBuffer));
+    Ref<IRenderTarget> target(new RenderTarget(*this, std::move(name), restore, width, height));
     if (!target->Load()) return {};
     return target;
 }

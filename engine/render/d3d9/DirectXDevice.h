@@ -54,6 +54,7 @@ public:
     // One texture per file name while it lives (through the resource cache),
     // read from its file when first used.
     Ref<IResourceTexture> LoadTexture(const WString& fileName, int category) override;
+    // Every target has a depth buffer, whatever the caller asks.
     Ref<IRenderTarget> CreateRenderTarget(Recreater* restore, int width, int height, bool depthBuffer) override;
 
     void AddRenderEventSubscriber(RenderEventSubscriber* subscriber) override { m_events.AddSubscriber(subscriber); }

@@ -79,8 +79,9 @@ public:
     // A texture read from an image file; empty when it cannot be had.
     virtual Ref<IResourceTexture> LoadTexture(const WString& fileName, int category) = 0;
     // A target of that size; empty when either side is 0 or creation fails. A
-    // target asked for a depth buffer gets one of its own, so depth-tested
-    // materials work inside it; without one, depth tests inside it see nothing.
+    // target asked for a depth buffer gets one of its own, so depth-tested and
+    // masked materials work inside it (the Direct3D device gives every target
+    // one); without one, depth tests inside it see nothing.
     // The restore hook hears OnTargetRestored after each re-creation.
     virtual Ref<IRenderTarget> CreateRenderTarget(Recreater* restore, int width, int height, bool depthBuffer) = 0;
 

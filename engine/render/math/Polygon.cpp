@@ -79,10 +79,11 @@ float PointSegmentDistance(const TPoint<float>& x, const TPoint<float>& w, const
 }
 
 int PointOrientation(const TPoint<float>& a, const TPoint<float>& b, const TPoint<float>& c) {
+    if (a == b) return 0;
     const float k = Cross(b - a, c - a);
     if (k > kOrientationEpsilon) return 1;
-    if (k < -kOrientationEpsilon) return -1;
-    return 0;
+    if (k == kOrientationEpsilon) return 0;
+    return -1;
 }
 
 std::optional<TPoint<float>> LineIntersection(const TPoint<float>& a, const TPoint<float>& b, const TPoint<float>& c,
@@ -139,6 +140,21 @@ Polygon2f TriangulatePolygon(const Polygon2f& polygon) {
     return triangles;
 }
 
+std::optional<TPoint<float>> PolygonPointAt(const Polygon2f& polygon, std::size_t index) {
+    if (index >= polygon.size()) return std::nullopt;
+    return polygon[index];
+}
+
+void PolygonCursor::Next() {
+    const std::size_t n = polygon ? polygon->size() : 0;
+    if (index < n) index = (index + 1) % n;
+}
+
+void PolygonCursor::Prev() {
+    const std::size_t n = polygon ? polygon->size() : 0;
+    if (index < n) index = (index + n - 1) % n;
+}
+
 void Triangle2f::Set(const TPoint<float>& pa, const TPoint<float>& pb, const TPoint<float>& pc) {
     a = pa;
     b = pb;
@@ -146,10 +162,9 @@ void Triangle2f::Set(const TPoint<float>& pa, const TPoint<float>& pb, const TPo
 }
 
 bool Triangle2f::Contains(const TPoint<float>& point) const {
-    const int winding = PointOrientation(a, b, c);
-    if (winding == 0) return false;
+    const int excluded = PointOrientation(a, b, c) > 0 ? -1 : 1;
     const int sides[] = {PointOrientation(a, b, point), PointOrientation(b, c, point), PointOrientation(c, a, point)};
-    return std::none_of(std::begin(sides), std::end(sides), [winding](int side) { return side == -winding; });
+    return std::none_of(std::begin(sides), std::end(sides), [excluded](int side) { return side == excluded; });
 }
 
 void Segment2f::Set(const TPoint<float>& pa, const TPoint<float>& pb) {
@@ -172,7 +187,8 @@ TriangulatedPolygon::TriangulatedPolygon(const Polygon2f& outline) {
 
 bool TriangulatedPolygon::Contains(const TPoint<float>& point) const {
     return m_bounds.Contains(point) &&
-           std::any_of(m_triangles.begin(), m_triangles.end(), [&point](const Triangle2f& t) { return t.Contains(point); });
+           std::any_of(m_triangles.begin(), m_triangles.end(),
+                       [&point](const Triangle2f& t) { return PointInTriangle(t.a, t.b, t.c, point); });
 }
 
 }  // namespace TarnEngine

@@ -30,8 +30,9 @@ bool PointInTriangle(const TPoint<float>& p, const TPoint<float>& q, const TPoin
 float PointSegmentDistance(const TPoint<float>& x, const TPoint<float>& w, const TPoint<float>& u);
 
 // The side of c relative to the directed line a->b: +1 when the cross product
-// (b - a) x (c - a) exceeds 0.00001, -1 when it is below -0.00001, 0 between,
-// so collinear points (and a zero-length line) give 0 whatever the winding.
+// (b - a) x (c - a) exceeds 0.00001, 0 when it is exactly 0.00001, else -1.
+// The threshold is one-sided, so collinear points give -1; a zero-length line
+// has no sides and gives 0.
 int PointOrientation(const TPoint<float>& a, const TPoint<float>& b, const TPoint<float>& c);
 
 // The point where the line through a and b meets the line through c and d, or
@@ -51,13 +52,31 @@ bool IsConvexPolygon(const Polygon2f& polygon);
 // or collinear points, NaN) always end with a list or nothing, never a hang.
 Polygon2f TriangulatePolygon(const Polygon2f& polygon);
 
+// The point at the index, or nothing when the index is not below the count.
+std::optional<TPoint<float>> PolygonPointAt(const Polygon2f& polygon, std::size_t index);
+
+// A position on a polygon's outline that walks round it in either direction.
+struct PolygonCursor {
+    std::size_t index = 0;
+    const Polygon2f* polygon = nullptr;
+
+    // To the next point, from the last back to the first. A cursor whose index
+    // is not below the point count stays where it is.
+    void Next();
+    // To the previous point, from the first round to the last; an index not
+    // below the point count stays.
+    void Prev();
+};
+
 struct Triangle2f {
     TPoint<float> a, b, c;
 
     void Set(const TPoint<float>& pa, const TPoint<float>& pb, const TPoint<float>& pc);
 
-    // Inside, whichever way the triangle winds; a point on an edge is inside.
-    // A triangle without area contains nothing.
+    // With the triangle's winding w = PointOrientation(a, b, c): a point is
+    // inside unless one edge puts it on the side opposite w (for w = 0, unless
+    // one puts it on the positive side). Because collinear points read -1, a
+    // point on an edge is inside only when the triangle winds the negative way.
     bool Contains(const TPoint<float>& point) const;
 };
 
@@ -76,7 +95,9 @@ public:
     // triangulate keeps its bounding rectangle and edges but no triangles.
     explicit TriangulatedPolygon(const Polygon2f& outline);
 
-    // Inside the bounding rectangle (edges included) and inside a triangle.
+    // Inside the bounding rectangle (edges included) and inside a triangle by
+    // PointInTriangle, so edges and the diagonals between triangles count as
+    // inside.
     bool Contains(const TPoint<float>& point) const;
 
     const std::vector<Triangle2f>& GetTriangles() const { return m_triangles; }

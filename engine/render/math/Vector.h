@@ -29,6 +29,9 @@ Vec3 Vec3Scale(const Vec3& v, float factor);
 // vector, so callers never receive NaN from a degenerate input.
 void Vec3Normalize(Vec3& v);
 
+// Both coordinates equal; -0.0 equals 0.0 and NaN equals nothing.
+constexpr bool PointsEqual(const TPoint<float>& p, const TPoint<float>& q) { return p.x == q.x && p.y == q.y; }
+
 // out = v rotated by the angle in radians: (x cos a - y sin a, x sin a + y cos a).
 // out may be v itself.
 void Rotate2D(TPoint<float>& out, const TPoint<float>& v, float radians);

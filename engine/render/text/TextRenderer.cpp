@@ -45,11 +45,13 @@ TextureRegion TextRenderer::GetTextTexture(const FontDesc& desc, const TextSpec&
     return font ? font->GetTextTexture(desc, spec) : TextureRegion();
 }
 
+FontDesc TextRenderer::DefaultFontDesc(int size) { return {kDebugFace, size, 0, 0, 0}; }
+
 Font* TextRenderer::GetDefaultFont(int size) {
     if (size < 0 || size >= kDebugFontSlots) return nullptr;
     if (!m_debugTried[size]) {
         m_debugTried[size] = true;
-        m_debugFonts[size] = CreateFont({kDebugFace, size, 0, 0, 0}, true, true);
+        m_debugFonts[size] = CreateFont(DefaultFontDesc(size), true, true);
     }
     return m_debugFonts[size].get();
 }

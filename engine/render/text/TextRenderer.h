@@ -37,6 +37,8 @@ public:
     // The debug font of that size ("Lucida Console", system text, plain
     // metrics), created on first use; null for sizes outside 0 to 127.
     Font* GetDefaultFont(int size);
+    // The description the debug font of that size is kept under.
+    static FontDesc DefaultFontDesc(int size);
 
     FontLibrary* GetFontLibrary() const { return m_library.get(); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/console/Console.h"
+#include "engine/render/canvas/RenderCanvas.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/math/Rect.h"
 #include "engine/scene/movie/Instance_Movie.h"
@@ -48,6 +49,15 @@ void InvalidateRenderer() {
 Instance_Base::Instance_Base() = default;
 
 Instance_Base::~Instance_Base() = default;
+
+IRenderCanvas* Instance_Base::GetCanvas(bool create) {
+    if (!m_canvas && create) m_canvas = CreateRenderCanvas();
+    return m_canvas.get();
+}
+
+void Instance_Base::RenderCanvas(const Matrix3& world, int32_t pass) {
+    if (m_canvas && m_canvas->GetVisible() && !m_canvas->IsPassEmpty(pass)) m_canvas->Render(world, pass);
+}
 
 WeakRef<Instance_Movie> Instance_Base::GetParent() const { return m_parent; }
 

@@ -14,6 +14,7 @@
 // traversal ever meets a destroyed node.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
@@ -26,6 +27,7 @@ namespace TarnEngine {
 
 class Console;
 class Instance_Movie;
+class IRenderCanvas;
 
 // Movies gathered by one hit test: innermost first, topmost first, each once.
 using HitList = std::vector<WeakRef<Instance_Movie>>;
@@ -138,6 +140,9 @@ public:
     virtual void Render(const Matrix3& parentMatrix, float parentOpacity) {}
     // Whether drawing may skip the node when its bounds are off screen.
     virtual bool IsCullable() { return true; }
+    // The node's drawing canvas, made on first use when create is set; null
+    // when there is none or it cannot be made.
+    IRenderCanvas* GetCanvas(bool create);
 
     // --- Hit testing ---
     // (x, y) in the parent's space; the innermost movie holding the topmost
@@ -189,6 +194,8 @@ protected:
     // The steps every node's drawing starts with: false for an invisible
     // node, otherwise its world matrix and opacity.
     bool BeginRender(const Matrix3& parentMatrix, float parentOpacity, Matrix3& world, float& opacity);
+    // Draws one pass of the canvas (0 under the content, 1 over it) when there is something to draw.
+    void RenderCanvas(const Matrix3& world, int32_t pass);
     void InvalidateAncestors();
     void MoveNextTo(Instance_Base* sibling, bool inFront);
 
@@ -221,6 +228,7 @@ protected:
     bool m_inputEnabled = true;
     bool m_inHitList = false;
     uint32_t m_timelineLocks = 0;
+    std::unique_ptr<IRenderCanvas> m_canvas;
 
     friend class Instance_Movie;
 };

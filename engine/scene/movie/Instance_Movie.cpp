@@ -333,8 +333,10 @@ void Instance_Movie::Render(const Matrix3& parentMatrix, float parentOpacity) {
         GetBounds(left, top, right, bottom, true);
         if (right < 0.0f || bottom < 0.0f || left > width || top > height) return;
     }
+    RenderCanvas(world, 0);
     // Indexed: a child's drawing never changes the list, but the list may grow.
     for (size_t i = 0; i < m_renderOrder.size(); ++i) m_renderOrder[i]->Render(world, opacity);
+    RenderCanvas(world, 1);
 }
 
 // The box around every child's corners; particle effects never widen it.

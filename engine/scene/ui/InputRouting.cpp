@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "engine/core/app/EngineManager.h"
 #include "engine/core/console/Console.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
@@ -47,7 +46,13 @@ TPoint<int32_t> UserInterface::ScreenToLayout(int32_t x, int32_t y, int32_t offs
             static_cast<int32_t>(static_cast<float>(y - offsetY) / scale)};
 }
 
+// While the console shows, typed text goes to its input line (but for the
+// character of the key that shows it).
 void UserInterface::OnChar(char16_t character) {
+    if (Console* console = GetConsole(); console && console->IsVisible()) {
+        if (character != u'`') console->TypeCharacter(character);
+        return;
+    }
     DropExpiredKeyHandlers();
     const std::vector<WeakRef<Instance_Base>> handlers = m_keyHandlers;
     for (const WeakRef<Instance_Base>& entry : handlers) {
@@ -56,12 +61,12 @@ void UserInterface::OnChar(char16_t character) {
 }
 
 void UserInterface::OnKeyDown(uint16_t keyCode) {
-    const Event_Key event(eEventKeyDown, keyCode);
-    const std::vector<IEventListener*> listeners = m_listeners;
-    for (IEventListener* listener : listeners) listener->OnEvent(event);
-    DropExpiredKeyHandlers();
-    const std::vector<WeakRef<Instance_Base>> handlers = m_keyHandlers;
-    for (const WeakRef<Instance_Base>& entry : handlers) {
+    if (keyCode == kConsoleKey) {
+        Console* console = GetConsole();
+        ShowConsole(console && !console->IsVisible());
+        return;
+    }
+    for (const WeakRef<Instance_Base>& entry : BeginKeyRouting(Event_Key(eEventKeyDown, keyCode))) {
         char character = 0;
         if (KeyCodeToChar(keyCode, character)) {
             if (Instance_Base* alive = entry.Get()) alive->GetLuaTable().CallMethod("OnCharDown", AString(1, character));
@@ -73,17 +78,23 @@ void UserInterface::OnKeyDown(uint16_t keyCode) {
 
 // Scripts hear the key up as a one-character string, not as the code.
 void UserInterface::OnKeyUp(uint16_t keyCode) {
-    const Event_Key event(eEventKeyUp, keyCode);
-    const std::vector<IEventListener*> listeners = m_listeners;
-    for (IEventListener* listener : listeners) listener->OnEvent(event);
-    DropExpiredKeyHandlers();
-    const std::vector<WeakRef<Instance_Base>> handlers = m_keyHandlers;
-    for (const WeakRef<Instance_Base>& entry : handlers) {
+    for (const WeakRef<Instance_Base>& entry : BeginKeyRouting(Event_Key(eEventKeyUp, keyCode))) {
         char character = 0;
         const AString text = KeyCodeToChar(keyCode, character) ? AString(1, character) : AString();
         if (Instance_Base* alive = entry.Get()) alive->GetLuaTable().CallMethod("OnKeyUp", text);
         if (IInstanceEventHandler* handler = HandlerOf(entry.Get())) handler->OnKeyUp(entry, keyCode);
     }
+}
+
+void UserInterface::NotifyListeners(const Event_Base& event) {
+    const std::vector<IEventListener*> listeners = m_listeners;
+    for (IEventListener* listener : listeners) listener->OnEvent(event);
+}
+
+std::vector<WeakRef<Instance_Base>> UserInterface::BeginKeyRouting(const Event_Key& event) {
+    NotifyListeners(event);
+    DropExpiredKeyHandlers();
+    return m_keyHandlers;
 }
 
 void UserInterface::SendMouseEvent(int32_t type, int32_t button, uint32_t keyFlags) {
@@ -96,14 +107,16 @@ void UserInterface::SendMouseEvent(int32_t type, int32_t button, uint32_t keyFla
     event.control = (keyFlags & kMouseFlagControl) != 0;
     event.shift = (keyFlags & kMouseFlagShift) != 0;
     event.button = static_cast<MouseButtons>(button);
-    const std::vector<IEventListener*> listeners = m_listeners;
-    for (IEventListener* listener : listeners) listener->OnEvent(event);
+    NotifyListeners(event);
 }
 
 // A second press of a held button is ignored; Ctrl with the right button
 // describes the instance on the console instead of clicking it.
 void UserInterface::OnMouseDown(int32_t button, uint32_t keyFlags) {
     if (!IsButton(button)) return;
+    if (Console* console = GetConsole(); console && console->IsVisible()) {
+        if (console->HandleMouseDown(*this, {{m_mouseX, m_mouseY}, keyFlags, button})) return;
+    }
     UpdateHover(false);
     if (m_held[button]) return;
     m_held[button] = true;
@@ -115,8 +128,7 @@ void UserInterface::OnMouseDown(int32_t button, uint32_t keyFlags) {
         Instance_Movie* movie = entry.Get();
         if (!movie || !movie->GetInputEnabled()) continue;
         if (inspect) {
-            const EngineManager* engine = EngineManager::GetInstance();
-            if (Console* console = engine ? engine->GetConsole() : nullptr) movie->Inspect(*console);
+            if (Console* console = GetConsole()) movie->Inspect(*console);
             continue;
         }
         const WeakRef<Instance_Base> sender(movie);

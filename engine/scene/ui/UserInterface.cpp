@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/app/EngineManager.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/lua/LuaArgs.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -92,6 +94,9 @@ void UserInterface::Render() {
         cursor->SetVisible(m_mouseInside && m_customCursor);
         cursor->SetPosition(static_cast<float>(m_mouseX), static_cast<float>(m_mouseY));
     }
+    if (Console* console = GetConsole(); console && console->IsVisible()) {
+        console->Draw(*this, RectF(0.0f, 0.0f, static_cast<float>(m_layoutWidth), static_cast<float>(m_layoutHeight)));
+    }
     Renderer* renderer = Renderer::GetInstance();
     if (!renderer) return;
     Matrix3 viewport;
@@ -99,6 +104,29 @@ void UserInterface::Render() {
     viewport.m[2][0] = static_cast<float>(renderer->GetViewportOffsetX());
     viewport.m[2][1] = static_cast<float>(renderer->GetViewportOffsetY());
     m_root->Render(viewport, 1.0f);
+}
+
+Console* UserInterface::GetConsole() {
+    const EngineManager* engine = EngineManager::GetInstance();
+    return engine ? engine->GetConsole() : nullptr;
+}
+
+void UserInterface::ShowConsole(bool show) {
+    Console* console = GetConsole();
+    if (!console) return;
+    Instance_Movie* movie = m_consoleMovie.Get();
+    if (!movie) {
+        if (!show) return;
+        movie = m_root->CreateEmptyChild(u"console").Get();
+        if (!movie) return;
+        movie->SetInputEnabled(false);
+        m_consoleMovie = movie;
+        console->SetMovie(m_consoleMovie);
+    }
+    movie->SetVisible(show);
+    if (!show) return;
+    movie->MoveToFront();
+    if (console->GetCurrentOverlay() == 0) console->SelectOverlay(*this, 1);
 }
 
 void UserInterface::SetMousePosition(const TPoint<float>& mouse) {

@@ -19,6 +19,7 @@
 
 namespace TarnEngine {
 
+class Console;
 class RInstanceClass;
 
 class UserInterface : public LuaSubclass, public Singleton<UserInterface>, public IUserInputHandler {
@@ -82,10 +83,23 @@ public:
     // Whether the game hides the system cursor behind its own; the engine manager answers it.
     void SetSystemCursorWanted(bool wanted) { m_showSystemCursor = wanted; }
     void SetBookmarked(const WeakRef<Instance_Base>& instance, bool marked);
+    // Whether the system cursor's display count lets it show.
+    bool IsSystemCursorShown() const { return m_systemCursorCount >= 0; }
+
+    // The developer console over everything, on a movie of its own made on first show.
+    void ShowConsole(bool show);
+    // The key that shows and hides the console (the key below Escape).
+    static constexpr uint16_t kConsoleKey = 0xC0;
 
     static void RegisterLua();
 
 private:
+    // The engine's console; null outside a running engine.
+    static Console* GetConsole();
+    // Every global listener in registration order, on a copy of the list.
+    void NotifyListeners(const Event_Base& event);
+    // The listeners hear the key first; then a copy of the live key-input entries.
+    std::vector<WeakRef<Instance_Base>> BeginKeyRouting(const Event_Key& event);
     void SendMouseEvent(int32_t type, int32_t button, uint32_t keyFlags);
     void UpdateSystemCursor();
     void ShowSystemCursor(bool show);
@@ -113,6 +127,7 @@ private:
     bool m_showSystemCursor = true;
     int32_t m_systemCursorCount = 0;
     std::vector<WeakRef<Instance_Base>> m_bookmarks;
+    WeakRef<Instance_Movie> m_consoleMovie;
 };
 
 // The root movie of the user interface; empty while there is none.

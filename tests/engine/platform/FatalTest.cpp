@@ -126,3 +126,29 @@ TEST(CrashHandlerTest, BoxThatNeverClosesDoesNotKeepTheProcessAlive) {
         },
         testing::KilledBySignal(SIGSEGV), "box stuck");
 }
+
+TEST(CrashHandlerTest, CallbackRunsBeforeTheBoxAndWhatItThrowsIsSwallowed) {
+    EXPECT_EXIT(
+        {
+            CrashNotice notice = TestNotice();
+            notice.onCrash = [] {
+                std::fprintf(stderr, "callback\n");
+                throw std::runtime_error("from the callback");
+            };
+            notice.showBox = [](const std::string&, const std::string&) { std::fprintf(stderr, "box\n"); };
+            InstallCrashHandler(std::move(notice));
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "callback\nbox");
+}
+
+TEST(CrashHandlerTest, CallbackRunsWhenThereIsNoBox) {
+    EXPECT_EXIT(
+        {
+            CrashNotice notice = TestNotice();
+            notice.onCrash = [] { std::fprintf(stderr, "callback\n"); };
+            InstallCrashHandler(std::move(notice));
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "critical error\ncallback");
+}

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/core/app/EngineManager.h"
+#include "engine/core/base/Random.h"
+#include "engine/platform/CRandom.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/d3d9/D3D9.h"
 #include "engine/render/Renderer.h"
@@ -104,24 +106,42 @@ struct DeviceCase {
     bool openGL;
 };
 
+// The game on the demo data with the device, on the manual clock, in user
+// folders of its own; the engine is shut down with the object. The particle
+// code's generators start over, so the sparkle does not depend on what ran
+// before in the process.
+struct DemoGame {
+    explicit DemoGame(bool openGL) : data(openGL) {
+        TarnEngine::Platform::CrtSrand(1);
+        TarnEngine::RandomGenerator::Global().Seed();
+        TarnEngine::GetThreadRandom().Seed(1);
+        TarnEngine::STarnGameInitParams params;
+        std::random_device random;
+        params.name = TarnEngine::WString::Format(u"DemoFrameTest%u%u", random(), random());
+        params.title = u"DemoFrameTest";
+        params.width = kWidth;
+        params.height = kHeight;
+        params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
+        started = engine.Initialize(params, &game);
+    }
+    ~DemoGame() { engine.Shutdown(); }
+
+    TestSupport::ScratchUserFolders userFolders;
+    const DemoDataFolder data;
+    TarnEngine::Platform::ManualClock clock;
+    SimpleGame game;
+    TarnEngine::EngineManager engine{true};
+    bool started = false;
+};
+
 class DemoFrameTest : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames) {
     const DeviceCase& device = GetParam();
-    TestSupport::ScratchUserFolders userFolders;
-    const DemoDataFolder data(device.openGL);
-    TarnEngine::Platform::ManualClock clock;
-    SimpleGame game;
-    TarnEngine::EngineManager engine{true};
-    TarnEngine::STarnGameInitParams params;
-    std::random_device random;
-    params.name = TarnEngine::WString::Format(u"DemoFrameTest%u%u", random(), random());
-    params.title = u"DemoFrameTest";
-    params.width = kWidth;
-    params.height = kHeight;
-    params.fullscreenAllowed = false;
-    params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
-    ASSERT_TRUE(engine.Initialize(params, &game));
+    DemoGame demo(device.openGL);
+    ASSERT_TRUE(demo.started);
+    TarnEngine::Platform::ManualClock& clock = demo.clock;
+    TarnEngine::EngineManager& engine = demo.engine;
     for (int frame = 0; frame < kFrames; ++frame) {
         clock.AdvanceMs(kFrameMs);
         engine.StepFrame(true);
@@ -134,30 +154,18 @@ TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames
     Image frame = device.openGL ? ReadGLFrame() : Image{};
     renderer->EndFrame();
     if (!device.openGL) frame = ReadSoftwareFrame(*renderer);
-    engine.Shutdown();
     ASSERT_GE(frame.width, uint32_t(kWidth));
     ASSERT_GE(frame.height, uint32_t(kHeight));
     TestSupport::ExpectMatchesGolden("tests/game/core/golden", std::string("demo_root_") + device.name,
                                      frame.Crop(0, 0, kWidth, kHeight), 4);
 }
 
-// The demo's script tints the spinning gem while the mouse is over it.
-TEST(DemoHoverTest, TheSpinningGemTurnsGoldUnderTheMouse) {
-    TestSupport::ScratchUserFolders userFolders;
-    const DemoDataFolder data(false);
-    TarnEngine::Platform::ManualClock clock;
-    SimpleGame game;
-    TarnEngine::EngineManager engine{true};
-    TarnEngine::STarnGameInitParams params;
-    std::random_device random;
-    params.name = TarnEngine::WString::Format(u"DemoHoverTest%u%u", random(), random());
-    params.title = u"DemoHoverTest";
-    params.width = kWidth;
-    params.height = kHeight;
-    params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
-    ASSERT_TRUE(engine.Initialize(params, &game));
-    clock.AdvanceMs(kFrameMs);
-    engine.StepFrame(true);
+// The demo's script makes the spinning gem glow while the mouse is over it.
+TEST(DemoHoverTest, TheSpinningGemGlowsUnderTheMouse) {
+    DemoGame demo(false);
+    ASSERT_TRUE(demo.started);
+    demo.clock.AdvanceMs(kFrameMs);
+    demo.engine.StepFrame(true);
     TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance();
     auto gem = [&] {
         auto* spinner = TarnEngine::DynamicCast<TarnEngine::Instance_Movie>(
@@ -171,10 +179,9 @@ TEST(DemoHoverTest, TheSpinningGemTurnsGoldUnderTheMouse) {
     const float scale = renderer->GetViewportScale();
     ui->OnMouseMove(static_cast<int32_t>(512 * scale) + renderer->GetViewportOffsetX(),
                     static_cast<int32_t>(392 * scale) + renderer->GetViewportOffsetY());
-    EXPECT_EQ(gem()->GetColor(), 0xFFC83Cu);
+    EXPECT_EQ(gem()->GetMaterial(), TarnEngine::eMaterialAdditive);
     ui->OnMouseMove(10, 10);
-    EXPECT_EQ(gem()->GetColor(), 0xFFFFFFu);
-    engine.Shutdown();
+    EXPECT_EQ(gem()->GetMaterial(), TarnEngine::eMaterialAlpha);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DemoFrameTest,

@@ -62,6 +62,17 @@ TEST(SimpleGameTest, ResumeWithoutSuspendChangesNothing) {
     EXPECT_TRUE(GameTimePaused(timeManager));
 }
 
+TEST(SimpleGameTest, ClockResumeWithoutAPauseDoesNotSwallowTheNextPause) {
+    TimeManager timeManager;
+    SimpleGame game;
+    game.PauseClock(false);
+    EXPECT_FALSE(GameTimePaused(timeManager));
+    game.PauseClock(true);
+    EXPECT_TRUE(GameTimePaused(timeManager));
+    game.PauseClock(false);
+    EXPECT_FALSE(GameTimePaused(timeManager));
+}
+
 TEST(SimpleGameTest, WindowClosesWhenNoScreenIsOpen) {
     SimpleGame game;
     EXPECT_TRUE(game.OnCloseRequest());

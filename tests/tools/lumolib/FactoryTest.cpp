@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "lumo/dialog/WebView.h"
 #include "tools/lumolib/support/LumoTestSupport.h"
 
 namespace {
@@ -64,12 +65,9 @@ TEST_F(FactoryTest, RefusalsWriteNothingWithTheLogSwitchesOff) {
     EXPECT_FALSE(std::filesystem::exists(m_state.LogFile()));
 }
 
-TEST_F(FactoryTest, BrowserDialogReportsThatItCannotOpen) {
+TEST_F(FactoryTest, WebViewIsTheBrowserDialog) {
     std::unique_ptr<IWebView> dialog(m_factory->CreateWebView(u"Connect", FBString("https://login.test/"), nullptr));
-    ASSERT_TRUE(dialog);
-    FBString lastAddress("unchanged");
-    EXPECT_FALSE(dialog->Show(lastAddress));
-    EXPECT_TRUE(lastAddress == "unchanged");
+    EXPECT_NE(dynamic_cast<lumo::WebView*>(dialog.get()), nullptr);
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ public:
 class IWebView {
 public:
     // Runs the dialog modally; `lastAddress` receives the address it last arrived at. False when it cannot open.
+    // Call it on the thread that runs GTK; a host without GTK gets it started on the calling thread.
     virtual bool Show(FBString& lastAddress) = 0;
     virtual ~IWebView() = default;
 };

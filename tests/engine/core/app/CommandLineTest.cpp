@@ -104,5 +104,14 @@ TEST(CommandLineTest, OptionValueIsTheNextWordUnlessItIsAnOption) {
     EXPECT_EQ(Options(u"-data -windowed").GetOptionValue(u"-data"), u"");
 }
 
+// Arguments are bytes: one that is not UTF-8 must cost no option, and comes
+// back unchanged on its way to the file system.
+TEST(CommandLineTest, ArgumentThatIsNotUtf8KeepsEveryOption) {
+    const CommandLine line = ReadProcessCommandLine("Quarnel caf\xe9 -windowed -data \xff");
+    EXPECT_TRUE(line.HasOption(u"-windowed"));
+    EXPECT_EQ(line.GetTokens().front(), u"caf\xDCE9");
+    EXPECT_EQ(ToSystemBytes(line.GetOptionValue(u"-data")), "\xff");
+}
+
 }  // namespace
 }  // namespace TarnEngine

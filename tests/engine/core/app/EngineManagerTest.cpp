@@ -90,19 +90,27 @@ const std::vector<StartupStep> kAllSteps = {
     StartupStep::Console,         StartupStep::UserInterface,  StartupStep::MainWindow,     StartupStep::FrameClock,
     StartupStep::ResourceCache,   StartupStep::Permissions,    StartupStep::Display,
     StartupStep::MeshModelFactory, StartupStep::Sound,         StartupStep::Timers,
-    StartupStep::StartupComplete, StartupStep::LoadData,       StartupStep::Started,
-    StartupStep::SplashScreens,   StartupStep::GameStart,
+    StartupStep::EffectTemplates, StartupStep::StartupComplete,
+    StartupStep::LoadData,        StartupStep::Started,        StartupStep::SplashScreens,
+    StartupStep::GameStart,
     StartupStep::ReportOptions,
 };
 
 const std::vector<EngineService> kAllServices = {
     EngineService::StringTable,    EngineService::UserInterface,     EngineService::Console,           EngineService::LuaManager,
-    EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
+    EngineService::EffectTemplates, EngineService::FrameClock,     EngineService::TimerInstanceList, EngineService::SoundManager,
     EngineService::ResourceCache,  EngineService::MeshModelFactory,  EngineService::Renderer,          EngineService::XmlCache,
     EngineService::FileSystem,     EngineService::PreferenceStore,   EngineService::TimerScheduler,
     EngineService::TimeManager,    EngineService::Window,            EngineService::Logger,
     EngineService::SingleInstance,
 };
+
+// Every service but the last one made.
+std::vector<EngineService> ServicesBeforeEffectTemplates() {
+    std::vector<EngineService> services = kAllServices;
+    std::erase(services, EngineService::EffectTemplates);
+    return services;
+}
 
 WString FixtureFolder(const char* name) {
     return FromUtf8(std::string(QUARNEL_SOURCE_DIR "/tests/engine/core/app/fixtures/") + name);
@@ -220,7 +228,8 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
           S::MeshModelFactory, S::Renderer, S::XmlCache, S::FileSystem,
           S::PreferenceStore, S::Window, S::Logger, S::SingleInstance},
          {}},
-        {StartupStep::Timers, kAllServices, {}},
+        {StartupStep::Timers, ServicesBeforeEffectTemplates(), {}},
+        {StartupStep::EffectTemplates, kAllServices, {}},
         {StartupStep::StartupComplete, kAllServices, {}},
         {StartupStep::LoadData, kAllServices, {"LoadData"}},
         {StartupStep::Started, kAllServices, {"LoadData"}},
@@ -246,6 +255,20 @@ TEST_F(EngineManagerTest, FailingStepShutsDownOnlyWhatExistsInOrder) {
         EXPECT_EQ(failingEngine.GetGame(), nullptr);
         DiscardMessages();
     }
+}
+
+// Without its folder the game would run silently without its data.
+TEST_F(EngineManagerTest, FolderThatCannotBeEnteredStopsStartUpWithItsMessage) {
+    STarnGameInitParams params = TestParams();
+    params.dataFolder = FixtureFolder("no such folder");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(engine.Initialize(params, &game));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("The game's folder \""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("no such folder\" cannot be entered: No such file or directory"), std::string::npos)
+        << printed;
+    EXPECT_TRUE(observer.steps.empty());
+    EXPECT_TRUE(game.calls.empty());
 }
 
 TEST_F(EngineManagerTest, GameRefusingToStartFailsTheRun) {

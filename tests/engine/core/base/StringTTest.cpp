@@ -186,8 +186,12 @@ TEST(StringTTest, Split) {
         {u" a , b , c ", u',', true, 2, {u"a", u"b , c"}},
         {u" \ta b\n ", 0, true, -1, {u"a b"}},
         {u" a,b ", u',', true, 1, {u"a,b"}},
-        // Separating spaces are not trimmed away, so two in a row enclose an empty part.
-        {u"1  2 3", u' ', true, -1, {u"1", u"", u"2", u"3"}},
+        // With trim, a run of blank separators sets two parts apart like one.
+        {u"1  2 3", u' ', true, -1, {u"1", u"2", u"3"}},
+        {u"  x.f 1 2", u' ', true, 2, {u"x.f", u"1 2"}},
+        {u"x.f 1  2", u' ', true, 3, {u"x.f", u"1", u"2"}},
+        // Without trim they still enclose empty parts.
+        {u"1  2", u' ', false, -1, {u"1", u"", u"2"}},
         {u"Stage1-2", u'-', false, -1, {u"Stage1", u"2"}},
     };
     for (const Case& c : cases) {
@@ -433,4 +437,28 @@ TEST(StringTTest, StringsHashAndKeepStandardValueSemantics) {
     copy += u'c';
     EXPECT_EQ(joined, u"ab");
     EXPECT_EQ(copy.Left(2), joined);
+}
+
+TEST(StringTTest, SystemBytesComeBackExactlyWhetherOrNotTheyAreUtf8) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"plain", "caf\xc3\xa9", u"caf\u00E9"},
+        {"a Windows-1252 byte", "caf\xe9", u"caf\xDCE9"},
+        {"a cut sequence", "a\xe2\x82", u"a\xDCE2\xDC82"},
+        {"an overlong form", "\xc0\xaf", u"\xDCC0\xDCAF"},
+        {"an encoded surrogate", "\xed\xa0\x80", u"\xDCED\xDCA0\xDC80"},
+        {"valid after invalid", "\xff\xf0\x9f\x98\x80", u"\xDCFF\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WString text = FromSystemBytes(c.bytes);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(ToSystemBytes(text), c.bytes);
+    }
+    // Lone surrogates that stand for no byte cannot go out as themselves.
+    EXPECT_EQ(ToSystemBytes(u"a\xD800" u"b\xDC10"), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
 }

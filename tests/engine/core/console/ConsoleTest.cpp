@@ -88,6 +88,8 @@ TEST_F(ConsoleTest, LineIsSplitIntoAsManyPartsAsTheFunctionTakes) {
     } cases[] = {
         {u"x.f 1 2 3", {u"x.f", u"1", u"2 3"}, nullptr},
         {u"x.f 1 2", {u"x.f", u"1", u"2"}, nullptr},
+        {u"  x.f 1 2", {u"x.f", u"1", u"2"}, nullptr},
+        {u"x.f 1  2", {u"x.f", u"1", u"2"}, nullptr},
         {u"x.f 1", {}, u"Invalid Param Count - Function \"x.f\" uses 2 parameters"},
         {u"x.g", {}, u"Invalid Param Count - Function \"x.g\" uses 1 parameters"},
         {u"x.g padded words  ", {u"x.g", u"padded words"}, nullptr},
@@ -158,7 +160,8 @@ TEST_F(ConsoleTest, EchoPrintsTheRestOfTheLine) {
 TEST_F(ConsoleTest, QuestionMarkListsTheFunctionsOfFirstLevelNamespacesOnly) {
     const Parts header = {u"Console functions:", u"-----------------------------------"};
     console->Execute(u"?", false);
-    EXPECT_EQ(Printed(), (Parts{header[0], header[1], u"", u"", u""}));
+    // Splitting with trimming lets the closing run of newlines end in one empty line.
+    EXPECT_EQ(Printed(), (Parts{header[0], header[1], u""}));
 
     Console listing;
     ASSERT_TRUE(listing.RegisterFunction(u"audio.stop", 0, &handler));
@@ -168,7 +171,7 @@ TEST_F(ConsoleTest, QuestionMarkListsTheFunctionsOfFirstLevelNamespacesOnly) {
     listing.Execute(u"?", false);
     const Parts& buffer = listing.GetPrintBuffer();
     EXPECT_EQ(Parts(buffer.begin() + 1, buffer.end()),
-              (Parts{header[0], header[1], u"audio.play ( 1 arg(s) )", u"audio.stop ( 0 arg(s) )", u"", u"", u""}));
+              (Parts{header[0], header[1], u"audio.play ( 1 arg(s) )", u"audio.stop ( 0 arg(s) )", u""}));
 }
 
 TEST_F(ConsoleTest, ZeroParameterBuiltInsIgnoreCallsWithExtraWords) {

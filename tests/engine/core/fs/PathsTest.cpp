@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/platform/FileIo.h"
+
 #include "FsTestSupport.h"
 
 namespace TarnEngine {
@@ -180,6 +184,20 @@ TEST(PathsTest, CurrentAndModuleFolders) {
     ASSERT_FALSE(module.empty());
     EXPECT_TRUE(FileExists(module));
     EXPECT_EQ(GetModuleFolder(true), GetParentPath(module, true));
+}
+
+// Linux names are bytes: a folder whose name is not UTF-8 must still be
+// found again through the engine path made of it.
+TEST(PathsTest, FolderNamesThatAreNotUtf8KeepTheirBytes) {
+    Testing::ScratchFolder folder;
+    const std::string native = (folder.Path() / "caf\xe9 \xff\xc3(").string();
+    ASSERT_TRUE(std::filesystem::create_directory(native));
+    ASSERT_TRUE(Platform::SetCurrentFolder(native));
+    const WString current = GetCurrentFolder();
+    EXPECT_EQ(current.Right(5), WString(u"\xDCE9 \xDCFF\xDCC3("));
+    EXPECT_EQ(NativePathOf(current), native);
+    EXPECT_TRUE(FolderExists(current));
+    EXPECT_EQ(MakeAbsolutePath(u"x"), JoinPath(current, u"x"));
 }
 
 }  // namespace

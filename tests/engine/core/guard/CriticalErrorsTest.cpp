@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace TarnEngine;
 
@@ -68,7 +69,7 @@ TEST_F(CriticalErrorsTest, OwnCrashHandlerOnlyWhenTheLibraryIsAbsentOrRefuses) {
         EXPECT_EXIT(
             {
                 UsageReport usage;
-                const bool tookOver = StartCrashReporting(usage, c.folder, u"Quarnel");
+                const bool tookOver = StartCrashReporting(usage, c.folder, u"Quarnel", nullptr);
                 Platform::EndProcessNow((Platform::IsCrashHandlerInstalled() ? 1 : 0) + (tookOver ? 2 : 0));
             },
             testing::ExitedWithCode(c.libraryTakesOver ? 2 : 1), "");
@@ -79,9 +80,20 @@ TEST_F(CriticalErrorsTest, CrashWithoutLibraryReportsTheGameAndDiesByItsSignal) 
     EXPECT_EXIT(
         {
             UsageReport usage;
-            StartCrashReporting(usage, kRecorders, u"Quarnel");
+            StartCrashReporting(usage, kRecorders, u"Quarnel", nullptr);
             std::raise(SIGSEGV);
         },
         testing::KilledBySignal(SIGSEGV),
         "Critical Error: We're sorry, but Quarnel has encountered a critical error and must be shut down\\.");
+}
+
+// The engine hands over the release of the mouse grab here.
+TEST_F(CriticalErrorsTest, CrashWithoutLibraryCallsTheEnginesCallback) {
+    EXPECT_EXIT(
+        {
+            UsageReport usage;
+            StartCrashReporting(usage, kRecorders, u"Quarnel", [] { std::fprintf(stderr, "grab released\n"); });
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "this has caused\\.\ngrab released");
 }

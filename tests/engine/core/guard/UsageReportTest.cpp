@@ -1,6 +1,7 @@
 #include "engine/core/guard/UsageReport.h"
 
 #include "engine/core/guard/FileVersion.h"
+#include "engine/core/guard/RecorderView.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +13,10 @@ namespace {
 
 const std::string kRecorders = USAGE_RECORDER_DIR;
 
-// A view into one of the recording stand-ins, held open while the engine
-// binds the same file, so what it received can be read back.
-class Recorder {
-public:
-    Recorder(const std::string& folder, const char* fileName)
-        : m_library(Platform::SharedLibrary::OpenInFolder(folder, fileName)) {
-        if (!m_library) return;
-        m_log = reinterpret_cast<const char* (*)()>(m_library->Find("UsageRecorder_Log"));
-        m_block = reinterpret_cast<const unsigned char* (*)()>(m_library->Find("UsageRecorder_Block"));
-        reinterpret_cast<void (*)()>(m_library->Find("UsageRecorder_Clear"))();
-    }
-    bool IsOpen() const { return m_library != nullptr; }
-    std::string Log() const { return m_log(); }
-    UsageReportParams Block() const {
-        UsageReportParams block;
-        std::copy(m_block(), m_block() + block.size(), block.begin());
-        return block;
-    }
-
-private:
-    std::unique_ptr<Platform::SharedLibrary> m_library;
-    const char* (*m_log)() = nullptr;
-    const unsigned char* (*m_block)() = nullptr;
-};
-
 }  // namespace
 
 TEST(UsageReportTest, ParameterBlockHoldsTheFixedWordAndTheBuildNumber) {
-    Recorder recorder(kRecorders + "/accept", "ZEPHClient.so");
+    RecorderView recorder(kRecorders + "/accept", "ZEPHClient.so");
     ASSERT_TRUE(recorder.IsOpen());
     UsageReport report;
     ASSERT_TRUE(report.Bind(kRecorders + "/accept", 1226));
@@ -85,7 +61,7 @@ TEST(UsageReportTest, EachReportReachesItsOrdinalWithItsArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Recorder recorder(kRecorders + "/accept", "ZEPHClient.so");
+        RecorderView recorder(kRecorders + "/accept", "ZEPHClient.so");
         UsageReport report;
         ASSERT_TRUE(report.Bind(kRecorders + "/accept", 0));
         c.send(report);
@@ -94,7 +70,7 @@ TEST(UsageReportTest, EachReportReachesItsOrdinalWithItsArguments) {
 }
 
 TEST(UsageReportTest, RefusingLibraryStillReceivesEveryReport) {
-    Recorder recorder(kRecorders + "/refuse", "ZEPHClientD.so");
+    RecorderView recorder(kRecorders + "/refuse", "ZEPHClientD.so");
     UsageReport report;
     EXPECT_FALSE(report.Bind(kRecorders + "/refuse", 0));
     report.ModeStart(1, u"quest");
@@ -103,8 +79,8 @@ TEST(UsageReportTest, RefusingLibraryStillReceivesEveryReport) {
 }
 
 TEST(UsageReportTest, DebugBuildOfTheLibraryIsPreferred) {
-    Recorder debug(kRecorders + "/both", "ZEPHClientD.so");
-    Recorder release(kRecorders + "/both", "ZEPHClient.so");
+    RecorderView debug(kRecorders + "/both", "ZEPHClientD.so");
+    RecorderView release(kRecorders + "/both", "ZEPHClient.so");
     UsageReport report;
     EXPECT_TRUE(report.Bind(kRecorders + "/both", 0));
     EXPECT_EQ(debug.Log(), "1()\n");

@@ -171,6 +171,8 @@ TEST(PreprocessorTest, ConditionsNestAndMustBalance) {
 TEST(PreprocessorTest, SystemMacrosAreVisibleAndProtected) {
     const Case cases[] = {
         {"t = SYSTEM_TIME + GAME_TIME", "t = 0 + 1"},
+        {"h = {HTT_All, HTT_NonAlpha, HTT_None, HTT_COUNT}", "h = {0, 1, 2, 3}"},
+        {"w = {WR_Top, WR_Right, WR_Bottom, WR_Left, WR_All}", "w = {1, 2, 4, 8, 15}"},
         {"#define SYSTEM_TIME 5\nt = SYSTEM_TIME", "\nt = 0"},
         {"#undef SYSTEM_TIME\nt = SYSTEM_TIME", "\nt = 0"},
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace TarnEngine {
 namespace {
 
@@ -117,6 +119,19 @@ TEST(ResourceCacheTest, EvictThatReleasesAnotherResourceIsSafe) {
     EXPECT_EQ(owner->evictions, 1);
     EXPECT_TRUE(ownedWatch.IsNull());
     EXPECT_FALSE(cache.Find(u"owned"));
+}
+
+TEST(ResourceCacheTest, EvictAllNeverDeletesAResourceNoHandleHolds) {
+    ResourceCache cache;
+    auto owned = std::make_unique<TestResource>(u"owned elsewhere", true, true);
+    ASSERT_TRUE(cache.Add(u"owned elsewhere", WeakRef<ResourceBaseCounted>(owned.get())));
+    const WeakRef<TestResource> watch(owned.get());
+
+    cache.EvictAll();
+
+    ASSERT_FALSE(watch.IsNull()) << "deleted by the cache";
+    EXPECT_EQ(owned->evictions, 1);
+    EXPECT_EQ(owned->GetRefCount(), 0);
 }
 
 TEST(ResourceCacheTest, ResourceNobodyHoldsDisappearsAtTheNextPurge) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "SoundTestSupport.h"
+#include "engine/core/config/ConfigTestSupport.h"
+#include "engine/core/log/Logger.h"
 
 namespace TarnEngine::Testing {
 namespace {
@@ -16,6 +18,27 @@ struct Expected {
     float volume;
     int32_t priority;
 };
+
+TEST_F(SoundManagerTest, WithoutAnOutputSoundIsOffWithOneLogLineSayingWhy) {
+    ScopedEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "no-such-driver");
+    Logger logger;
+    std::vector<std::u16string> lines;
+    logger.SetOutput([&lines](int32_t, std::u16string_view line) { lines.emplace_back(line); });
+
+    FMODManager manager;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(manager.Initialize(4));
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(printed.rfind("sound: Sound is off: ", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string line = ToUtf8(WString(lines[0]));
+    EXPECT_NE(line.find("Sound is off: "), std::string::npos) << line;
+    EXPECT_GT(line.size(), line.find("Sound is off: ") + 16) << "a reason follows";
+    EXPECT_TRUE(manager.IsEnabled()) << "the player's choice stays";
+}
 
 TEST_F(SoundManagerTest, DefinitionsReadTheirAttributesWithDefaults) {
     WriteSound("a.wav", 10);

@@ -61,7 +61,7 @@ Bytes Wav16(const std::vector<int16_t>& interleaved, int channels, uint32_t samp
     return Riff({Chunk("fmt ", FormatBody(1, uint16_t(channels), sampleRate, 16)), Chunk("data", Pcm16(interleaved))});
 }
 
-Bytes EncodeVorbis(const std::vector<std::vector<float>>& channels, int sampleRate) {
+Bytes EncodeVorbis(const std::vector<std::vector<float>>& channels, int sampleRate, int serial) {
     vorbis_info info;
     vorbis_info_init(&info);
     EXPECT_EQ(vorbis_encode_init_vbr(&info, long(channels.size()), sampleRate, 0.2f), 0);
@@ -72,7 +72,7 @@ Bytes EncodeVorbis(const std::vector<std::vector<float>>& channels, int sampleRa
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
 
     Bytes file;
     ogg_page page;

@@ -30,8 +30,9 @@ Bytes Pcm16(const std::vector<int16_t>& samples);
 // A complete 16-bit PCM file.
 Bytes Wav16(const std::vector<int16_t>& interleaved, int channels = 1, uint32_t sampleRate = TarnEngine::Platform::Audio::MixRate);
 
-// Ogg Vorbis of the given planar channels (values −1 … 1).
-Bytes EncodeVorbis(const std::vector<std::vector<float>>& channels, int sampleRate);
+// Ogg Vorbis of the given planar channels (values −1 … 1), as one logical
+// stream with the given serial number; files joined end to end make a chain.
+Bytes EncodeVorbis(const std::vector<std::vector<float>>& channels, int sampleRate, int serial = 1);
 // A sine of the given amplitude in every channel, or only in the first.
 std::vector<float> Sine(size_t frames, double hz, int sampleRate, float amplitude);
 

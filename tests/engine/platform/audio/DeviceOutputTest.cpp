@@ -3,6 +3,7 @@
 // disk driver the mixed frames land in a file that is checked as sound.
 #include "AudioFixtures.h"
 
+#include "engine/core/config/ConfigTestSupport.h"
 #include "engine/core/fs/FsTestSupport.h"
 
 #include <chrono>
@@ -133,4 +134,39 @@ TEST(DeviceOutputTest, MissingDeviceFailsInitAndTheNoSoundOutputStillWorks) {
     Channel channel;
     ASSERT_EQ(system.CreateSound(file.data(), file.size(), 0, &sound), Result::Ok);
     EXPECT_EQ(system.PlaySound(sound, false, &channel), Result::Ok);
+}
+
+// Asking SDL on a machine without any output prints its drivers' failures, so
+// it is asked only where an output may be.
+TEST(DeviceOutputTest, AudibleOutputIsLookedForOnlyWhereOneMayBe) {
+    const struct {
+        const char* what;
+        const char* file;  // below the scratch folder; null: none
+        const char* driver;
+        const char* server;
+        bool expected;
+    } cases[] = {
+        {"nothing at all", nullptr, nullptr, nullptr, false},
+        {"an ALSA playback device", "root/dev/snd/pcmC0D0p", nullptr, nullptr, true},
+        {"only an ALSA capture device", "root/dev/snd/pcmC0D0c", nullptr, nullptr, false},
+        {"only an ALSA control device", "root/dev/snd/controlC0", nullptr, nullptr, false},
+        {"an OSS device", "root/dev/dsp", nullptr, nullptr, true},
+        {"a system-wide PulseAudio server", "root/run/pulse/native", nullptr, nullptr, true},
+        {"the user's PulseAudio server", "runtime/pulse/native", nullptr, nullptr, true},
+        {"the user's PipeWire server", "runtime/pipewire-0", nullptr, nullptr, true},
+        {"a PulseAudio server named", nullptr, nullptr, "tcp:speakers", true},
+        {"a driver the user named", nullptr, "dummy", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TarnEngine::Testing::ScratchFolder scratch;
+        scratch.Write("root/.keep", "");
+        scratch.Write("runtime/.keep", "");
+        if (c.file) scratch.Write(c.file, "");
+        TarnEngine::Testing::ScopedEnvironment environment;
+        environment.Set("SDL_AUDIODRIVER", c.driver ? std::optional<std::string>(c.driver) : std::nullopt);
+        environment.Set("PULSE_SERVER", c.server ? std::optional<std::string>(c.server) : std::nullopt);
+        environment.Set("XDG_RUNTIME_DIR", (scratch.Path() / "runtime").string());
+        EXPECT_EQ(AudibleOutputMayExist((scratch.Path() / "root").string()), c.expected);
+    }
 }

@@ -97,6 +97,30 @@ TEST_F(VorbisTest, StreamedPlaybackMatchesWholePlaybackThroughSeeksAndLoops) {
     EXPECT_GT(Rms(outputs[1], 0, outputs[1].size()), 0.1f);
 }
 
+// Two streams one after the other, as joining two files gives: both play, in
+// order, whole or streamed.
+TEST_F(VorbisTest, ChainedFilePlaysEveryLinkInOrder) {
+    Bytes chained = EncodeVorbis({Sine(ToneFrames, 440, MixRate, 0.5f)}, MixRate, 1);
+    Append(chained, EncodeVorbis({Sine(ToneFrames, 660, MixRate, 0.1f)}, MixRate, 2));
+    for (const Mode mode : {ModeLoopOff, ModeLoopOff | ModeCreateStream}) {
+        SCOPED_TRACE(mode & ModeCreateStream ? "streamed" : "whole");
+        m_output.clear();
+        Sound sound;
+        ASSERT_EQ(m_system.CreateSound(chained.data(), chained.size(), mode, &sound), Result::Ok);
+        uint32_t frames = 0;
+        ASSERT_EQ(sound.GetLength(&frames, TimeUnit::Pcm), Result::Ok);
+        EXPECT_EQ(frames, 2 * ToneFrames);
+        Channel channel;
+        ASSERT_EQ(m_system.PlaySound(sound, false, &channel), Result::Ok);
+        Run(2 * ToneFrames + 100);
+        const std::vector<float> left = Left();
+        ASSERT_GE(left.size(), 2 * ToneFrames);
+        EXPECT_NEAR(Rms(left, 1000, 10000), 0.3536f, 0.02f) << "first link";
+        EXPECT_NEAR(Rms(left, ToneFrames + 1000, 10000), 0.0707f, 0.01f) << "second link";
+        sound.Release();
+    }
+}
+
 TEST_F(VorbisTest, DamagedFilesAreRefused) {
     const Bytes& good = MonoTone();
     const Bytes threeChannels = EncodeVorbis({Sine(2000, 440, 8000, 0.5f), Sine(2000, 440, 8000, 0.5f), Sine(2000, 440, 8000, 0.5f)}, 8000);

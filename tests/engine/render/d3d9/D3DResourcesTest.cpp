@@ -37,15 +37,16 @@ protected:
 
     // Two triangles over the rectangle from pre-transformed vertices.
     std::unique_ptr<IDynamicVertexBuffer> QuadBuffer(float left, float top, float right, float bottom,
-                                                     uint32_t color = kWhite) {
+                                                     uint32_t color = kWhite, float depth = 0.5f) {
         struct Vertex {
             float x, y, z, rhw;
             uint32_t color;
             float u, v;
         };
-        const Vertex corners[6] = {{left, top, 0.5f, 1, color, 0, 0},     {right, top, 0.5f, 1, color, 1, 0},
-                                   {right, bottom, 0.5f, 1, color, 1, 1}, {left, top, 0.5f, 1, color, 0, 0},
-                                   {right, bottom, 0.5f, 1, color, 1, 1}, {left, bottom, 0.5f, 1, color, 0, 1}};
+        const float z = depth;
+        const Vertex corners[6] = {{left, top, z, 1, color, 0, 0},     {right, top, z, 1, color, 1, 0},
+                                   {right, bottom, z, 1, color, 1, 1}, {left, top, z, 1, color, 0, 0},
+                                   {right, bottom, z, 1, color, 1, 1}, {left, bottom, z, 1, color, 0, 1}};
         auto buffer = device.CreateDynamicVertexBuffer(nullptr, 6, sizeof(Vertex), kQuadVertexFormat, false);
         uint8_t* data = nullptr;
         EXPECT_TRUE(buffer->Lock(data, 6, 0, false));
@@ -64,6 +65,20 @@ protected:
     }
 
     uint32_t LiveObjects() const { return script.LiveObjects(); }
+
+    // One pixel of a texture, read through a lock.
+    static uint32_t TexturePixel(IResourceTexture& texture, int x, int y) {
+        uint8_t* bits = nullptr;
+        int pitch = 0;
+        if (!texture.LockRect(bits, pitch, true)) {
+            ADD_FAILURE() << "the texture does not lock";
+            return 0;
+        }
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
+        texture.UnlockRect();
+        return pixel;
+    }
 };
 
 // ---- Sizes ----
@@ -119,7 +134,8 @@ TEST_P(RenderTargetSizeTest, TargetsCountEveryNativeSurface) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenderTargetSizeTest,
                          testing::Values(TargetSizeCase{1024, 1024, true, true, 12u << 20},
-                                         TargetSizeCase{1024, 1024, false, true, 8u << 20},
+                                         // A depth buffer whether asked for or not.
+                                         TargetSizeCase{1024, 1024, false, true, 12u << 20},
                                          TargetSizeCase{100, 50, true, true, 128 * 64 * 12},
                                          TargetSizeCase{0, 64, true, false, 0},
                                          TargetSizeCase{64, 0, false, false, 0}));
@@ -393,7 +409,32 @@ TEST_F(D3DResourcesTest, TargetDrawnIntoCopiesIntoATexture) {
     EXPECT_EQ(ReadBackBuffer().At(1, 1), 0xFF000000u);
 }
 
-TEST_F(D3DResourcesTest, TargetWithoutDepthBufferClearsOnlyItsColour) {
+// Masked materials test against the depth buffer, so a target drawn into
+// with them needs one, even when its maker did not ask.
+TEST_F(D3DResourcesTest, MaskedDrawingInsideATargetKeepsToTheMaskWhateverWasAskedFor) {
+    for (const bool depthBuffer : {true, false}) {
+        SCOPED_TRACE(depthBuffer ? "depth buffer asked for" : "no depth buffer asked for");
+        Ref<IRenderTarget> target = device.CreateRenderTarget(nullptr, 8, 8, depthBuffer);
+        PixelFiller maskFiller = SolidFiller(8, 8, kWhite);
+        Ref<IResourceTexture> maskTexture = device.CreateDynamicTexture(&maskFiller, 0);
+        PixelFiller copyFiller = SolidFiller(8, 8, kRed);
+        Ref<IResourceTexture> copy = device.CreateDynamicTexture(&copyFiller, 0);
+        auto mask = QuadBuffer(0, 0, 4, 8, kWhite, kMaskDepth);
+        auto probe = QuadBuffer(0, 0, 8, 8, kBlue, kQuadDepth);
+        InFrame([&] {
+            target->BeginRender();
+            EXPECT_TRUE(device.Clear(true, true, kGreen));
+            EXPECT_TRUE(device.Draw(Triangles(2, eMaterialMaskLayer, maskTexture), mask.get(), nullptr));
+            EXPECT_TRUE(device.Draw(Triangles(2, eMaterialNoTexture | eMaterialMaskedIn), probe.get(), nullptr));
+            target->EndRender();
+        });
+        target->CopyToTexture(copy.Get());
+        EXPECT_EQ(TexturePixel(*copy, 1, 4), kBlue) << "inside the mask";
+        EXPECT_EQ(TexturePixel(*copy, 6, 4), kGreen) << "outside the mask";
+    }
+}
+
+TEST_F(D3DResourcesTest, TargetAskedForNoDepthBufferStillClearsColourAndDepth) {
     Ref<IRenderTarget> target = device.CreateRenderTarget(nullptr, 8, 8, false);
     InFrame([&] {
         target->BeginRender();
@@ -431,15 +472,8 @@ TEST_F(D3DResourcesTest, UntransformedVerticesWithoutTransformsArePixels) {
     const TestSupport::Image window = ReadBackBuffer();
     EXPECT_EQ(window.At(3, 3), kWhite);
     EXPECT_EQ(window.At(7, 3), 0xFF000000u);
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(copy->LockRect(bits, pitch, true));
-    uint32_t inside = 0, outside = 0;
-    std::memcpy(&inside, bits + 3 * pitch + 3 * 4, 4);
-    std::memcpy(&outside, bits + 3 * pitch + 7 * 4, 4);
-    copy->UnlockRect();
-    EXPECT_EQ(inside, kWhite);
-    EXPECT_EQ(outside, 0u);
+    EXPECT_EQ(TexturePixel(*copy, 3, 3), kWhite);
+    EXPECT_EQ(TexturePixel(*copy, 7, 3), 0u);
 }
 
 TEST_F(D3DResourcesTest, WorldViewAndProjectionPlaceUntransformedVertices) {

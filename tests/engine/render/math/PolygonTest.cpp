@@ -61,24 +61,26 @@ TEST(PolygonTest, SideOfLineCountsCollinearPointsAsPositive) {
     for (const Case& c : cases) EXPECT_EQ(SideOfLine(c.a, c.b, c.c), c.expected);
 }
 
-TEST(PolygonTest, PointOrientationIsZeroWithinTheBandOnEitherSide) {
+TEST(PolygonTest, PointOrientationThresholdIsOneSidedSoCollinearPointsAreNegative) {
     struct Case {
         const char* name;
         TPoint<float> a, b, c;
         int expected;
     };
+    // k = (b - a) x (c - a); along the line (10, 0) it is 10 * c.y.
     const Case cases[] = {
         {"left", {0, 0}, {10, 0}, {5, 5}, 1},
         {"right", {0, 0}, {10, 0}, {5, -5}, -1},
-        // Collinear points read 0 whichever way the line runs, so a point on a
-        // triangle's edge is inside however the triangle winds.
-        {"collinear", {0, 0}, {10, 0}, {5, 0}, 0},
-        {"collinear, line reversed", {10, 0}, {0, 0}, {5, 0}, 0},
-        {"within the band above", {0, 0}, {10, 0}, {5, 5e-7f}, 0},
-        {"within the band below", {0, 0}, {10, 0}, {5, -5e-7f}, 0},
-        {"just beyond the band below", {0, 0}, {10, 0}, {5, -2e-6f}, -1},
+        {"collinear", {0, 0}, {10, 0}, {5, 0}, -1},
+        {"collinear, line reversed", {10, 0}, {0, 0}, {5, 0}, -1},
+        {"collinear beyond the line's end", {0, 0}, {10, 0}, {20, 0}, -1},
+        {"above zero but not above the threshold", {0, 0}, {10, 0}, {5, 5e-7f}, -1},
+        {"just below zero", {0, 0}, {10, 0}, {5, -5e-7f}, -1},
+        {"k exactly at the threshold", {0, 0}, {1, 0}, {5, 0.00001f}, 0},
+        {"just above the threshold", {0, 0}, {10, 0}, {5, 2e-6f}, 1},
         {"zero-length line", {0, 0}, {0, 0}, {3, 4}, 0},
-        {"not a number", {0, 0}, {10, 0}, {kNaN, 1}, 0},
+        {"zero-length line, c on it", {2, 2}, {2, 2}, {2, 2}, 0},
+        {"not a number", {0, 0}, {10, 0}, {kNaN, 1}, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(PointOrientation(c.a, c.b, c.c), c.expected) << c.name;
 }
@@ -221,38 +223,76 @@ TEST(PolygonTest, TriangulatePolygonEndsOnDegenerateOutlines) {
     }
 }
 
-TEST(PolygonTest, TriangleContainsTheSamePointsWhicheverWayItWinds) {
-    Triangle2f counterClockwise;
-    counterClockwise.Set({0, 0}, {10, 0}, {0, 10});
-    Triangle2f clockwise;
-    clockwise.Set({0, 0}, {0, 10}, {10, 0});
+TEST(PolygonTest, TriangleContainsItsInsideWhicheverWayItWindsAndItsEdgesOnlyWhenNegative) {
+    Triangle2f positive;
+    positive.Set({0, 0}, {10, 0}, {0, 10});
+    Triangle2f negative;
+    negative.Set({0, 0}, {0, 10}, {10, 0});
     struct Case {
         const char* name;
         TPoint<float> point;
-        bool expected;
+        bool inPositive, inNegative;
     };
     const Case cases[] = {
-        {"inside", {2, 2}, true},
-        {"on an edge", {5, 0}, true},
-        {"on the long edge", {5, 5}, true},
-        {"on a corner", {0, 0}, true},
-        {"outside", {8, 8}, false},
-        {"on an edge's line beyond the triangle", {15, 0}, false},
-        {"below", {2, -1}, false},
+        {"inside", {2, 2}, true, true},
+        {"on an edge", {5, 0}, false, true},
+        {"on the long edge", {5, 5}, false, true},
+        {"on a corner", {0, 0}, false, true},
+        {"outside", {8, 8}, false, false},
+        {"on an edge's line beyond the triangle", {15, 0}, false, false},
+        {"below", {2, -1}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(counterClockwise.Contains(c.point), c.expected) << c.name;
-        EXPECT_EQ(clockwise.Contains(c.point), c.expected) << c.name;
+        EXPECT_EQ(positive.Contains(c.point), c.inPositive) << c.name;
+        EXPECT_EQ(negative.Contains(c.point), c.inNegative) << c.name;
     }
 }
 
-TEST(PolygonTest, TriangleWithoutAreaContainsNothing) {
+TEST(PolygonTest, TriangleWithoutAreaContainsOnlyItsLine) {
+    // Its winding reads -1, so only points that no edge puts on the positive
+    // side are inside: those on its line.
     Triangle2f flat;
     flat.Set({0, 0}, {10, 0}, {20, 0});
-    for (const TPoint<float>& point : {TPoint<float>{5, 0}, TPoint<float>{30, 0}, TPoint<float>{-5, 0},
-                                       TPoint<float>{5, 5}}) {
-        EXPECT_FALSE(flat.Contains(point)) << point.x << "," << point.y;
+    struct Case {
+        TPoint<float> point;
+        bool expected;
+    };
+    const Case cases[] = {{{5, 0}, true}, {{30, 0}, true}, {{5, 5}, false}, {{5, -5}, false}};
+    for (const Case& c : cases) EXPECT_EQ(flat.Contains(c.point), c.expected) << c.point.x << "," << c.point.y;
+}
+
+TEST(PolygonTest, PolygonPointAtAnswersOnlyForIndicesBelowTheCount) {
+    EXPECT_EQ(PolygonPointAt(kSquare, 0), kSquare[0]);
+    EXPECT_EQ(PolygonPointAt(kSquare, 3), kSquare[3]);
+    EXPECT_FALSE(PolygonPointAt(kSquare, 4).has_value());
+    EXPECT_FALSE(PolygonPointAt(Polygon2f{}, 0).has_value());
+}
+
+TEST(PolygonTest, PolygonCursorWrapsRoundTheOutlineAndStaysWhenOutOfRange) {
+    struct Case {
+        const char* name;
+        std::size_t start, afterNext, afterPrev;
+    };
+    const Case cases[] = {
+        {"first", 0, 1, 3},
+        {"middle", 2, 3, 1},
+        {"last", 3, 0, 2},
+        {"at the count", 4, 4, 4},
+        {"far beyond", 99, 99, 99},
+    };
+    for (const Case& c : cases) {
+        PolygonCursor forward{c.start, &kSquare};
+        forward.Next();
+        EXPECT_EQ(forward.index, c.afterNext) << c.name;
+        PolygonCursor backward{c.start, &kSquare};
+        backward.Prev();
+        EXPECT_EQ(backward.index, c.afterPrev) << c.name;
     }
+    const Polygon2f empty;
+    PolygonCursor onEmpty{0, &empty};
+    onEmpty.Next();
+    onEmpty.Prev();
+    EXPECT_EQ(onEmpty.index, 0u);
 }
 
 TEST(PolygonTest, TriangulatedPolygonContainsItsInsideAndNotItsNotch) {

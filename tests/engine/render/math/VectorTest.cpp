@@ -94,3 +94,15 @@ TEST(PointTest, NormalizeGivesUnitLengthAndLeavesZeroUnchanged) {
     EXPECT_TRUE((TPoint<float>{-0.0f, 0}).IsZero());
     EXPECT_FLOAT_EQ((TPoint<float>{3, 4}).Length(), 5);
 }
+
+TEST(VectorTest, PointsEqualComparesBothCoordinates) {
+    struct Case {
+        TPoint<float> p, q;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{1, 2}, {1, 2}, true},   {{1, 2}, {1, 3}, false}, {{1, 2}, {0, 2}, false},
+        {{0, 0}, {-0.0f, 0}, true}, {{kNaN, 0}, {kNaN, 0}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PointsEqual(c.p, c.q), c.expected) << c.p.x << "," << c.p.y;
+}

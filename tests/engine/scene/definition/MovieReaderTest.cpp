@@ -208,7 +208,7 @@ TEST_F(MovieReaderTest, ImagePlacementNeedsExactlyEightNumbers) {
     } cases[] = {
         {nullptr, true, 0},         {"1 2 3 4 5 6 7 8", true, 1}, {"0x10 2 3 4 5 6 7 010", true, 16},
         {"1 2 3 4 5 6 7", false, 0}, {"1 2 3 4 5 6 7 8 9", false, 0}, {"0 2 3 4 5 6 7 8", true, 0},
-        {"1 2  3 4 5 6 7", true, 1},  // two spaces make an empty eighth field
+        {"1 2  3 4 5 6 7", false, 0},  // a run of blanks is one separator: seven fields
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bi ? c.bi : "none");

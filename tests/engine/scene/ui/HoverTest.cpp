@@ -92,5 +92,32 @@ TEST_F(HoverTest, ScriptsReadTheMouseAndTheLayoutSize) {
     EXPECT_EQ(Run("local d = g_UserInterface:GetLayoutDimensions() result = d.x .. 'x' .. d.y"), "1024x768");
 }
 
+TEST_F(HoverTest, TheGamesCursorHidesTheSystemOneFromTheSecondMoveUntilTheMouseLeaves) {
+    Instance_Movie* cursor = AddTarget(Root(), "cursor", 0, 0, 4);
+    ui->SetCursor(WeakRef<Instance_Base>(cursor));
+    ui->SetCustomCursorEnabled(true);
+    struct Case {
+        bool systemCursorWanted;
+        std::vector<bool> shownAfterEachMove;
+    };
+    const Case cases[] = {{false, {true, false, false}}, {true, {true, true, true}}};
+    for (const Case& c : cases) {
+        ui->SetSystemCursorWanted(c.systemCursorWanted);
+        std::vector<bool> shown;
+        for (int move = 0; move < 3; ++move) {
+            MoveTo(100 + move, 200);
+            shown.push_back(ui->IsSystemCursorShown());
+        }
+        EXPECT_EQ(shown, c.shownAfterEachMove) << c.systemCursorWanted;
+        ui->Render();
+        EXPECT_TRUE(cursor->GetVisible());
+        EXPECT_EQ(cursor->GetX(), 102.0f);
+        ui->OnMouseLeave();
+        EXPECT_TRUE(ui->IsSystemCursorShown());
+        ui->Render();
+        EXPECT_FALSE(cursor->GetVisible());
+    }
+}
+
 }  // namespace
 }  // namespace TarnEngine::Testing

@@ -21,6 +21,7 @@ UiTest::UiTest() {
 
 // Handlers of the tests may die before the tree unloads.
 UiTest::~UiTest() {
+    if (!ui) return;
     Root().ClearEventHandlersRecursive();
     ui.reset();
 }

@@ -54,7 +54,8 @@ ScratchStateFolder::~ScratchStateFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-HttpsTestServer::HttpsTestServer() : m_folder(MakeScratchFolder("lumo-server-XXXXXX")) {
+LocalTestServer::LocalTestServer(const char* script, const char* scheme)
+    : m_folder(MakeScratchFolder("lumo-server-XXXXXX")), m_scheme(scheme) {
     int input[2];
     int output[2];
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return;
@@ -62,9 +63,9 @@ HttpsTestServer::HttpsTestServer() : m_folder(MakeScratchFolder("lumo-server-XXX
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    const std::string script = std::string(QUARNEL_SOURCE_DIR) + "/tests/tools/lumolib/support/https_test_server.py";
+    const std::string path = std::string(QUARNEL_SOURCE_DIR) + "/tests/tools/lumolib/support/" + script;
     const std::string folder = m_folder.string();
-    char* arguments[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
+    char* arguments[] = {const_cast<char*>("python3"), const_cast<char*>(path.c_str()),
                          const_cast<char*>(folder.c_str()), const_cast<char*>("60"), nullptr};
     const bool started = posix_spawnp(&m_pid, "python3", &actions, nullptr, arguments, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -76,14 +77,14 @@ HttpsTestServer::HttpsTestServer() : m_folder(MakeScratchFolder("lumo-server-XXX
     close(output[0]);
 }
 
-HttpsTestServer::~HttpsTestServer() {
+LocalTestServer::~LocalTestServer() {
     if (m_input >= 0) close(m_input);
     if (m_pid > 0) WaitForExit(m_pid, std::chrono::seconds(10));
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-std::string HttpsTestServer::Url(const std::string& path) const { return Localhost(m_port, "https", path); }
+std::string LocalTestServer::Url(const std::string& path) const { return Localhost(m_port, m_scheme, path); }
 
 SilentServer::SilentServer() {
     m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -101,7 +102,21 @@ SilentServer::~SilentServer() {
     if (m_socket >= 0) close(m_socket);
 }
 
-std::string SilentServer::Url(const std::string& path) const { return Localhost(m_port, "https", path); }
+std::string SilentServer::Url(const std::string& path, const char* scheme) const {
+    return Localhost(m_port, scheme, path);
+}
+
+std::string RefusingUrl() {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return Localhost(ntohs(address.sin_port), "http", "/");
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

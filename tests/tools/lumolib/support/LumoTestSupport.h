@@ -30,27 +30,43 @@ private:
     TarnEngine::Testing::ScopedEnvironment m_environment;
 };
 
-// https_test_server.py on 127.0.0.1, started for one test; it stops when this
-// object goes, and by itself after a minute at the latest.
-class HttpsTestServer {
+// One of our test server scripts on 127.0.0.1, started for one test; it stops
+// when this object goes, and by itself after a minute at the latest.
+class LocalTestServer {
 public:
-    HttpsTestServer();
-    ~HttpsTestServer();
-    HttpsTestServer(const HttpsTestServer&) = delete;
-    HttpsTestServer& operator=(const HttpsTestServer&) = delete;
+    // Runs `script` of this folder, whose addresses begin with `scheme`.
+    LocalTestServer(const char* script, const char* scheme);
+    ~LocalTestServer();
+    LocalTestServer(const LocalTestServer&) = delete;
+    LocalTestServer& operator=(const LocalTestServer&) = delete;
 
     // False when the server did not come up.
     bool IsRunning() const { return m_port != 0; }
-    // "https://127.0.0.1:<port>" followed by `path`.
+    // "<scheme>://127.0.0.1:<port>" followed by `path`.
     std::string Url(const std::string& path = "") const;
-    // The certificate authority the server's certificate is signed by.
-    std::string CaFile() const { return (m_folder / "ca.pem").string(); }
+
+protected:
+    std::filesystem::path m_folder;
 
 private:
-    std::filesystem::path m_folder;
+    const char* m_scheme;
     pid_t m_pid = -1;
     int m_input = -1;
     int m_port = 0;
+};
+
+// https_test_server.py: the connect service and the transport's routes.
+class HttpsTestServer : public LocalTestServer {
+public:
+    HttpsTestServer() : LocalTestServer("https_test_server.py", "https") {}
+    // The certificate authority the server's certificate is signed by.
+    std::string CaFile() const { return (m_folder / "ca.pem").string(); }
+};
+
+// browser_test_server.py: plain HTTP pages for the browser dialog.
+class BrowserTestServer : public LocalTestServer {
+public:
+    BrowserTestServer() : LocalTestServer("browser_test_server.py", "http") {}
 };
 
 // A port on 127.0.0.1 that takes connections and never says a word.
@@ -61,12 +77,15 @@ public:
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
-    std::string Url(const std::string& path = "") const;
+    std::string Url(const std::string& path = "", const char* scheme = "https") const;
 
 private:
     int m_socket = -1;
     int m_port = 0;
 };
+
+// "http://127.0.0.1:<port>/" on a port where nothing listens.
+std::string RefusingUrl();
 
 // The whole content of a file, empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);

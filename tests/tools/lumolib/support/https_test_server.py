@@ -97,19 +97,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_error(404)
 
 
-def main():
-    folder, lifetime = sys.argv[1], float(sys.argv[2])
-    make_certificates(folder)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+def serve(handler, lifetime, wrap=lambda server: None):
+    """Serves on an ephemeral port of 127.0.0.1, prints "port <n>" and stops
+    after the lifetime or once standard input closes."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    wrap(server)
     threading.Timer(lifetime, server.shutdown).start()
     threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
     print("port", server.server_address[1], flush=True)
     server.serve_forever(poll_interval=0.2)
     os._exit(0)
+
+
+def main():
+    folder, lifetime = sys.argv[1], float(sys.argv[2])
+    make_certificates(folder)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
+
+    def wrap(server):
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+
+    serve(Handler, lifetime, wrap)
 
 
 if __name__ == "__main__":

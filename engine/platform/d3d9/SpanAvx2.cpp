@@ -1,0 +1,13 @@
+// The span routines built for AVX2 processors: four pixels per register.
+// Nothing else is included here, so no baseline code is built with wider
+// instructions by mistake.
+#pragma GCC target("avx2")
+#define TARNENGINE_SPAN_AVX2 1
+
+#include "engine/platform/d3d9/SpanKernels_impl.h"
+
+namespace TarnEngine::Platform::D3D9 {
+
+const SpanRoutines& Avx2SpanRoutines() { return kRoutines; }
+
+}  // namespace TarnEngine::Platform::D3D9

@@ -1,0 +1,467 @@
+#pragma once
+// The span routines' bodies, built once per instruction set: every file that
+// includes this gets copies of its own (internal linkage), so a wider build
+// never replaces the baseline one. Pixels go through registers as 16-bit
+// lanes: two per SSE2 register, four per AVX2 register where the including
+// file defines TARNENGINE_SPAN_AVX2 (the last pixels of a span then go two and
+// one at a time). Only intrinsics and plain C++ here: a standard template
+// instantiated in the wider build could be taken by the linker for the
+// baseline one as well.
+
+#include "engine/platform/d3d9/Span_impl.h"
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace TarnEngine::Platform::D3D9 {
+namespace {
+
+// 16-bit lane arithmetic on two pixels (SSE2).
+struct Narrow {
+    using V = __m128i;
+    static V Splat(int value) { return _mm_set1_epi16(static_cast<int16_t>(value)); }
+    // Four lanes repeated for every pixel.
+    static V Pixel(int a, int b, int c, int d) {
+        auto w = [](int value) { return static_cast<int16_t>(value); };
+        return _mm_setr_epi16(w(a), w(b), w(c), w(d), w(a), w(b), w(c), w(d));
+    }
+    static V Add(V a, V b) { return _mm_add_epi16(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V Mul(V a, V b) { return _mm_mullo_epi16(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+    static V Shift8(V a) { return _mm_srli_epi16(a, 8); }
+    static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
+    static V Equal(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+    static V Alpha(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
+
+#ifdef TARNENGINE_SPAN_AVX2
+// The same on four pixels (AVX2).
+struct Wide {
+    using V = __m256i;
+    static V Splat(int value) { return _mm256_set1_epi16(static_cast<int16_t>(value)); }
+    static V Pixel(int a, int b, int c, int d) {
+        __m128i two = Narrow::Pixel(a, b, c, d);
+        return _mm256_set_m128i(two, two);
+    }
+    static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V Mul(V a, V b) { return _mm256_mullo_epi16(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+    static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    static V Shift8(V a) { return _mm256_srli_epi16(a, 8); }
+    static V Greater(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
+    static V Equal(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+    static V Alpha(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
+#endif
+
+// round(x / 255) for 0 <= x <= 65025, exact.
+template <class Ops>
+typename Ops::V Div255(typename Ops::V x) {
+    x = Ops::Add(x, Ops::Splat(128));
+    return Ops::Shift8(Ops::Add(x, Ops::Shift8(x)));
+}
+
+class Texels {
+public:
+    explicit Texels(const SpanTexture& texture)
+        : m_bits(texture.bits),
+          m_pitch(texture.pitch),
+          m_maskU(texture.wrapU ? texture.width - 1 : -1),
+          m_lastU(texture.width - 1),
+          m_maskV(texture.wrapV ? texture.height - 1 : -1),
+          m_lastV(texture.height - 1) {}
+
+    // Wrapping masks the index into range; clamping leaves the mask open and pins the ends.
+    static int32_t Fix(int32_t index, int32_t mask, int32_t last) {
+        index &= mask;
+        return index < 0 ? 0 : (index > last ? last : index);
+    }
+    int32_t Column(int32_t x) const { return Fix(x, m_maskU, m_lastU); }
+    // Whether texels x and x + 1 both lie inside a row.
+    bool PairInside(int32_t x) const { return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU); }
+    float Width() const { return static_cast<float>(m_lastU + 1); }
+    float Height() const { return static_cast<float>(m_lastV + 1); }
+    const uint8_t* Row(int32_t y) const { return m_bits + static_cast<size_t>(Fix(y, m_maskV, m_lastV)) * m_pitch; }
+    static int32_t At(const uint8_t* row, int32_t column) {
+        int32_t texel;
+        std::memcpy(&texel, row + static_cast<size_t>(column) * 4, 4);
+        return texel;
+    }
+
+private:
+    const uint8_t* m_bits;
+    size_t m_pitch;
+    int32_t m_maskU, m_lastU, m_maskV, m_lastV;
+};
+
+inline int32_t FloorToInt(float value) {
+    auto truncated = static_cast<int32_t>(value);
+    return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
+}
+
+// Point sampling along a span, each pixel's texel worked out as the general path does; the texel row is
+// looked up once when it is the same all along the span. Texels come in the low four lanes.
+class PointSampler {
+public:
+    // An idle sampler (of a span that samples otherwise) does nothing.
+    PointSampler(const Texels& texels, const SpanInput& span, bool active)
+        : m_texels(texels), m_span(span), m_x(span.x), m_width(texels.Width()), m_height(texels.Height()) {
+        if (active && span.vDdx == 0.0f) m_row = RowAt(m_x);
+    }
+
+    [[gnu::always_inline]] __m128i Next() {
+        const uint8_t* row = m_row ? m_row : RowAt(m_x);
+        float u = (m_span.uRow + m_span.uDdx * (static_cast<float>(m_x) - m_span.refX)) * m_span.w;
+        ++m_x;
+        int32_t texel = Texels::At(row, m_texels.Column(FloorToInt(u * m_width)));
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(texel), _mm_setzero_si128());
+    }
+
+private:
+    const uint8_t* RowAt(int32_t x) const {
+        float v = (m_span.vRow + m_span.vDdx * (static_cast<float>(x) - m_span.refX)) * m_span.w;
+        return m_texels.Row(FloorToInt(v * m_height));
+    }
+
+    const Texels& m_texels;
+    const SpanInput& m_span;
+    int32_t m_x;
+    float m_width, m_height;
+    const uint8_t* m_row = nullptr;
+};
+
+// Bilinear filtering along a span: the four texels around each point weighted by 8-bit fractions, as blue,
+// green, red and alpha 32-bit lanes with 15 fraction bits. Rows are looked up once when the span keeps to
+// one texel row position, and a texel pair wholly inside the texture is read in one load.
+class LinearSampler {
+public:
+    // An idle sampler (of a span that samples otherwise) does nothing.
+    LinearSampler(const Texels& texels, const SpanInput& span, bool active)
+        : m_texels(texels), m_u(span.u), m_v(span.v), m_du(span.du), m_dv(span.dv) {
+        if (active) SetRows();
+    }
+
+    [[gnu::always_inline]] __m128i Next() {
+        if (m_dv != 0) SetRows();
+        auto x = static_cast<int32_t>(m_u >> 32);
+        // Rounded to 1/256; a full 256 leans wholly on the second texel.
+        int32_t fu = static_cast<int32_t>(((static_cast<uint64_t>(m_u) >> 23) & 0x1FF) + 1) >> 1;
+        m_u += m_du;
+        m_v += m_dv;
+        __m128i top, bottom;
+        if (m_texels.PairInside(x)) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_row0 + static_cast<size_t>(x) * 4));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_row1 + static_cast<size_t>(x) * 4));
+        } else {
+            int32_t x0 = m_texels.Column(x), x1 = m_texels.Column(x + 1);
+            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(Texels::At(m_row0, x0)), _mm_cvtsi32_si128(Texels::At(m_row0, x1)));
+            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(Texels::At(m_row1, x0)),
+                                        _mm_cvtsi32_si128(Texels::At(m_row1, x1)));
+        }
+        // Lane pairs hold (left, right) of one channel, so that madd weighs and adds them.
+        const __m128i zero = _mm_setzero_si128();
+        top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
+        bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
+        __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, m_upper), _mm_mullo_epi16(bottom, m_lower));
+        return _mm_madd_epi16(_mm_srli_epi16(down, 1), _mm_set1_epi32((fu << 16) | (256 - fu)));
+    }
+
+private:
+    void SetRows() {
+        auto y = static_cast<int32_t>(m_v >> 32);
+        int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(m_v) >> 23) & 0x1FF) + 1) >> 1;
+        m_row0 = m_texels.Row(y);
+        m_row1 = m_texels.Row(y + 1);
+        m_upper = _mm_set1_epi16(static_cast<int16_t>(256 - fv));
+        m_lower = _mm_set1_epi16(static_cast<int16_t>(fv));
+    }
+
+    const Texels& m_texels;
+    int64_t m_u, m_v, m_du, m_dv;
+    const uint8_t* m_row0 = nullptr;
+    const uint8_t* m_row1 = nullptr;
+    __m128i m_upper{}, m_lower{};
+};
+
+// Two filtered texels as 16-bit lanes.
+inline __m128i PackTexels(__m128i first, __m128i second) {
+    const __m128i half = _mm_set1_epi32(1 << 14);
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(first, half), 15),
+                           _mm_srai_epi32(_mm_add_epi32(second, half), 15));
+}
+
+template <class Ops>
+class SpanShader {
+public:
+    using V = typename Ops::V;
+
+    SpanShader(const SpanMode& mode, uint16_t z)
+        : m_textureOr(Ops::Pixel(mode.textureOr[0], mode.textureOr[1], mode.textureOr[2], mode.textureOr[3])),
+          m_diffuseOr(Ops::Pixel(mode.diffuseOr[0], mode.diffuseOr[1], mode.diffuseOr[2], mode.diffuseOr[3])),
+          m_alphaLanes(Ops::Pixel(0, 0, 0, -1)),
+          m_outOr(Ops::Pixel(0, 0, 0, mode.targetAlpha ? 0 : 255)),
+          m_low(Ops::Splat(mode.alphaLow - 1)),
+          m_high(Ops::Splat(mode.alphaHigh + 1)),
+          m_z(Ops::Splat(z ^ 0x8000)),
+          m_less(Ops::Splat(mode.depthLess ? -1 : 0)),
+          m_equal(Ops::Splat(mode.depthEqual ? -1 : 0)),
+          m_greater(Ops::Splat(mode.depthGreater ? -1 : 0)),
+          m_test(mode.alphaLow > 0 || mode.alphaHigh < 255),
+          m_addAlpha(mode.addAlpha),
+          m_depth(mode.depthTest),
+          m_depthWrite(mode.depthTest && mode.depthWrite) {}
+
+    bool Depth() const { return m_depth; }
+    bool DepthWrite() const { return m_depthWrite; }
+
+    // The stored depths, each spread over its pixel's four lanes, compared with the incoming one.
+    V DepthPass(V spread) const {
+        spread = Ops::Xor(spread, Ops::Splat(-0x8000));
+        V less = Ops::And(Ops::Greater(spread, m_z), m_less);
+        V equal = Ops::And(Ops::Equal(m_z, spread), m_equal);
+        V greater = Ops::And(Ops::Greater(m_z, spread), m_greater);
+        return Ops::Or(Ops::Or(less, equal), greater);
+    }
+
+    // The shaded pixels; `pass` comes in as the depth test's and leaves with the alpha test's folded in.
+    template <SpanBlend Blend>
+    [[gnu::always_inline]] V Shade(V texel, V diffuse, V dest, V& pass) const {
+        V source = Div255<Ops>(Ops::Mul(Ops::Or(texel, m_textureOr), Ops::Or(diffuse, m_diffuseOr)));
+        V alpha = Ops::Alpha(source);
+        V out = source;
+        if constexpr (Blend == SpanBlend::Alpha) {
+            V inverse = Ops::Sub(Ops::Splat(255), alpha);
+            out = Div255<Ops>(Ops::Add(Ops::Mul(source, alpha), Ops::Mul(dest, inverse)));
+        } else if constexpr (Blend == SpanBlend::Additive) {
+            out = Ops::Add(Div255<Ops>(Ops::Mul(source, alpha)), dest);
+        } else if constexpr (Blend == SpanBlend::Keep) {
+            out = dest;
+        }
+        if (m_addAlpha) out = Ops::Or(Ops::AndNot(m_alphaLanes, out), Ops::And(m_alphaLanes, Ops::Add(source, dest)));
+        out = Ops::Or(out, m_outOr);
+        if (m_test) pass = Ops::And(pass, Ops::And(Ops::Greater(alpha, m_low), Ops::Greater(m_high, alpha)));
+        if (m_test || m_depth) out = Ops::Or(Ops::And(pass, out), Ops::AndNot(pass, dest));
+        return out;
+    }
+
+    // Where the pixels passed both tests the incoming depth, elsewhere the stored one, over each pixel's lanes.
+    V KeptDepth(V spread, V pass) const {
+        return Ops::Or(Ops::And(pass, Ops::Xor(m_z, Ops::Splat(-0x8000))), Ops::AndNot(pass, spread));
+    }
+
+private:
+    V m_textureOr, m_diffuseOr, m_alphaLanes, m_outOr, m_low, m_high, m_z, m_less, m_equal, m_greater;
+    bool m_test, m_addAlpha, m_depth, m_depthWrite;
+};
+
+// Diffuse bytes from 16.16 fixed point, stepping along the span.
+class Diffuse {
+public:
+    explicit Diffuse(const SpanInput& span) {
+        m_constant = true;
+        for (int i = 0; i < 4; ++i) {
+            m_color[i] = span.color[i];
+            m_step[i] = span.colorStep[i];
+            m_constant = m_constant && m_step[i] == 0;
+        }
+        __m128i one = Current();
+        m_pair = _mm_unpacklo_epi64(one, one);
+    }
+    bool Constant() const { return m_constant; }
+    __m128i Pair() const { return m_pair; }
+    // This pixel's colour in the low four lanes; Next also steps to the following pixel.
+    __m128i Current() const {
+        int16_t bytes[4];
+        for (int i = 0; i < 4; ++i) {
+            int32_t value = (m_color[i] + 0x8000) >> 16;
+            bytes[i] = static_cast<int16_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+        }
+        return _mm_setr_epi16(bytes[0], bytes[1], bytes[2], bytes[3], 0, 0, 0, 0);
+    }
+    __m128i Next() {
+        __m128i color = Current();
+        for (int i = 0; i < 4; ++i) m_color[i] += m_step[i];
+        return color;
+    }
+
+private:
+    int32_t m_color[4], m_step[4];
+    bool m_constant;
+    __m128i m_pair;
+};
+
+// Two stored depths (in the low 32 bits), each spread over its pixel's four lanes.
+inline __m128i SpreadDepths(__m128i two) {
+    __m128i doubled = _mm_unpacklo_epi16(two, two);
+    return _mm_unpacklo_epi32(doubled, doubled);
+}
+
+// Where a span's pixels come from, one after another: texels, diffuse colours, targets and depths.
+template <SpanSample Sample>
+class SpanWalk {
+public:
+    explicit SpanWalk(const SpanInput& span)
+        : m_texels(span.texture),
+          m_point(m_texels, span, Sample == SpanSample::Point && !span.texelRun),
+          m_linear(m_texels, span, Sample == SpanSample::Linear && !span.texelRun),
+          m_diffuse(span),
+          m_run(span.texelRun) {}
+
+    // The next two pixels' texels as 16-bit lanes.
+    [[gnu::always_inline]] __m128i TexelPair() {
+        const __m128i zero = _mm_setzero_si128();
+        if (m_run) {
+            __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_run)), zero);
+            m_run += 2;
+            return two;
+        }
+        __m128i first = Texel();
+        __m128i second = Texel();
+        if constexpr (Sample == SpanSample::Linear) return PackTexels(first, second);
+        return _mm_unpacklo_epi64(first, second);
+    }
+    [[gnu::always_inline]] __m128i TexelOne() {
+        if (m_run) return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*m_run++)), _mm_setzero_si128());
+        __m128i one = Texel();
+        if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
+        return one;
+    }
+    [[gnu::always_inline]] __m128i DiffusePair() {
+        if (m_diffuse.Constant()) return m_diffuse.Pair();
+        __m128i first = m_diffuse.Next();
+        return _mm_unpacklo_epi64(first, m_diffuse.Next());
+    }
+    __m128i DiffuseOne() { return m_diffuse.Constant() ? m_diffuse.Pair() : m_diffuse.Next(); }
+
+private:
+    // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
+    [[gnu::always_inline]] __m128i Texel() {
+        if constexpr (Sample == SpanSample::Point) return m_point.Next();
+        if constexpr (Sample == SpanSample::Linear) return m_linear.Next();
+        return _mm_setzero_si128();
+    }
+
+    Texels m_texels;
+    PointSampler m_point;
+    LinearSampler m_linear;
+    Diffuse m_diffuse;
+    const uint32_t* m_run;
+};
+
+// Whether the span's pixels are its texels as they are, but for lanes forced to 0xFF (`mask`): a run of
+// texels, no tests, no blending, and a diffuse colour that changes nothing.
+inline bool PlainCopy(const SpanMode& mode, const SpanInput& span, uint32_t& mask) {
+    if (!span.texelRun || mode.blend != SpanBlend::None || mode.depthTest || mode.alphaLow > 0 ||
+        mode.alphaHigh < 255) {
+        return false;
+    }
+    mask = mode.targetAlpha ? 0 : 0xFF000000u;
+    for (int lane = 0; lane < 4; ++lane) {
+        bool white = span.colorStep[lane] == 0 && ((span.color[lane] + 0x8000) >> 16) >= 255;
+        if (!white && mode.diffuseOr[lane] == 0) return false;
+        mask |= static_cast<uint32_t>(mode.textureOr[lane]) << (8 * lane);
+    }
+    return true;
+}
+
+template <SpanSample Sample, SpanBlend Blend>
+void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
+    if constexpr (Blend == SpanBlend::None) {
+        uint32_t mask;
+        if (PlainCopy(mode, span, mask)) {
+            for (int32_t i = 0; i < span.count; ++i) span.dest[i] = span.texelRun[i] | mask;
+            return;
+        }
+    }
+    const __m128i zero = _mm_setzero_si128();
+    SpanWalk<Sample> walk(span);
+    uint32_t* pixel = span.dest;
+    uint16_t* depth = span.depth;
+    int32_t left = span.count;
+#ifdef TARNENGINE_SPAN_AVX2
+    const SpanShader<Wide> wide(mode, span.z);
+    for (; left >= 4; left -= 4, pixel += 4) {
+        __m128i low = walk.TexelPair();
+        __m256i texels = _mm256_set_m128i(walk.TexelPair(), low);
+        __m128i lowColors = walk.DiffusePair();
+        __m256i colors = _mm256_set_m128i(walk.DiffusePair(), lowColors);
+        __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)));
+        __m256i pass = _mm256_set1_epi16(-1), stored = _mm256_setzero_si256();
+        if (wide.Depth()) {
+            __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
+            stored = _mm256_set_m128i(SpreadDepths(_mm_srli_si128(four, 4)), SpreadDepths(four));
+            pass = wide.DepthPass(stored);
+        }
+        __m256i out = wide.Shade<Blend>(texels, colors, dest, pass);
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm256_castsi256_si128(packed));
+        if (wide.DepthWrite()) {
+            __m256i kept = wide.KeptDepth(stored, pass);
+            depth[0] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 0));
+            depth[1] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 4));
+            depth[2] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 8));
+            depth[3] = static_cast<uint16_t>(_mm256_extract_epi16(kept, 12));
+        }
+        if (depth) depth += 4;
+    }
+#endif
+    const SpanShader<Narrow> narrow(mode, span.z);
+    for (; left >= 2; left -= 2, pixel += 2) {
+        __m128i texels = walk.TexelPair();
+        __m128i colors = walk.DiffusePair();
+        __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), zero);
+        __m128i pass = _mm_set1_epi16(-1), stored = zero;
+        if (narrow.Depth()) {
+            int32_t two;
+            std::memcpy(&two, depth, 4);
+            stored = SpreadDepths(_mm_cvtsi32_si128(two));
+            pass = narrow.DepthPass(stored);
+        }
+        __m128i out = narrow.Shade<Blend>(texels, colors, dest, pass);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(out, out));
+        if (narrow.DepthWrite()) {
+            __m128i kept = narrow.KeptDepth(stored, pass);
+            depth[0] = static_cast<uint16_t>(_mm_extract_epi16(kept, 0));
+            depth[1] = static_cast<uint16_t>(_mm_extract_epi16(kept, 4));
+        }
+        if (depth) depth += 2;
+    }
+    if (left > 0) {
+        __m128i texel = walk.TexelOne();
+        __m128i colors = walk.DiffuseOne();
+        __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(*pixel)), zero);
+        __m128i pass = _mm_set1_epi16(-1), stored = zero;
+        if (narrow.Depth()) {
+            stored = SpreadDepths(_mm_cvtsi32_si128(*depth));
+            pass = narrow.DepthPass(stored);
+        }
+        __m128i out = narrow.Shade<Blend>(texel, colors, dest, pass);
+        *pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+        if (narrow.DepthWrite()) *depth = static_cast<uint16_t>(_mm_extract_epi16(narrow.KeptDepth(stored, pass), 0));
+    }
+}
+
+template <SpanSample Sample>
+constexpr SpanRoutine kByBlend[4] = {ShadeSpan<Sample, SpanBlend::None>, ShadeSpan<Sample, SpanBlend::Alpha>,
+                                     ShadeSpan<Sample, SpanBlend::Additive>, ShadeSpan<Sample, SpanBlend::Keep>};
+
+constexpr SpanRoutines kRoutines{{
+    {kByBlend<SpanSample::None>[0], kByBlend<SpanSample::None>[1], kByBlend<SpanSample::None>[2],
+     kByBlend<SpanSample::None>[3]},
+    {kByBlend<SpanSample::Point>[0], kByBlend<SpanSample::Point>[1], kByBlend<SpanSample::Point>[2],
+     kByBlend<SpanSample::Point>[3]},
+    {kByBlend<SpanSample::Linear>[0], kByBlend<SpanSample::Linear>[1], kByBlend<SpanSample::Linear>[2],
+     kByBlend<SpanSample::Linear>[3]},
+}};
+
+}  // namespace
+}  // namespace TarnEngine::Platform::D3D9

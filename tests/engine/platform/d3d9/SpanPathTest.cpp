@@ -1,0 +1,430 @@
+// The span routines and the rectangle set-up against the general per-pixel
+// path: random scenes of random states, positions and sizes (sub-pixel edges,
+// primitives cut by the viewport) drawn by a device with the fast paths and by
+// one held to the general path must agree within the golden tolerance; the
+// fast device draws the same pixels with any number of raster threads and at
+// every processor level.
+
+#include "TestSupport.h"
+
+#include "engine/core/base/Random.h"
+#include "engine/platform/Processor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+using namespace TarnEngine;
+using namespace TarnEngine::Platform::D3D9;
+using namespace TarnEngine::Platform::D3D9::Testing;
+
+namespace {
+
+constexpr uint32_t kWidth = 161, kHeight = 117;
+constexpr int kGoldenTolerance = 2;
+
+struct TextureSpec {
+    uint32_t width, height;
+    Format format;
+    bool smooth;  // gentle gradients instead of noise
+};
+
+// Power-of-two and odd sizes, noisy and smooth, with and without alpha.
+constexpr std::array<TextureSpec, 5> kTextures{{{16, 16, Format::A8R8G8B8, false},
+                                                {32, 8, Format::A8R8G8B8, false},
+                                                {17, 9, Format::A8R8G8B8, false},
+                                                {64, 64, Format::A8R8G8B8, true},
+                                                {16, 16, Format::X8R8G8B8, false}}};
+
+template <class State>
+using Settings = std::vector<std::pair<State, uint32_t>>;
+
+// One draw call with everything it depends on.
+struct DrawSpec {
+    Settings<RenderState> renderStates;
+    Settings<TextureStageState> stageStates;
+    Settings<SamplerState> samplerStates;
+    int texture = -1;
+    Viewport viewport;
+    bool clear = false;  // a clear of the viewport before the draw
+    Color clearColor = 0;
+    float clearZ = 1.0f;
+    bool pretransformed = true;
+    std::vector<ScreenVertex> screen;  // triangle list
+    std::vector<ColorVertex> world;    // triangle list, identity transforms
+};
+
+class Random {
+public:
+    explicit Random(uint32_t seed) { m_twister.Seed(seed); }
+    uint32_t Below(uint32_t count) { return m_twister.Next() % count; }
+    float Between(float low, float high) { return low + (high - low) * m_twister.NextFloat(); }
+    bool Chance(uint32_t percent) { return Below(100) < percent; }
+    uint32_t Word() { return m_twister.Next(); }
+    template <class T, size_t N>
+    const T& Of(const std::array<T, N>& choices) {
+        return choices[Below(N)];
+    }
+
+private:
+    MersenneTwister m_twister;
+};
+
+std::vector<uint32_t> TexelsOf(const TextureSpec& spec, Random& random) {
+    std::vector<uint32_t> texels;
+    for (uint32_t y = 0; y < spec.height; ++y) {
+        for (uint32_t x = 0; x < spec.width; ++x) {
+            if (!spec.smooth) {
+                texels.push_back(random.Word());
+                continue;
+            }
+            uint32_t r = x * 255 / spec.width, g = y * 255 / spec.height, b = (x + y) * 127 / spec.width;
+            texels.push_back((((x * 7 + y * 3) & 0xFF) << 24) | (r << 16) | (g << 8) | b);
+        }
+    }
+    return texels;
+}
+
+// A device of the given target format under a script of its own.
+class Canvas {
+public:
+    Canvas(Format format, unsigned threads, bool general) : m_script(std::make_shared<Script>()) {
+        m_script->adapters = {AdapterInfo{}};
+        m_script->rasterThreads = threads;
+        m_script->generalRasterPath = general;
+        InstallScript(m_script);
+        m_d3d = Com<IDirect3D9>(Direct3DCreate9(kSdkVersion));
+        InstallScript(nullptr);
+        PresentParameters params;
+        params.backBufferWidth = kWidth;
+        params.backBufferHeight = kHeight;
+        params.backBufferFormat = format;
+        params.windowed = true;
+        params.enableAutoDepthStencil = true;
+        params.autoDepthStencilFormat = Format::D16;
+        params.presentationInterval = PresentInterval::Immediate;
+        EXPECT_EQ(m_d3d->CreateDevice(0, DeviceType::Hal, nullptr, CreateFlag::HardwareVertexProcessing, &params,
+                                      m_device.Put()),
+                  Result::Ok);
+        Random random(99);
+        for (const TextureSpec& spec : kTextures) {
+            Com<IDirect3DTexture9> texture;
+            EXPECT_EQ(m_device->CreateTexture(spec.width, spec.height, 1, 0, spec.format, Pool::Managed, texture.Put()),
+                      Result::Ok);
+            std::vector<uint32_t> texels = TexelsOf(spec, random);
+            LockedRect locked;
+            EXPECT_EQ(texture->LockRect(0, &locked, 0), Result::Ok);
+            for (uint32_t y = 0; y < spec.height; ++y) {
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
+                            texels.data() + static_cast<size_t>(y) * spec.width, spec.width * 4);
+            }
+            texture->UnlockRect(0);
+            m_textures.push_back(std::move(texture));
+        }
+        EXPECT_EQ(m_device->Clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF203040, 1.0f), Result::Ok);
+    }
+
+    void Draw(const DrawSpec& draw) {
+        for (const auto& [state, value] : draw.renderStates) m_device->SetRenderState(state, value);
+        for (const auto& [state, value] : draw.stageStates) m_device->SetTextureStageState(0, state, value);
+        for (const auto& [state, value] : draw.samplerStates) m_device->SetSamplerState(0, state, value);
+        m_device->SetTexture(0, draw.texture >= 0 ? m_textures[draw.texture].Get() : nullptr);
+        m_device->SetViewport(&draw.viewport);
+        if (draw.clear) m_device->Clear(ClearFlag::Target | ClearFlag::ZBuffer, draw.clearColor, draw.clearZ);
+        bool screen = draw.pretransformed;
+        uint32_t stride = screen ? sizeof(ScreenVertex) : sizeof(ColorVertex);
+        size_t count = screen ? draw.screen.size() : draw.world.size();
+        const void* data = screen ? static_cast<const void*>(draw.screen.data()) : draw.world.data();
+        Com<IDirect3DVertexBuffer9> buffer;
+        ASSERT_EQ(m_device->CreateVertexBuffer(static_cast<uint32_t>(stride * count), Usage::Dynamic, 0, Pool::Default,
+                                               buffer.Put()),
+                  Result::Ok);
+        void* mapped = nullptr;
+        buffer->Lock(0, 0, &mapped, LockFlag::Discard);
+        std::memcpy(mapped, data, stride * count);
+        buffer->Unlock();
+        m_device->SetFVF(screen ? kScreenFvf : kColorFvf);
+        m_device->SetStreamSource(0, buffer.Get(), 0, stride);
+        ASSERT_EQ(m_device->BeginScene(), Result::Ok);
+        EXPECT_EQ(m_device->DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(count / 3)), Result::Ok);
+        ASSERT_EQ(m_device->EndScene(), Result::Ok);
+    }
+
+    Image Read() {
+        Com<IDirect3DSurface9> target, copy;
+        EXPECT_EQ(m_device->GetRenderTarget(0, target.Put()), Result::Ok);
+        SurfaceDesc desc;
+        target->GetDesc(&desc);
+        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(kWidth, kHeight, desc.format, Pool::SystemMem, copy.Put()),
+                  Result::Ok);
+        EXPECT_EQ(m_device->GetRenderTargetData(target.Get(), copy.Get()), Result::Ok);
+        Image image{kWidth, kHeight, std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight)};
+        LockedRect locked;
+        copy->LockRect(&locked, LockFlag::ReadOnly);
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            std::memcpy(image.pixels.data() + static_cast<size_t>(y) * kWidth,
+                        static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch, kWidth * 4);
+        }
+        copy->UnlockRect();
+        return image;
+    }
+
+private:
+    std::shared_ptr<Script> m_script;
+    Com<IDirect3D9> m_d3d;
+    Com<IDirect3DDevice9> m_device;
+    std::vector<Com<IDirect3DTexture9>> m_textures;
+};
+
+Settings<RenderState> RandomRenderStates(Random& random) {
+    struct BlendPair {
+        uint32_t source, dest;
+    };
+    // The span routines' pairs, then some only the general path draws.
+    constexpr std::array<BlendPair, 6> kBlends{{{Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                                {Blend::SrcAlpha, Blend::One},
+                                                {Blend::Zero, Blend::One},
+                                                {Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                                {Blend::One, Blend::Zero},
+                                                {Blend::SrcColor, Blend::InvDestAlpha}}};
+    constexpr std::array<BlendPair, 3> kAlphaBlends{
+        {{Blend::One, Blend::One}, {Blend::SrcAlpha, Blend::InvSrcAlpha}, {Blend::Zero, Blend::One}}};
+    constexpr std::array<uint32_t, 3> kBlendOps{BlendOp::Add, BlendOp::Add, BlendOp::Max};
+    constexpr std::array<uint32_t, 4> kCulls{Cull::None, Cull::None, Cull::CW, Cull::CCW};
+    BlendPair blend = random.Of(kBlends), alphaBlend = random.Of(kAlphaBlends);
+    return {{RenderState::ZEnable, random.Below(2)},
+            {RenderState::ZWriteEnable, random.Below(2)},
+            {RenderState::ZFunc, Cmp::Never + random.Below(8)},
+            {RenderState::AlphaTestEnable, random.Below(2)},
+            {RenderState::AlphaRef, random.Below(256)},
+            {RenderState::AlphaFunc, Cmp::Never + random.Below(8)},
+            {RenderState::AlphaBlendEnable, random.Chance(70) ? 1u : 0u},
+            {RenderState::SrcBlend, blend.source},
+            {RenderState::DestBlend, blend.dest},
+            {RenderState::BlendOp, random.Chance(90) ? uint32_t{BlendOp::Add} : random.Of(kBlendOps)},
+            {RenderState::SeparateAlphaBlendEnable, random.Below(2)},
+            {RenderState::SrcBlendAlpha, alphaBlend.source},
+            {RenderState::DestBlendAlpha, alphaBlend.dest},
+            {RenderState::BlendOpAlpha, random.Of(kBlendOps)},
+            {RenderState::CullMode, random.Of(kCulls)},
+            {RenderState::TextureFactor, random.Word()}};
+}
+
+Settings<TextureStageState> RandomStage(Random& random) {
+    struct Operation {
+        uint32_t op, arg1, arg2;
+    };
+    constexpr std::array<Operation, 8> kOperations{{{TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse},
+                                                    {TextureOp::Modulate, TextureArg::Diffuse, TextureArg::Texture},
+                                                    {TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse},
+                                                    {TextureOp::SelectArg2, TextureArg::Texture, TextureArg::Diffuse},
+                                                    {TextureOp::SelectArg1, TextureArg::Current, TextureArg::Texture},
+                                                    {TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse},
+                                                    {TextureOp::Add, TextureArg::Texture, TextureArg::Diffuse},
+                                                    {TextureOp::Modulate, TextureArg::Texture, TextureArg::TFactor}}};
+    Operation color = random.Of(kOperations), alpha = random.Of(kOperations);
+    uint32_t colorOp = random.Chance(10) ? uint32_t{TextureOp::Disable} : color.op;
+    uint32_t alphaOp = random.Chance(10) ? uint32_t{TextureOp::Disable} : alpha.op;
+    return {{TextureStageState::ColorOp, colorOp},   {TextureStageState::ColorArg1, color.arg1},
+            {TextureStageState::ColorArg2, color.arg2}, {TextureStageState::AlphaOp, alphaOp},
+            {TextureStageState::AlphaArg1, alpha.arg1}, {TextureStageState::AlphaArg2, alpha.arg2}};
+}
+
+Settings<SamplerState> RandomSampler(Random& random) {
+    auto filter = [&] { return random.Chance(50) ? uint32_t{TextureFilter::Linear} : uint32_t{TextureFilter::Point}; };
+    auto address = [&] { return random.Chance(50) ? uint32_t{TextureAddress::Wrap} : uint32_t{TextureAddress::Clamp}; };
+    return {{SamplerState::MagFilter, filter()},
+            {SamplerState::MinFilter, filter()},
+            {SamplerState::MipFilter, TextureFilter::None},
+            {SamplerState::AddressU, address()},
+            {SamplerState::AddressV, address()}};
+}
+
+Viewport RandomViewport(Random& random) {
+    Viewport viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    if (random.Chance(70)) return viewport;
+    viewport.x = random.Below(kWidth / 3);
+    viewport.y = random.Below(kHeight / 3);
+    viewport.width = 1 + random.Below(kWidth - viewport.x);
+    viewport.height = 1 + random.Below(kHeight - viewport.y);
+    return viewport;
+}
+
+// Corners clockwise from the top left; colours per corner.
+void AddQuad(DrawSpec& draw, const std::array<std::array<float, 2>, 4>& corners, const std::array<Color, 4>& colors,
+             const std::array<std::array<float, 2>, 4>& uv, float z, float rhw) {
+    std::array<ScreenVertex, 4> v;
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], z, rhw, colors[i], uv[i][0], uv[i][1]};
+    for (int i : {0, 1, 2, 0, 2, 3}) draw.screen.push_back(v[i]);
+}
+
+// Axis-aligned and turned quads, and a transformed triangle pair, at sub-pixel positions, some beyond the
+// viewport, with one colour (now and then white), a colour ramp across or four colours of their own.
+void RandomGeometry(DrawSpec& draw, Random& random) {
+    uint32_t kind = random.Below(10);
+    float z = random.Between(0.0f, 1.0f);
+    Color base = random.Chance(20) ? 0xFFFFFFFFu : random.Word();  // white leaves texels as they are
+    std::array<Color, 4> colors{base, base, base, base};
+    if (random.Chance(30)) colors = {base, random.Word(), random.Word(), random.Word()};
+    else if (random.Chance(30)) colors[1] = colors[2] = random.Word();
+    float u0 = random.Between(-1.5f, 1.0f), v0 = random.Between(-1.5f, 1.0f);
+    float u1 = u0 + random.Between(-2.0f, 3.0f), v1 = v0 + random.Between(-2.0f, 3.0f);
+    std::array<std::array<float, 2>, 4> uv{{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}};
+    if (kind < 6) {
+        float left = random.Between(-20.0f, kWidth), top = random.Between(-20.0f, kHeight);
+        float right = left + random.Between(0.3f, 90.0f), bottom = top + random.Between(0.3f, 70.0f);
+        if (kind == 5) {
+            // One texel per pixel: a texture-sized quad on pixel edges.
+            const TextureSpec& spec = kTextures[draw.texture >= 0 ? draw.texture : 0];
+            left = std::floor(left) - 0.5f;
+            top = std::floor(top) - 0.5f;
+            right = left + static_cast<float>(spec.width);
+            bottom = top + static_cast<float>(spec.height);
+            uv = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+        }
+        float rhw = random.Chance(50) ? 1.0f : random.Between(0.2f, 2.0f);
+        AddQuad(draw, {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}}, colors, uv, z, rhw);
+    } else if (kind < 9) {
+        float cx = random.Between(0.0f, kWidth), cy = random.Between(0.0f, kHeight);
+        float half = random.Between(2.0f, 50.0f), angle = random.Between(0.0f, 6.2831853f);
+        std::array<std::array<float, 2>, 4> corners;
+        for (int i = 0; i < 4; ++i) {
+            float a = angle + 1.5707963f * static_cast<float>(i);
+            corners[i] = {cx + half * std::cos(a), cy + half * std::sin(a)};
+        }
+        AddQuad(draw, corners, colors, uv, z, 1.0f);
+    } else {
+        draw.pretransformed = false;
+        float left = random.Between(-1.3f, 0.8f), top = random.Between(-0.8f, 1.3f);
+        float right = left + random.Between(0.05f, 1.5f), bottom = top - random.Between(0.05f, 1.5f);
+        std::array<ColorVertex, 4> v{{{left, top, z, colors[0], u0, v0},
+                                      {right, top, z, colors[1], u1, v0},
+                                      {right, bottom, z, colors[2], u1, v1},
+                                      {left, bottom, z, colors[3], u0, v1}}};
+        for (int i : {0, 1, 2, 0, 2, 3}) draw.world.push_back(v[i]);
+    }
+}
+
+std::vector<DrawSpec> RandomScene(uint32_t seed, int draws) {
+    Random random(seed);
+    std::vector<DrawSpec> scene;
+    for (int i = 0; i < draws; ++i) {
+        DrawSpec draw;
+        draw.renderStates = RandomRenderStates(random);
+        draw.stageStates = RandomStage(random);
+        draw.samplerStates = RandomSampler(random);
+        draw.texture = random.Chance(90) ? static_cast<int>(random.Below(kTextures.size())) : -1;
+        draw.viewport = RandomViewport(random);
+        draw.clear = random.Chance(10);
+        draw.clearColor = random.Word();
+        draw.clearZ = random.Between(0.0f, 1.0f);
+        RandomGeometry(draw, random);
+        scene.push_back(std::move(draw));
+    }
+    return scene;
+}
+
+Image DrawScene(const std::vector<DrawSpec>& scene, Format format, unsigned threads, bool general) {
+    Canvas canvas(format, threads, general);
+    for (const DrawSpec& draw : scene) canvas.Draw(draw);
+    return canvas.Read();
+}
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+    int largest = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    }
+    return largest;
+}
+
+void ExpectClose(const Image& actual, const Image& reference) {
+    ASSERT_EQ(actual.pixels.size(), reference.pixels.size());
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            ASSERT_LE(ChannelDifference(actual.At(x, y), reference.At(x, y)), kGoldenTolerance)
+                << "pixel (" << x << ", " << y << "): " << std::hex << actual.At(x, y) << " instead of "
+                << reference.At(x, y);
+        }
+    }
+}
+
+constexpr int kDrawsPerScene = 60;
+constexpr std::array<uint32_t, 6> kSeeds{1, 2, 3, 4, 5, 6};
+
+class SpanPathTest : public testing::TestWithParam<Format> {};
+
+}  // namespace
+
+TEST_P(SpanPathTest, FastPathsDrawAsTheGeneralPathWithinTheGoldenTolerance) {
+    for (uint32_t seed : kSeeds) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::vector<DrawSpec> scene = RandomScene(seed, kDrawsPerScene);
+        ExpectClose(DrawScene(scene, GetParam(), 1, false), DrawScene(scene, GetParam(), 1, true));
+    }
+}
+
+// Texture-sized quads on pixel edges take one texel per pixel: copied as they are, or modulated and blended.
+TEST_P(SpanPathTest, OneToOneQuadsDrawAsTheGeneralPathWithinTheGoldenTolerance) {
+    std::vector<DrawSpec> scene;
+    const std::array<float, 4> lefts{-8.5f, 20.5f, 150.5f, 60.5f};
+    int i = 0;
+    for (uint32_t filter : {TextureFilter::Point, TextureFilter::Linear}) {
+        for (Color color : {0xFFFFFFFFu, 0x80FF8040u}) {
+            for (uint32_t blend : {0u, 1u}) {
+                DrawSpec draw;
+                draw.renderStates = {{RenderState::ZEnable, 0},
+                                     {RenderState::AlphaTestEnable, 0},
+                                     {RenderState::AlphaBlendEnable, blend},
+                                     {RenderState::SrcBlend, Blend::SrcAlpha},
+                                     {RenderState::DestBlend, Blend::InvSrcAlpha},
+                                     {RenderState::CullMode, Cull::None}};
+                draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
+                                    {TextureStageState::ColorArg1, TextureArg::Texture},
+                                    {TextureStageState::ColorArg2, TextureArg::Diffuse},
+                                    {TextureStageState::AlphaOp, TextureOp::Modulate},
+                                    {TextureStageState::AlphaArg1, TextureArg::Texture},
+                                    {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
+                draw.samplerStates = {{SamplerState::MagFilter, filter}, {SamplerState::MinFilter, filter}};
+                draw.texture = i % 2 == 0 ? 0 : 4;
+                draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+                if (i == 5) draw.viewport = {30, 10, 40, 30, 0.0f, 1.0f};
+                float left = lefts[i % lefts.size()], top = static_cast<float>(i * 13 % 100) - 0.5f;
+                AddQuad(draw, {{{left, top}, {left + 16, top}, {left + 16, top + 16}, {left, top + 16}}},
+                        {color, color, color, color}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 0.5f, 1.0f);
+                scene.push_back(std::move(draw));
+                ++i;
+            }
+        }
+    }
+    ExpectClose(DrawScene(scene, GetParam(), 1, false), DrawScene(scene, GetParam(), 1, true));
+}
+
+TEST_P(SpanPathTest, EveryThreadCountDrawsTheSamePixels) {
+    for (uint32_t seed : kSeeds) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::vector<DrawSpec> scene = RandomScene(seed, kDrawsPerScene);
+        Image one = DrawScene(scene, GetParam(), 1, false);
+        EXPECT_EQ(DrawScene(scene, GetParam(), 2, false).pixels, one.pixels);
+        EXPECT_EQ(DrawScene(scene, GetParam(), 8, false).pixels, one.pixels);
+    }
+}
+
+TEST_P(SpanPathTest, EveryProcessorLevelDrawsTheSamePixels) {
+    using Platform::ProcessorLevel;
+    if (Platform::GetProcessorLevel() < ProcessorLevel::Avx2) GTEST_SKIP() << "no AVX2 here";
+    for (uint32_t seed : kSeeds) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::vector<DrawSpec> scene = RandomScene(seed, kDrawsPerScene);
+        Image wide = DrawScene(scene, GetParam(), 1, false);
+        const Platform::ProcessorLevelOverride baseline(ProcessorLevel::Sse2);
+        EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, wide.pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SpanPathTest, testing::Values(Format::A8R8G8B8, Format::X8R8G8B8),
+                         [](const testing::TestParamInfo<Format>& info) {
+                             return info.param == Format::A8R8G8B8 ? std::string("Alpha") : std::string("NoAlpha");
+                         });

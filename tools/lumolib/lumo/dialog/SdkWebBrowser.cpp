@@ -1,0 +1,196 @@
+#include "lumo/dialog/SdkWebBrowser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lumo/dialog/SdkString.h"
+
+namespace lumo {
+
+namespace {
+
+// Status code of a navigation refused because its address is not a web address.
+constexpr int32_t kRefusedAddress = WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI;
+// HTTP statuses from here on are navigation errors.
+constexpr guint kFirstErrorStatus = 400;
+
+// Load failures that only say a navigation gave way to another or was refused here.
+bool IsInterruption(const GError* error) {
+    return (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
+           (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+}
+
+}  // namespace
+
+bool IsOpenableAddress(const char* uri) {
+    if (!uri) return false;
+    if (std::strcmp(uri, "about:blank") == 0) return true;
+    gchar* scheme = g_uri_parse_scheme(uri);
+    const bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+    g_free(scheme);
+    return web;
+}
+
+void CSdkClientSite::Attach(CSdkOleCtrlWnd* owner) {
+    Detach();
+    m_owner = owner;
+    m_control = G_OBJECT(owner->Handle());
+    Subscribe();
+}
+
+void CSdkClientSite::Detach() {
+    if (m_pendingError) g_source_remove(m_pendingError);
+    m_pendingError = 0;
+    for (gulong handler : m_handlers) g_signal_handler_disconnect(m_control, handler);
+    m_handlers.clear();
+    m_control = nullptr;
+}
+
+void CSdkClientSite::Subscribe() {
+    Connect("notify::estimated-load-progress", G_CALLBACK(OnProgress));
+    Connect("notify::title", G_CALLBACK(OnTitle));
+    Connect("load-changed", G_CALLBACK(OnLoadChanged));
+    Connect("decide-policy", G_CALLBACK(OnDecidePolicy));
+    Connect("load-failed", G_CALLBACK(OnLoadFailed));
+    Connect("close", G_CALLBACK(OnClose));
+    Connect("destroy", G_CALLBACK(OnControlDestroyed));
+}
+
+void CSdkClientSite::Connect(const char* signal, GCallback handler) {
+    m_handlers.push_back(g_signal_connect(m_control, signal, handler, this));
+}
+
+void CSdkClientSite::Fire(SdkControlEvent event) {
+    event.sender = m_owner;
+    m_owner->Parent()->OnControlEvent(event);
+}
+
+void CSdkClientSite::FireNavigateError(const char* uri, int32_t statusCode) {
+    Fire({.event = eEventNavigateError, .text = uri, .statusCode = statusCode});
+}
+
+void CSdkClientSite::FireNavigateErrorLater(const char* uri, int32_t statusCode) {
+    m_pendingErrorAddress = uri;
+    m_pendingErrorStatus = statusCode;
+    if (!m_pendingError) m_pendingError = g_idle_add(OnPendingError, this);
+}
+
+gboolean CSdkClientSite::OnPendingError(gpointer data) {
+    CSdkClientSite* site = static_cast<CSdkClientSite*>(data);
+    site->m_pendingError = 0;
+    site->FireNavigateError(site->m_pendingErrorAddress.c_str(), site->m_pendingErrorStatus);
+    return G_SOURCE_REMOVE;
+}
+
+void CSdkClientSite::OnProgress(GObject* view, GParamSpec*, CSdkClientSite* site) {
+    WebKitWebView* web = WEBKIT_WEB_VIEW(view);
+    site->Fire({.event = eEventProgressChange,
+                .progress = int32_t(webkit_web_view_get_estimated_load_progress(web) * 100),
+                .progressMax = webkit_web_view_is_loading(web) ? 100 : 0});
+}
+
+void CSdkClientSite::OnTitle(GObject* view, GParamSpec*, CSdkClientSite* site) {
+    site->Fire({.event = eEventTitleChange, .text = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view))});
+}
+
+// The main frame's navigation completes when its document is committed; other frames' in OnResponse.
+void CSdkClientSite::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent load, CSdkClientSite* site) {
+    if (load == WEBKIT_LOAD_COMMITTED) site->Fire({.event = eEventNavigateComplete, .text = webkit_web_view_get_uri(view)});
+    if (load == WEBKIT_LOAD_FINISHED) site->Fire({.event = eEventDocumentComplete, .text = webkit_web_view_get_uri(view)});
+}
+
+gboolean CSdkClientSite::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                        CSdkClientSite* site) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        site->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        return FALSE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (IsOpenableAddress(uri)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    site->FireNavigateError(uri, kRefusedAddress);
+    return TRUE;
+}
+
+// A frame's document arrived: an error status ends the main frame's navigation, a document any other frame
+// can show completes that frame's navigation.
+void CSdkClientSite::OnResponse(WebKitResponsePolicyDecision* decision) {
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    const char* uri = webkit_uri_response_get_uri(response);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+        const guint status = webkit_uri_response_get_status_code(response);
+        if (status < kFirstErrorStatus) return;
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        FireNavigateError(uri, int32_t(status));
+        return;
+    }
+    if (webkit_response_policy_decision_is_mime_type_supported(decision)) {
+        Fire({.event = eEventNavigateComplete, .text = uri});
+    }
+}
+
+// Handled here so the browser never loads its own error page, which would count as a completed navigation.
+gboolean CSdkClientSite::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, CSdkClientSite* site) {
+    if (!IsInterruption(error)) site->FireNavigateError(uri, error->code);
+    return TRUE;
+}
+
+// The browser never closes its window by itself; the page asking for it only raises the event.
+void CSdkClientSite::OnClose(WebKitWebView*, CSdkClientSite* site) { site->Fire({.event = eEventWindowClosing}); }
+
+void CSdkClientSite::OnControlDestroyed(GtkWidget*, CSdkClientSite* site) { site->Detach(); }
+
+void CCustomClientSite::Subscribe() {
+    CSdkClientSite::Subscribe();
+    Connect("context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                          gpointer) -> gboolean { return TRUE; }));
+}
+
+CSdkOleCtrlWnd::~CSdkOleCtrlWnd() {
+    if (m_hWnd) g_object_unref(m_hWnd);
+}
+
+bool CSdkOleCtrlWnd::Create(const char* name, CSdkOleCtrlHostingDlg* parent) {
+    Release();
+    m_parent = parent;
+    if (!parent->ClientArea()) return false;
+    GtkWidget* control = CreateControl();
+    if (!control) return false;
+    m_hWnd = GTK_WIDGET(g_object_ref_sink(control));
+    GetClientSite()->Attach(this);
+    if (name) gtk_widget_set_name(m_hWnd, name);
+    gtk_box_pack_start(parent->ClientArea(), m_hWnd, TRUE, TRUE, 0);
+    return true;
+}
+
+void CSdkOleCtrlWnd::Move(const GdkRectangle& area, int clientWidth, int clientHeight) {
+    if (!m_hWnd) return;
+    gtk_widget_set_margin_start(m_hWnd, std::max(area.x, 0));
+    gtk_widget_set_margin_top(m_hWnd, std::max(area.y, 0));
+    gtk_widget_set_margin_end(m_hWnd, std::max(clientWidth - area.x - area.width, 0));
+    gtk_widget_set_margin_bottom(m_hWnd, std::max(clientHeight - area.y - area.height, 0));
+}
+
+void CSdkOleCtrlWnd::Release() {
+    if (!m_hWnd) return;
+    GetClientSite()->Detach();
+    g_object_unref(m_hWnd);
+    m_hWnd = nullptr;
+}
+
+GtkWidget* CSdkWebBrowser::CreateControl() { return webkit_web_view_new(); }
+
+bool CSdkWebBrowser::Navigate(const char* address) {
+    if (!m_hWnd) return false;
+    const CSdkString text(address);
+    if (!IsOpenableAddress(text.GetText())) {
+        GetClientSite()->FireNavigateErrorLater(text.GetText(), kRefusedAddress);
+        return true;
+    }
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_hWnd), text.GetText());
+    return true;
+}
+
+}  // namespace lumo
