@@ -37,11 +37,13 @@ function(quarnel_lay_out_demo target)
   add_dependencies(${target} demo_data)
 endfunction()
 
-# One test binary per test label: quarnel_test_binary(<label> <source or folder>... [LINKS <library>...])
+# One test binary per test label:
+# quarnel_test_binary(<label> <source or folder>... [LINKS <library>...] [ARGS <argument>...])
 # A folder stands for every *.cpp below it. The binary links quarnel_objs
-# unless LINKS names what it tests instead.
+# unless LINKS names what it tests instead. ARGS go on the command line of
+# every test, where the engine reads its options.
 function(quarnel_test_binary label)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "LINKS;ARGS")
   if(NOT ARG_LINKS)
     set(ARG_LINKS quarnel_objs)
   endif()
@@ -60,6 +62,7 @@ function(quarnel_test_binary label)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE QUARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target}
+    EXTRA_ARGS ${ARG_ARGS}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${label})

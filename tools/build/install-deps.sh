@@ -18,6 +18,8 @@ packages=(
   libharfbuzz-dev
   # the connect library's browser dialog
   libgtk-3-dev libwebkit2gtk-4.1-dev
+  # the independent video decoder the video tests compare with
+  ffmpeg
   # running without a display
   xvfb xauth
   # the widget test's synthetic mouse and its screenshots of the running program

@@ -60,9 +60,11 @@ bool EngineManager::CompleteStartup() {
     return true;
 }
 
+// The report goes out also when the user ended the program during the splash
+// screens; start-up fails after it then.
 bool EngineManager::SendOptionsReport() {
     ReportOptions();
-    return true;
+    return !m_quitDuringSplash;
 }
 
 double EngineManager::GetReportSeconds() const { return m_frameClock ? m_frameClock->GetSteppedSeconds() : 0; }

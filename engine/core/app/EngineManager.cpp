@@ -24,6 +24,7 @@
 #include "engine/platform/FileIo.h"
 #include "engine/platform/SingleInstance.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/media/MeshModel.h"
 #include "engine/scene/particles/EffectTemplateLibrary.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
@@ -52,12 +53,14 @@ const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
     {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
     {StartupStep::Permissions, &EngineManager::ApplyPermissions},
     {StartupStep::Display, &EngineManager::StartDisplay},
+    {StartupStep::MeshModelFactory, &EngineManager::CreateMeshModelFactory},
     {StartupStep::Sound, &EngineManager::StartSound},
     {StartupStep::Timers, &EngineManager::CreateTimers},
     {StartupStep::EffectTemplates, &EngineManager::CreateEffectTemplates},
     {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
     {StartupStep::LoadData, &EngineManager::LoadGameData},
     {StartupStep::Started, &EngineManager::MarkStarted},
+    {StartupStep::SplashScreens, &EngineManager::RunSplashScreens},
     {StartupStep::GameStart, &EngineManager::StartGame},
     {StartupStep::ReportOptions, &EngineManager::SendOptionsReport},
 };
@@ -262,7 +265,22 @@ bool EngineManager::MarkStarted() {
     return true;
 }
 
-bool EngineManager::StartGame() { return m_game->Start(); }
+bool EngineManager::CreateMeshModelFactory() {
+    m_meshModelFactory = new MeshModelFactory;
+    return true;
+}
+
+bool EngineManager::RunSplashScreens() {
+    const CommandLine& commandLine = GetCommandLine();
+    if (commandLine.HasOption(u"-nosplash") && !commandLine.HasOption(u"-splash")) return true;
+    m_splashRunning = true;
+    m_quitDuringSplash = ShowSplashScreens();
+    m_splashRunning = false;
+    return true;
+}
+
+// A program ended during the splash screens never starts the game.
+bool EngineManager::StartGame() { return m_quitDuringSplash || m_game->Start(); }
 
 void EngineManager::Exit() {
     SavePreferences();
@@ -303,6 +321,7 @@ void EngineManager::Shutdown() {
     DestroyService(m_timerInstanceList, EngineService::TimerInstanceList);
     DestroyService(m_soundManager, EngineService::SoundManager);
     DestroyService(m_resourceCache, EngineService::ResourceCache);
+    DestroyService(m_meshModelFactory, EngineService::MeshModelFactory);
     DestroyService(m_renderer, EngineService::Renderer);
     DestroyService(m_xmlCache, EngineService::XmlCache);
     DestroyService(m_fileSystem, EngineService::FileSystem);

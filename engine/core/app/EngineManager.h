@@ -27,6 +27,7 @@ class Console;
 class FileSystemManager;
 class ISoundManager;
 class LuaMgr;
+class MeshModelFactory;
 class PreferenceFileStore;
 class StringTable;
 class ResourceCache;
@@ -108,12 +109,14 @@ enum class StartupStep : uint8_t {
     ResourceCache,
     Permissions,     // the start-up record's full-screen and VSync permissions
     Display,  // the device and the renderer made, the window shown and the engine active
+    MeshModelFactory,
     Sound,    // the sound manager, switched by "AudioEnabled" and started with "AudioChannelCount" channels
     Timers,   // timer instance list, time manager, timer scheduler
     EffectTemplates,  // the particle effect template library
     StartupComplete,  // the logger is told
     LoadData,
     Started,  // from here activation counts
+    SplashScreens,  // unless "-nosplash" is given without "-splash"
     GameStart,
     ReportOptions,
 };
@@ -130,6 +133,7 @@ enum class EngineService : uint8_t {
     TimerInstanceList,
     SoundManager,
     ResourceCache,
+    MeshModelFactory,
     Renderer,  // with its device
     XmlCache,
     FileSystem,
@@ -190,6 +194,10 @@ public:
     void StepFrame(bool fullStep);
     // One frame through the renderer; nothing when the device cannot begin one.
     void Draw();
+    // Shows the splash screens of "..\\SplashScreens.xml" in order, each in
+    // its own message loop of frame steps without game time; true when the
+    // user ended the program during one.
+    bool ShowSplashScreens();
 
     // The window gained or lost the activation; only counts once started.
     void OnActivated();
@@ -280,6 +288,12 @@ private:
     bool CreateResourceCache();
     bool ApplyPermissions();
     bool StartDisplay();
+    bool CreateMeshModelFactory();
+    bool RunSplashScreens();
+    // One splash screen from start to end; true when the user quit during it.
+    bool ShowSplashScreen(const WString& source, float fadeTime, float waitTime, uint32_t color,
+                          const WString& soundName, bool isVideo, bool skippable);
+    bool RunSplashLoop(const bool& done);
     bool StartSound();
     bool CreateTimers();
     bool CreateEffectTemplates();
@@ -305,6 +319,7 @@ private:
 
     Console* m_console = nullptr;
     ResourceCache* m_resourceCache = nullptr;
+    MeshModelFactory* m_meshModelFactory = nullptr;
     XmlDocumentCache* m_xmlCache = nullptr;
     FileSystemManager* m_fileSystem = nullptr;
     PreferenceFileStore* m_preferenceStore = nullptr;
@@ -330,6 +345,8 @@ private:
     bool m_suspended = false;
     bool m_started = false;
     bool m_splashRunning = false;
+    // The user ended the program during a splash screen: the game does not start.
+    bool m_quitDuringSplash = false;
     bool m_fullscreenNow = false;
     bool m_active = false;
     bool m_fullscreenLocked = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/media/MeshModel.h"
 #include "engine/scene/definition/Definition_Image.h"
 #include "engine/scene/definition/Nuggets.h"
 #include "engine/scene/ui/UserInterface.h"
@@ -125,6 +126,11 @@ void Instance_Image::SetHitTestType(int32_t type, int32_t threshold) {
 
 void Instance_Image::SetImageSource(std::unique_ptr<IImageSource> source) { m_source = std::move(source); }
 
+void Instance_Image::SetMeshModel(std::unique_ptr<MeshModel> model) {
+    m_meshModel = std::move(model);
+    InvalidateRenderer();
+}
+
 Distortion_Mesh* Instance_Image::CreateDistortion(int32_t columns, int32_t rows) {
     m_distortion = std::make_unique<Distortion_Mesh>();
     m_distortion->Init(columns, rows, m_texRect);
@@ -176,7 +182,7 @@ bool Instance_Image::WritePixels(const uint32_t* pixels, uint32_t w, uint32_t h)
 }
 
 bool Instance_Image::HitTest(float x, float y) {
-    if (!(x >= 0.0f && y >= 0.0f && x < m_width && y < m_height)) return false;
+    if (m_meshModel || !(x >= 0.0f && y >= 0.0f && x < m_width && y < m_height)) return false;
     if (m_hitTestType == HTT_All) return true;
     if (m_hitTestType == HTT_None) return false;
     Definition_Image* definition = FindDefinition();
@@ -215,7 +221,10 @@ void Instance_Image::Render(const Matrix3& parentMatrix, float parentOpacity) {
     if (m_distortion) m_distortion->ApplyHandle();
     if (m_source) m_source->Update();
     RenderCanvas(world, 0);
-    if (m_texture) {
+    if (m_meshModel) {
+        const float aspect = m_width > 0.0f && m_height > 0.0f ? m_width / m_height : 1.0f;
+        m_meshModel->Render(aspect, transform, m_texRect, color, true, filtering ? 1 : 0);
+    } else if (m_texture) {
         RenderMaterial material;
         material.word = m_material;
         material.texture = m_texture;

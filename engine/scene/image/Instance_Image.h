@@ -19,6 +19,7 @@
 namespace TarnEngine {
 
 class Definition_Image;
+class MeshModel;
 
 class Instance_Image : public Instance_Base {
     TARN_DECLARE_CLASS(Instance_Image)
@@ -51,6 +52,10 @@ public:
     // Replaces (and deletes) the previous source; null detaches it.
     void SetImageSource(std::unique_ptr<IImageSource> source);
     IImageSource* GetImageSource() const { return m_source.get(); }
+    // A 3D model drawn (and never hit) in place of the picture; replaces
+    // (and deletes) the previous one, null detaches it.
+    void SetMeshModel(std::unique_ptr<MeshModel> model);
+    MeshModel* GetMeshModel() const { return m_meshModel.get(); }
     // A new grid of that many columns and rows over the texture rectangle, replacing any other.
     Distortion_Mesh* CreateDistortion(int32_t columns, int32_t rows);
     Distortion_Mesh* GetDistortion() const { return m_distortion.get(); }
@@ -94,6 +99,7 @@ private:
     int32_t m_hitThreshold = 0;
     std::unique_ptr<Distortion_Mesh> m_distortion;
     std::unique_ptr<IImageSource> m_source;
+    std::unique_ptr<MeshModel> m_meshModel;
 };
 
 }  // namespace TarnEngine

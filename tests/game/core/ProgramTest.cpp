@@ -40,6 +40,9 @@ int RunUntilTerminated(std::vector<std::string> arguments, char** environment) {
     sigaddset(&blocked, SIGTERM);
     posix_spawnattr_setsigmask(&attributes, &blocked);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // The splash screens beside the program would take the signal: a program
+    // ended during them never starts the game and exits with 1.
+    arguments.push_back("-nosplash");
     arguments.insert(arguments.begin(), QUARNEL_PROGRAM);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());

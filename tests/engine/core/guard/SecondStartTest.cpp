@@ -65,7 +65,9 @@ pid_t StartProgram(char** environment) {
     posix_spawnattr_setsigmask(&attributes, &blocked);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     char program[] = QUARNEL_PROGRAM;
-    char* arguments[] = {program, nullptr};
+    // A program ended during the splash screens beside it exits with 1.
+    char noSplash[] = "-nosplash";
+    char* arguments[] = {program, noSplash, nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, program, nullptr, &attributes, arguments, environment) != 0) pid = 0;
     posix_spawnattr_destroy(&attributes);
