@@ -1,6 +1,6 @@
 #pragma once
 // The text service: owns every font object, keyed by font description, hands
-// out the cached texture of a text for a description and a specification,
+// out the cached texture of a text for a font description and a text record,
 // and keeps the debug fonts of the on-screen diagnostics. Constructing it
 // builds the font library. The Renderer creates it when it initialises and
 // deletes it at teardown.

@@ -32,7 +32,7 @@ public:
     // A tagged text shows its translation and remembers its key; an equal
     // text changes nothing.
     virtual void SetText(const WString& text);
-    // Sizes in the node's font and spec; (0, 0) for a plain text node.
+    // Sizes in the node's font and text record; (0, 0) for a plain text node.
     virtual TextSize MeasureText(const WString& text) { return {}; }
     virtual TextSize GetTextRenderSize() { return {}; }
     virtual TextSize MeasureTextBox(const WString& text) { return {}; }
@@ -57,7 +57,7 @@ public:
     const FontDesc& GetFont() const { return m_font; }
     const TextSpec& GetSpec() const { return m_spec; }
 
-    // The base copy, then the source's text, colour, key, font and spec.
+    // The base copy, then the source's text, colour, key, font and text record.
     void CopyFrom(const WeakRef<Instance_Base>& source) override;
 
     static void RegisterLua();
