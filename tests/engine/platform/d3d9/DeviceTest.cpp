@@ -19,6 +19,16 @@ Com<IUnknown> Own(T* object) {
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) { return {values.begin(), values.end()}; }
 
+// A device on the window that presents without waiting; `params` takes what creating it completed.
+Com<IDirect3DDevice9> WindowDevice(SDL_Window* window, PresentParameters& params) {
+    Com<IDirect3D9> d3d(Direct3DCreate9(kSdkVersion));
+    params.deviceWindow = window;
+    params.presentationInterval = PresentInterval::Immediate;
+    Com<IDirect3DDevice9> device;
+    if (d3d->CreateDevice(0, DeviceType::Hal, window, 0, &params, device.Put()) != Result::Ok) return {};
+    return device;
+}
+
 }  // namespace
 
 // ---- Factory and adapters ----
@@ -665,12 +675,9 @@ TEST(PresenterTest, PresentShowsTheFrameInItsWindowAndFullScreenCoversTheDisplay
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
         ScopedScript scripted;
-        Com<IDirect3D9> d3d(Direct3DCreate9(kSdkVersion));
         PresentParameters params;
-        params.deviceWindow = window;
-        params.presentationInterval = PresentInterval::Immediate;
-        Com<IDirect3DDevice9> device;
-        ASSERT_EQ(d3d->CreateDevice(0, DeviceType::Hal, window, 0, &params, device.Put()), Result::Ok);
+        Com<IDirect3DDevice9> device = WindowDevice(window, params);
+        ASSERT_TRUE(device);
         EXPECT_EQ(params.backBufferWidth, 32u);  // the window's size
         EXPECT_EQ(params.backBufferHeight, 24u);
         ASSERT_EQ(device->Clear(ClearFlag::Target, 0xFF336699, 1.0f), Result::Ok);
@@ -710,12 +717,9 @@ TEST(PresenterTest, PresentShowsEveryRowWhateverPartTheQueuedDrawingCovers) {
     for (unsigned threads : {1u, 2u, 8u}) {
         ScopedScript scripted;
         scripted.script->rasterThreads = threads;
-        Com<IDirect3D9> d3d(Direct3DCreate9(kSdkVersion));
         PresentParameters params;
-        params.deviceWindow = window;
-        params.presentationInterval = PresentInterval::Immediate;
-        Com<IDirect3DDevice9> device;
-        ASSERT_EQ(d3d->CreateDevice(0, DeviceType::Hal, window, 0, &params, device.Put()), Result::Ok);
+        Com<IDirect3DDevice9> device = WindowDevice(window, params);
+        ASSERT_TRUE(device);
         auto shownAt = [window](int x, int y) {
             SDL_Surface* shown = SDL_GetWindowSurface(window);
             uint32_t pixel = 0;
