@@ -132,7 +132,7 @@ private:
         return m_texels.Row(FloorToInt(v * m_height));
     }
 
-    const Texels& m_texels;
+    Texels m_texels;  // by value: a walk whose parts refer to each other is not kept in registers
     const SpanInput& m_span;
     int32_t m_x;
     float m_width, m_height;
@@ -141,19 +141,12 @@ private:
 
 // Bilinear filtering along a span: the four texels around each point weighted by 8-bit fractions, as blue,
 // green, red and alpha 32-bit lanes with 15 fraction bits. Rows are looked up once when the span keeps to
-// one texel row position, and a texel pair wholly inside the texture is read in one load. A magnified span
-// on one row position weighs each texel column pair between the rows once for all the pixels it serves.
+// one texel row position, and a texel pair wholly inside the texture is read in one load.
 class LinearSampler {
 public:
     // An idle sampler (of a span that samples otherwise) does nothing.
     LinearSampler(const Texels& texels, const SpanInput& span, bool active)
-        : m_texels(texels),
-          m_u(span.u),
-          m_v(span.v),
-          m_du(span.du),
-          m_dv(span.dv),
-          m_reuse(span.dv == 0 && span.du >= 0 && span.du <= (int64_t{1} << 31)),  // two pixels or more a texel
-          m_x(static_cast<int32_t>(span.u >> 32) - 1) {
+        : m_texels(texels), m_u(span.u), m_v(span.v), m_du(span.du), m_dv(span.dv) {
         if (active) SetRows();
     }
 
@@ -164,18 +157,6 @@ public:
         int32_t fu = static_cast<int32_t>(((static_cast<uint64_t>(m_u) >> 23) & 0x1FF) + 1) >> 1;
         m_u += m_du;
         m_v += m_dv;
-        __m128i weights = _mm_set1_epi32((fu << 16) | (256 - fu));
-        if (!m_reuse) return _mm_madd_epi16(Between(x), weights);
-        if (x != m_x) {
-            m_down = Between(x);
-            m_x = x;
-        }
-        return _mm_madd_epi16(m_down, weights);
-    }
-
-private:
-    // Texel columns x and x + 1 weighed between the two rows, halved to stay clear of the sign bit.
-    [[gnu::always_inline]] __m128i Between(int32_t x) const {
         __m128i top, bottom;
         if (m_texels.PairInside(x)) {
             top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_row0 + static_cast<size_t>(x) * 4));
@@ -191,9 +172,10 @@ private:
         top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
         bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
         __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, m_upper), _mm_mullo_epi16(bottom, m_lower));
-        return _mm_srli_epi16(down, 1);
+        return _mm_madd_epi16(_mm_srli_epi16(down, 1), _mm_set1_epi32((fu << 16) | (256 - fu)));
     }
 
+private:
     void SetRows() {
         auto y = static_cast<int32_t>(m_v >> 32);
         int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(m_v) >> 23) & 0x1FF) + 1) >> 1;
@@ -203,13 +185,11 @@ private:
         m_lower = _mm_set1_epi16(static_cast<int16_t>(fv));
     }
 
-    const Texels& m_texels;
+    Texels m_texels;
     int64_t m_u, m_v, m_du, m_dv;
-    bool m_reuse;
-    int32_t m_x;  // the column pair in m_down
     const uint8_t* m_row0 = nullptr;
     const uint8_t* m_row1 = nullptr;
-    __m128i m_upper{}, m_lower{}, m_down{};
+    __m128i m_upper{}, m_lower{};
 };
 
 // Two filtered texels as 16-bit lanes.
@@ -330,9 +310,8 @@ template <SpanSample Sample>
 class SpanWalk {
 public:
     explicit SpanWalk(const SpanInput& span)
-        : m_texels(span.texture),
-          m_point(m_texels, span, Sample == SpanSample::Point && !span.texelRun),
-          m_linear(m_texels, span, Sample == SpanSample::Linear && !span.texelRun),
+        : m_point(Texels(span.texture), span, Sample == SpanSample::Point && !span.texelRun),
+          m_linear(Texels(span.texture), span, Sample == SpanSample::Linear && !span.texelRun),
           m_diffuse(span),
           m_run(span.texelRun) {}
 
@@ -370,7 +349,6 @@ private:
         return _mm_setzero_si128();
     }
 
-    Texels m_texels;
     PointSampler m_point;
     LinearSampler m_linear;
     Diffuse m_diffuse;
