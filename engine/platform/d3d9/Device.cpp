@@ -301,8 +301,8 @@ Result Device::Present() {
     };
     int32_t drawn = rows.pixels ? Flush(copy) : Flush();
     if (rows.pixels) copy(drawn, static_cast<int32_t>(frame.height));
-    m_presenter.Show(frame, m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval,
-                     rows);
+    uint32_t interval = m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval;
+    m_presenter.Show(frame, interval, rows);
     return Result::Ok;
 }
 

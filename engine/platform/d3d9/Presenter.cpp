@@ -83,9 +83,8 @@ Presenter::Rows Presenter::BeginShow(const Frame& frame) {
     bool sameLayout = window.format == static_cast<uint32_t>(SdlFormat(frame.format)) ||
                       (frame.format != Format::R5G6B5 && window.BytesPerPixel == 4 && window.Rmask == 0xFF0000u &&
                        window.Gmask == 0xFF00u && window.Bmask == 0xFFu && window.Amask == 0);
-    Shown shown{frame.bits, frame.version, target->pixels, target->w, target->h};
     bool sameSize = target->w == static_cast<int>(frame.width) && target->h == static_cast<int>(frame.height);
-    if (!whole || !sameLayout || !sameSize || shown == m_shown || SDL_LockSurface(target) != 0) return {};
+    if (!whole || !sameLayout || !sameSize || Holds(frame, *target) || SDL_LockSurface(target) != 0) return {};
     return {static_cast<uint8_t*>(target->pixels), static_cast<size_t>(target->pitch),
             static_cast<size_t>(frame.width) * window.BytesPerPixel};
 }
@@ -97,12 +96,16 @@ void Presenter::Show(const Frame& frame, uint32_t interval, const Rows& copied) 
     if (copied.pixels) {
         SDL_UnlockSurface(target);
         m_shown = {frame.bits, frame.version, target->pixels, target->w, target->h};
-    } else if (m_shown != Shown{frame.bits, frame.version, target->pixels, target->w, target->h}) {
+    } else if (!Holds(frame, *target)) {
         Blit(frame, SdlFormat(frame.format), *target, Destination(m_window, *target));
         m_shown = {};
     }
     SDL_UpdateWindowSurface(m_window);
     if (interval != PresentInterval::Immediate) WaitForRefresh();
+}
+
+bool Presenter::Holds(const Frame& frame, const SDL_Surface& target) const {
+    return m_shown == Shown{frame.bits, frame.version, target.pixels, target.w, target.h};
 }
 
 void Presenter::WaitForRefresh() {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+struct SDL_Surface;
+
 namespace TarnEngine::Platform::D3D9 {
 
 // A frame to show: its pixels, and a version that changes whenever they do.
@@ -46,6 +48,8 @@ private:
         bool operator==(const Shown&) const = default;
     };
 
+    // Whether the window's surface holds this version of the frame already.
+    bool Holds(const Frame& frame, const SDL_Surface& target) const;
     void WaitForRefresh();
 
     SDL_Window* m_window;
