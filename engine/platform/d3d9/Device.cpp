@@ -288,11 +288,21 @@ Result Device::Present() {
     if (auto failure = ScriptedFailure(Call::Present)) return *failure;
     if (m_inScene) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
-    Flush();
-    Surface& frame = *m_backBuffer.Get();
-    m_presenter.Show({frame.Bits(), frame.Pitch(), frame.Desc().width, frame.Desc().height, frame.Desc().format,
-                      frame.Version()},
-                     m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval);
+    Surface& surface = *m_backBuffer.Get();
+    Frame frame{surface.Bits(), surface.Pitch(), surface.Desc().width, surface.Desc().height, surface.Desc().format,
+                surface.Version()};
+    // Each band goes to the window as soon as it is drawn, by the thread that drew it and while its rows are
+    // still in that thread's cache; rows below the drawing are copied afterwards.
+    Presenter::Rows rows = m_presenter.BeginShow(frame);
+    auto copy = [&frame, &rows](int32_t top, int32_t bottom) {
+        for (auto y = static_cast<uint32_t>(top); y < std::min(static_cast<uint32_t>(bottom), frame.height); ++y) {
+            std::memcpy(rows.pixels + y * rows.pitch, frame.bits + static_cast<size_t>(y) * frame.pitch, rows.rowBytes);
+        }
+    };
+    int32_t drawn = rows.pixels ? Flush(copy) : Flush();
+    if (rows.pixels) copy(drawn, static_cast<int32_t>(frame.height));
+    uint32_t interval = m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval;
+    m_presenter.Show(frame, interval, rows);
     return Result::Ok;
 }
 
@@ -730,21 +740,24 @@ void Device::SettleAccess(const Surface& surface) {
     if (surface.pendingWrite || (texture && (texture->pendingRead || texture->HasPendingWrite()))) Flush();
 }
 
-void Device::Flush() {
+int32_t Device::Flush(const std::function<void(int32_t top, int32_t bottom)>& drawn) {
+    int32_t rows = 0;
     if (!m_queue.Empty()) {
         unsigned workers = m_queue.PixelEstimate() >= kParallelPixels ? m_pool.Workers() : 1;
         std::atomic<int32_t> next{0};
         if (workers > 1) {
-            m_pool.Run([this, &next](unsigned) { m_queue.Execute(next); });
+            m_pool.Run([this, &next, &drawn](unsigned) { m_queue.Execute(next, drawn); });
         } else {
-            m_queue.Execute(next);
+            m_queue.Execute(next, drawn);
         }
+        rows = m_queue.Rows();
         m_queue.Clear();
     }
     for (auto& texture : m_queuedTextures) texture->pendingRead = false;
     for (auto& surface : m_queuedSurfaces) surface->pendingWrite = false;
     m_queuedTextures.clear();
     m_queuedSurfaces.clear();
+    return rows;
 }
 
 }  // namespace TarnEngine::Platform::D3D9

@@ -8,6 +8,7 @@
 #include "engine/platform/d3d9/Raster_impl.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -102,7 +103,9 @@ private:
     // The pixel state of the current states, without its textures.
     PixelState BuildPixelState() const;
     void MarkQueued(Surface* target, Surface* depth, const std::vector<Texture*>& sampled);
-    void Flush();
+    // Runs the queued drawing, handing each band's rows to `drawn` (when given) as soon as they are final;
+    // the rows from 0 that it drew.
+    int32_t Flush(const std::function<void(int32_t top, int32_t bottom)>& drawn = nullptr);
     PixelRect ViewportRect() const;
 
     Held<RefCounted> m_factory;

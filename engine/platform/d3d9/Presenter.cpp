@@ -41,6 +41,12 @@ void Blit(const Frame& frame, uint32_t sdlFormat, SDL_Surface& target, SDL_Rect 
     SDL_FreeSurface(source);
 }
 
+SDL_PixelFormatEnum SdlFormat(Format format) {
+    return format == Format::R5G6B5     ? SDL_PIXELFORMAT_RGB565
+           : format == Format::X8R8G8B8 ? SDL_PIXELFORMAT_RGB888
+                                        : SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
 Presenter::Presenter(SDL_Window* window) : m_window(window) {
@@ -65,39 +71,41 @@ void Presenter::ApplyMode(bool windowed) {
     if (SDL_SetWindowFullscreen(m_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) m_fullscreen = !windowed;
 }
 
-void Presenter::Show(const Frame& frame, uint32_t interval) {
-    if (!m_window) return;
+Presenter::Rows Presenter::BeginShow(const Frame& frame) {
+    if (!m_window) return {};
     SDL_Surface* target = SDL_GetWindowSurface(m_window);
-    if (!target) return;
-    uint32_t sdlFormat = frame.format == Format::R5G6B5     ? SDL_PIXELFORMAT_RGB565
-                         : frame.format == Format::X8R8G8B8 ? SDL_PIXELFORMAT_RGB888
-                                                            : SDL_PIXELFORMAT_ARGB8888;
+    if (!target) return {};
     SDL_Rect destination = Destination(m_window, *target);
     bool whole = destination.x == 0 && destination.y == 0 && destination.w == target->w && destination.h == target->h;
     // The window's own layout at the frame's size (an alpha byte where the window keeps an unused one does
     // not show): rows are copied as they are, and not at all when the window holds them already.
     const SDL_PixelFormat& window = *target->format;
-    bool sameLayout = window.format == sdlFormat ||
+    bool sameLayout = window.format == static_cast<uint32_t>(SdlFormat(frame.format)) ||
                       (frame.format != Format::R5G6B5 && window.BytesPerPixel == 4 && window.Rmask == 0xFF0000u &&
                        window.Gmask == 0xFF00u && window.Bmask == 0xFFu && window.Amask == 0);
-    Shown shown{frame.bits, frame.version, target->pixels, target->w, target->h};
-    if (whole && sameLayout && target->w == static_cast<int>(frame.width) &&
-        target->h == static_cast<int>(frame.height)) {
-        if (shown != m_shown && SDL_LockSurface(target) == 0) {
-            size_t rowBytes = static_cast<size_t>(frame.width) * window.BytesPerPixel;
-            for (uint32_t y = 0; y < frame.height; ++y) {
-                std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
-                            frame.bits + static_cast<size_t>(y) * frame.pitch, rowBytes);
-            }
-            SDL_UnlockSurface(target);
-            m_shown = shown;
-        }
-    } else {
-        Blit(frame, sdlFormat, *target, destination);
+    bool sameSize = target->w == static_cast<int>(frame.width) && target->h == static_cast<int>(frame.height);
+    if (!whole || !sameLayout || !sameSize || Holds(frame, *target) || SDL_LockSurface(target) != 0) return {};
+    return {static_cast<uint8_t*>(target->pixels), static_cast<size_t>(target->pitch),
+            static_cast<size_t>(frame.width) * window.BytesPerPixel};
+}
+
+void Presenter::Show(const Frame& frame, uint32_t interval, const Rows& copied) {
+    if (!m_window) return;
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (!target) return;
+    if (copied.pixels) {
+        SDL_UnlockSurface(target);
+        m_shown = {frame.bits, frame.version, target->pixels, target->w, target->h};
+    } else if (!Holds(frame, *target)) {
+        Blit(frame, SdlFormat(frame.format), *target, Destination(m_window, *target));
         m_shown = {};
     }
     SDL_UpdateWindowSurface(m_window);
     if (interval != PresentInterval::Immediate) WaitForRefresh();
+}
+
+bool Presenter::Holds(const Frame& frame, const SDL_Surface& target) const {
+    return m_shown == Shown{frame.bits, frame.version, target.pixels, target.w, target.h};
 }
 
 void Presenter::WaitForRefresh() {

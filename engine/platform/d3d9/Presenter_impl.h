@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+struct SDL_Surface;
+
 namespace TarnEngine::Platform::D3D9 {
 
 // A frame to show: its pixels, and a version that changes whenever they do.
@@ -24,10 +26,17 @@ public:
     bool WindowSize(uint32_t* width, uint32_t* height) const;
     // Full screen covers the window's display; the back buffer is then scaled to it.
     void ApplyMode(bool windowed);
-    // Copies the pixels into the window, scaled to its size (not again when the window still holds this
-    // version of the frame). With a presentation interval of one it returns no sooner than one refresh
-    // period after the previous frame.
-    void Show(const Frame& frame, uint32_t interval);
+    // Where the frame's rows go when they are copied into the window as they are and the window does not
+    // hold this version of the frame yet; no pixels otherwise. Rows given must be filled before Show.
+    struct Rows {
+        uint8_t* pixels = nullptr;
+        size_t pitch = 0, rowBytes = 0;
+    };
+    Rows BeginShow(const Frame& frame);
+    // Shows the frame in the window, scaled to its size, its rows already copied where BeginShow gave them.
+    // With a presentation interval of one it returns no sooner than one refresh period after the previous
+    // frame.
+    void Show(const Frame& frame, uint32_t interval, const Rows& copied);
 
 private:
     // What the window's surface was last given.
@@ -39,6 +48,8 @@ private:
         bool operator==(const Shown&) const = default;
     };
 
+    // Whether the window's surface holds this version of the frame already.
+    bool Holds(const Frame& frame, const SDL_Surface& target) const;
     void WaitForRefresh();
 
     SDL_Window* m_window;

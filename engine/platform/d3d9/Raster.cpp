@@ -897,13 +897,15 @@ void RasterQueue::Clear() {
     m_rows = 0;
 }
 
-void RasterQueue::Execute(std::atomic<int32_t>& next) const {
+void RasterQueue::Execute(std::atomic<int32_t>& next,
+                          const std::function<void(int32_t top, int32_t bottom)>& drawn) const {
     for (int32_t band = next++; band * kBandHeight < m_rows; band = next++) {
-        int32_t bandTop = band * kBandHeight, bandBottom = bandTop + kBandHeight;
+        int32_t bandTop = band * kBandHeight, bandBottom = std::min(bandTop + kBandHeight, m_rows);
         for (const Job& job : m_jobs) {
             int32_t top = std::max(bandTop, job.scissor.top), bottom = std::min(bandBottom, job.scissor.bottom);
             if (top < bottom) RunRows(job, top, bottom);
         }
+        if (drawn) drawn(bandTop, bandBottom);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace TarnEngine::Platform::D3D9 {
@@ -134,8 +135,11 @@ public:
     bool Empty() const { return m_jobs.empty(); }
     size_t PrimitiveCount() const { return m_triangles.size() + m_lines.size() + m_points.size(); }
     uint64_t PixelEstimate() const { return m_pixelEstimate; }
-    // Draws bands taken from `next` (counting from 0) until none is left.
-    void Execute(std::atomic<int32_t>& next) const;
+    // Rows from 0 that running the queue draws (bands are taken over all of them); 0 when empty.
+    int32_t Rows() const { return m_rows; }
+    // Draws bands taken from `next` (counting from 0) until none is left, handing each band's rows to
+    // `drawn` (when given) once every job has drawn them.
+    void Execute(std::atomic<int32_t>& next, const std::function<void(int32_t top, int32_t bottom)>& drawn) const;
     void Clear();
 
 private:

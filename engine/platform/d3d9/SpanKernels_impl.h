@@ -132,7 +132,7 @@ private:
         return m_texels.Row(FloorToInt(v * m_height));
     }
 
-    const Texels& m_texels;
+    Texels m_texels;  // by value: a walk whose parts refer to each other is not kept in registers
     const SpanInput& m_span;
     int32_t m_x;
     float m_width, m_height;
@@ -185,7 +185,7 @@ private:
         m_lower = _mm_set1_epi16(static_cast<int16_t>(fv));
     }
 
-    const Texels& m_texels;
+    Texels m_texels;
     int64_t m_u, m_v, m_du, m_dv;
     const uint8_t* m_row0 = nullptr;
     const uint8_t* m_row1 = nullptr;
@@ -310,9 +310,8 @@ template <SpanSample Sample>
 class SpanWalk {
 public:
     explicit SpanWalk(const SpanInput& span)
-        : m_texels(span.texture),
-          m_point(m_texels, span, Sample == SpanSample::Point && !span.texelRun),
-          m_linear(m_texels, span, Sample == SpanSample::Linear && !span.texelRun),
+        : m_point(Texels(span.texture), span, Sample == SpanSample::Point && !span.texelRun),
+          m_linear(Texels(span.texture), span, Sample == SpanSample::Linear && !span.texelRun),
           m_diffuse(span),
           m_run(span.texelRun) {}
 
@@ -350,7 +349,6 @@ private:
         return _mm_setzero_si128();
     }
 
-    Texels m_texels;
     PointSampler m_point;
     LinearSampler m_linear;
     Diffuse m_diffuse;

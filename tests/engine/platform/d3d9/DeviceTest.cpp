@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 
 using namespace TarnEngine::Platform::D3D9;
@@ -17,6 +18,16 @@ Com<IUnknown> Own(T* object) {
 }
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) { return {values.begin(), values.end()}; }
+
+// A device on the window that presents without waiting; `params` takes what creating it completed.
+Com<IDirect3DDevice9> WindowDevice(SDL_Window* window, PresentParameters& params) {
+    Com<IDirect3D9> d3d(Direct3DCreate9(kSdkVersion));
+    params.deviceWindow = window;
+    params.presentationInterval = PresentInterval::Immediate;
+    Com<IDirect3DDevice9> device;
+    if (d3d->CreateDevice(0, DeviceType::Hal, window, 0, &params, device.Put()) != Result::Ok) return {};
+    return device;
+}
 
 }  // namespace
 
@@ -664,12 +675,9 @@ TEST(PresenterTest, PresentShowsTheFrameInItsWindowAndFullScreenCoversTheDisplay
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
         ScopedScript scripted;
-        Com<IDirect3D9> d3d(Direct3DCreate9(kSdkVersion));
         PresentParameters params;
-        params.deviceWindow = window;
-        params.presentationInterval = PresentInterval::Immediate;
-        Com<IDirect3DDevice9> device;
-        ASSERT_EQ(d3d->CreateDevice(0, DeviceType::Hal, window, 0, &params, device.Put()), Result::Ok);
+        Com<IDirect3DDevice9> device = WindowDevice(window, params);
+        ASSERT_TRUE(device);
         EXPECT_EQ(params.backBufferWidth, 32u);  // the window's size
         EXPECT_EQ(params.backBufferHeight, 24u);
         ASSERT_EQ(device->Clear(ClearFlag::Target, 0xFF336699, 1.0f), Result::Ok);
@@ -694,6 +702,50 @@ TEST(PresenterTest, PresentShowsTheFrameInItsWindowAndFullScreenCoversTheDisplay
         ASSERT_EQ(device->Reset(&params), Result::Ok);
         device.Reset();
         EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);  // given back with the device
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Bands go to the window as they are drawn; rows below the last drawing are copied after it.
+TEST(PresenterTest, PresentShowsEveryRowWhateverPartTheQueuedDrawingCovers) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    constexpr int kWidth = 320, kHeight = 200;  // enough pixels for the drawing to run on every thread
+    SDL_Window* window = SDL_CreateWindow("swdevice", 0, 0, kWidth, kHeight, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    for (unsigned threads : {1u, 2u, 8u}) {
+        ScopedScript scripted;
+        scripted.script->rasterThreads = threads;
+        PresentParameters params;
+        Com<IDirect3DDevice9> device = WindowDevice(window, params);
+        ASSERT_TRUE(device);
+        auto shownAt = [window](int x, int y) {
+            SDL_Surface* shown = SDL_GetWindowSurface(window);
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, static_cast<uint8_t*>(shown->pixels) + shown->pitch * y + 4 * x, 4);
+            uint8_t r, g, b;
+            SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+            return std::array<int, 3>{r, g, b};
+        };
+        ASSERT_EQ(device->Clear(ClearFlag::Target, 0xFF102030, 1.0f), Result::Ok);
+        ASSERT_EQ(device->Present(), Result::Ok);
+        EXPECT_EQ(shownAt(kWidth - 1, kHeight - 1), (std::array<int, 3>{0x10, 0x20, 0x30})) << threads;
+
+        Viewport top{0, 0, kWidth, 150, 0.0f, 1.0f};  // the queue runs over rows 0 to 149 only
+        ASSERT_EQ(device->SetViewport(&top), Result::Ok);
+        ASSERT_EQ(device->Clear(ClearFlag::Target, 0xFF405060, 1.0f), Result::Ok);
+        ASSERT_EQ(device->Present(), Result::Ok);
+        EXPECT_EQ(shownAt(0, 0), (std::array<int, 3>{0x40, 0x50, 0x60})) << threads;
+        EXPECT_EQ(shownAt(kWidth - 1, 149), (std::array<int, 3>{0x40, 0x50, 0x60})) << threads;
+        EXPECT_EQ(shownAt(0, 150), (std::array<int, 3>{0x10, 0x20, 0x30})) << threads;
+        EXPECT_EQ(shownAt(kWidth - 1, kHeight - 1), (std::array<int, 3>{0x10, 0x20, 0x30})) << threads;
+
+        // A frame the window already holds is not copied again.
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+        ASSERT_EQ(device->Present(), Result::Ok);
+        EXPECT_EQ(shownAt(0, 0), (std::array<int, 3>{0, 0, 0})) << threads;
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
