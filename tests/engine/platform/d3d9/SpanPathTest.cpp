@@ -25,14 +25,14 @@ namespace {
 constexpr uint32_t kWidth = 161, kHeight = 117;
 constexpr int kGoldenTolerance = 2;
 
-struct TextureSpec {
+struct TextureShape {
     uint32_t width, height;
     Format format;
     bool smooth;  // gentle gradients instead of noise
 };
 
 // Power-of-two and odd sizes, noisy and smooth, with and without alpha.
-constexpr std::array<TextureSpec, 5> kTextures{{{16, 16, Format::A8R8G8B8, false},
+constexpr std::array<TextureShape, 5> kTextures{{{16, 16, Format::A8R8G8B8, false},
                                                 {32, 8, Format::A8R8G8B8, false},
                                                 {17, 9, Format::A8R8G8B8, false},
                                                 {64, 64, Format::A8R8G8B8, true},
@@ -72,15 +72,15 @@ private:
     MersenneTwister m_twister;
 };
 
-std::vector<uint32_t> TexelsOf(const TextureSpec& spec, Random& random) {
+std::vector<uint32_t> TexelsOf(const TextureShape& shape, Random& random) {
     std::vector<uint32_t> texels;
-    for (uint32_t y = 0; y < spec.height; ++y) {
-        for (uint32_t x = 0; x < spec.width; ++x) {
-            if (!spec.smooth) {
+    for (uint32_t y = 0; y < shape.height; ++y) {
+        for (uint32_t x = 0; x < shape.width; ++x) {
+            if (!shape.smooth) {
                 texels.push_back(random.Word());
                 continue;
             }
-            uint32_t r = x * 255 / spec.width, g = y * 255 / spec.height, b = (x + y) * 127 / spec.width;
+            uint32_t r = x * 255 / shape.width, g = y * 255 / shape.height, b = (x + y) * 127 / shape.width;
             texels.push_back((((x * 7 + y * 3) & 0xFF) << 24) | (r << 16) | (g << 8) | b);
         }
     }
@@ -109,16 +109,16 @@ public:
                                       m_device.Put()),
                   Result::Ok);
         Random random(99);
-        for (const TextureSpec& spec : kTextures) {
+        for (const TextureShape& shape : kTextures) {
             Com<IDirect3DTexture9> texture;
-            EXPECT_EQ(m_device->CreateTexture(spec.width, spec.height, 1, 0, spec.format, Pool::Managed, texture.Put()),
+            EXPECT_EQ(m_device->CreateTexture(shape.width, shape.height, 1, 0, shape.format, Pool::Managed, texture.Put()),
                       Result::Ok);
-            std::vector<uint32_t> texels = TexelsOf(spec, random);
+            std::vector<uint32_t> texels = TexelsOf(shape, random);
             LockedRect locked;
             EXPECT_EQ(texture->LockRect(0, &locked, 0), Result::Ok);
-            for (uint32_t y = 0; y < spec.height; ++y) {
+            for (uint32_t y = 0; y < shape.height; ++y) {
                 std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
-                            texels.data() + static_cast<size_t>(y) * spec.width, spec.width * 4);
+                            texels.data() + static_cast<size_t>(y) * shape.width, shape.width * 4);
             }
             texture->UnlockRect(0);
             m_textures.push_back(std::move(texture));
@@ -277,11 +277,11 @@ void RandomGeometry(DrawSpec& draw, Random& random) {
         float right = left + random.Between(0.3f, 90.0f), bottom = top + random.Between(0.3f, 70.0f);
         if (kind == 5) {
             // One texel per pixel: a texture-sized quad on pixel edges.
-            const TextureSpec& spec = kTextures[draw.texture >= 0 ? draw.texture : 0];
+            const TextureShape& shape = kTextures[draw.texture >= 0 ? draw.texture : 0];
             left = std::floor(left) - 0.5f;
             top = std::floor(top) - 0.5f;
-            right = left + static_cast<float>(spec.width);
-            bottom = top + static_cast<float>(spec.height);
+            right = left + static_cast<float>(shape.width);
+            bottom = top + static_cast<float>(shape.height);
             uv = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
         }
         float rhw = random.Chance(50) ? 1.0f : random.Between(0.2f, 2.0f);
