@@ -1,7 +1,7 @@
 #pragma once
 // The base of every rasterised font and its rendered-text cache. A font keeps
 // the texture of each text it has rendered, keyed by font description and
-// text specification; it creates those textures through the device with
+// text record; it creates those textures through the device with
 // itself as their filler and fills them again whenever the device asks (first
 // load, device loss, eviction). An entry only watches its texture: whoever
 // draws the text keeps it alive, and an entry whose texture is gone is dropped
@@ -15,13 +15,13 @@
 
 namespace TarnEngine {
 
-// The part of the specification's box that the texture holds, as a width
+// The part of the text record's box that the texture holds, as a width
 // and height that may be written (0 when nothing fits).
 void ClipTextBox(IResourceTexture* texture, const TextSpec& spec, int& width, int& height);
 
 class Font : public Recreater {
 public:
-    // One rendered text: its specification, the texture it watches, the texture
+    // One rendered text: its text record, the texture it watches, the texture
     // coordinates of its edges and the texture's size.
     struct CacheEntry : Referenced, TextSpec {
         WeakRef<IResourceTexture> texture;
