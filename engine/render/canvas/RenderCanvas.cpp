@@ -256,11 +256,11 @@ void CRenderCanvas::DrawText(CanvasPoint position, int32_t fontSize, uint32_t co
     Font* font = renderer && !shown.empty() ? renderer->GetDefaultFont(fontSize) : nullptr;
     if (!font) return;
     const TextSize size = font->MeasureText(shown, MeasureOptions{});
-    TextSpec spec;
-    spec.text = shown;
-    spec.width = size.width;
-    spec.height = size.height;
-    const TextureRegion region = font->GetTextTexture(TextRenderer::DefaultFontDesc(fontSize), spec);
+    TextSpec textRecord;
+    textRecord.text = shown;
+    textRecord.width = size.width;
+    textRecord.height = size.height;
+    const TextureRegion region = font->GetTextTexture(TextRenderer::DefaultFontDesc(fontSize), textRecord);
     if (region.IsEmpty()) return;
     const float right = position.x + static_cast<float>(size.width);
     const float bottom = position.y + static_cast<float>(size.height);

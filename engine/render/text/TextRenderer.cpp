@@ -39,10 +39,10 @@ Font* TextRenderer::GetFont(const FontDesc& desc, bool plainMetrics, bool useGdi
     return m_fonts.emplace(desc, CreateFont(desc, plainMetrics, useGdi)).first->second.get();
 }
 
-TextureRegion TextRenderer::GetTextTexture(const FontDesc& desc, const TextSpec& spec, bool plainMetrics,
+TextureRegion TextRenderer::GetTextTexture(const FontDesc& desc, const TextSpec& textRecord, bool plainMetrics,
                                            bool useGdi) {
     Font* font = GetFont(desc, plainMetrics, useGdi);
-    return font ? font->GetTextTexture(desc, spec) : TextureRegion();
+    return font ? font->GetTextTexture(desc, textRecord) : TextureRegion();
 }
 
 FontDesc TextRenderer::DefaultFontDesc(int size) { return {kDebugFace, size, 0, 0, 0}; }

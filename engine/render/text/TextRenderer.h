@@ -33,7 +33,7 @@ public:
     // on first request; a description without a valid font stays null.
     Font* GetFont(const FontDesc& desc, bool plainMetrics, bool useGdi);
     // The font's cached texture of the text; empty when there is no font.
-    TextureRegion GetTextTexture(const FontDesc& desc, const TextSpec& spec, bool plainMetrics, bool useGdi);
+    TextureRegion GetTextTexture(const FontDesc& desc, const TextSpec& textRecord, bool plainMetrics, bool useGdi);
     // The debug font of that size ("Lucida Console", system text, plain
     // metrics), created on first use; null for sizes outside 0 to 127.
     Font* GetDefaultFont(int size);

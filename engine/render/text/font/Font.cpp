@@ -17,12 +17,12 @@ uint32_t TextureSide(int32_t side) {
 
 }  // namespace
 
-void ClipTextBox(IResourceTexture* texture, const TextSpec& spec, int& width, int& height) {
+void ClipTextBox(IResourceTexture* texture, const TextSpec& textRecord, int& width, int& height) {
     int textureWidth = 0;
     int textureHeight = 0;
     texture->GetTextureSize(textureWidth, textureHeight);
-    width = std::max(0, std::min<int>(spec.width, textureWidth));
-    height = std::max(0, std::min<int>(spec.height, textureHeight));
+    width = std::max(0, std::min<int>(textRecord.width, textureWidth));
+    height = std::max(0, std::min<int>(textRecord.height, textureHeight));
 }
 
 Font::~Font() = default;
@@ -30,7 +30,7 @@ Font::~Font() = default;
 // The answer names this font itself: a debug font is not in the text
 // renderer's map, so asking the map would find nothing and every request
 // would render a new texture.
-TextureRegion Font::GetTextTexture(const FontDesc& desc, const TextSpec& spec) {
+TextureRegion Font::GetTextTexture(const FontDesc& desc, const TextSpec& textRecord) {
     auto [it, end] = m_cache.equal_range(desc);
     while (it != end) {
         CacheEntry& entry = *it->second;
@@ -39,19 +39,19 @@ TextureRegion Font::GetTextTexture(const FontDesc& desc, const TextSpec& spec) {
             it = m_cache.erase(it);
             continue;
         }
-        if (static_cast<const TextSpec&>(entry) == spec) {
+        if (static_cast<const TextSpec&>(entry) == textRecord) {
             return {entry.leftU, entry.topV, entry.rightU, entry.bottomV, Ref<IResourceTexture>(texture), this};
         }
         ++it;
     }
-    return RenderTextTexture(desc, spec);
+    return RenderTextTexture(desc, textRecord);
 }
 
-TextureRegion Font::RenderTextTexture(const FontDesc& desc, const TextSpec& spec) {
+TextureRegion Font::RenderTextTexture(const FontDesc& desc, const TextSpec& textRecord) {
     Renderer* renderer = Renderer::GetInstance();
     if (!renderer || !renderer->IsReady() || !renderer->IsDeviceReady()) return {};
-    int32_t width = spec.width;
-    int32_t height = spec.height;
+    int32_t width = textRecord.width;
+    int32_t height = textRecord.height;
     if (renderer->RequiresSquareTextures()) width = height = std::max(width, height);
     const uint32_t w = TextureSide(width);
     const uint32_t h = TextureSide(height);
@@ -60,12 +60,12 @@ TextureRegion Font::RenderTextTexture(const FontDesc& desc, const TextSpec& spec
     Ref<IResourceTexture> texture = renderer->CreateDynamicTexture(this, 0);
     if (!texture) return {};
     Ref<CacheEntry> entry(new CacheEntry);
-    static_cast<TextSpec&>(*entry) = spec;
+    static_cast<TextSpec&>(*entry) = textRecord;
     entry->texture = texture;
     entry->leftU = 0.5f / static_cast<float>(w);
     entry->bottomV = -0.5f / static_cast<float>(h);
-    entry->rightU = (static_cast<float>(spec.width) + 0.5f) / static_cast<float>(w);
-    entry->topV = (static_cast<float>(spec.height) - 0.5f) / static_cast<float>(h);
+    entry->rightU = (static_cast<float>(textRecord.width) + 0.5f) / static_cast<float>(w);
+    entry->topV = (static_cast<float>(textRecord.height) - 0.5f) / static_cast<float>(h);
     entry->textureWidth = w;
     entry->textureHeight = h;
     m_cache.emplace(desc, entry);

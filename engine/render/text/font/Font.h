@@ -17,7 +17,7 @@ namespace TarnEngine {
 
 // The part of the text record's box that the texture holds, as a width
 // and height that may be written (0 when nothing fits).
-void ClipTextBox(IResourceTexture* texture, const TextSpec& spec, int& width, int& height);
+void ClipTextBox(IResourceTexture* texture, const TextSpec& textRecord, int& width, int& height);
 
 class Font : public Recreater {
 public:
@@ -51,10 +51,10 @@ public:
     virtual TextSize MeasureTextBox(const WString& text, int32_t width, const MeasureOptions& options) = 0;
     // Rasterises the text into the texture, bottom row first; false leaves
     // the texture as it was.
-    virtual bool RenderText(const TextSpec& spec, IResourceTexture* texture) = 0;
+    virtual bool RenderText(const TextSpec& textRecord, IResourceTexture* texture) = 0;
 
     // The cached texture of the text, rendered when it has none.
-    TextureRegion GetTextTexture(const FontDesc& desc, const TextSpec& spec);
+    TextureRegion GetTextTexture(const FontDesc& desc, const TextSpec& textRecord);
     // Fills a text texture of this font again; false when it is not one.
     bool Recreate(IResourceTexture* texture) override;
 
@@ -63,7 +63,7 @@ public:
     size_t CountEntries(const FontDesc& desc) const { return m_cache.count(desc); }
 
 private:
-    TextureRegion RenderTextTexture(const FontDesc& desc, const TextSpec& spec);
+    TextureRegion RenderTextTexture(const FontDesc& desc, const TextSpec& textRecord);
 
     std::multimap<FontDesc, Ref<CacheEntry>> m_cache;
 };

@@ -109,37 +109,37 @@ int32_t FreeTypeFont::SubPixelOrigin(double pen, int32_t fontSize) {
     return static_cast<int32_t>(f * 64.0);
 }
 
-bool FreeTypeFont::RenderText(const TextSpec& spec, IResourceTexture* texture) {
+bool FreeTypeFont::RenderText(const TextSpec& textRecord, IResourceTexture* texture) {
     if (!texture || !SetCharSize()) return false;
     int width = 0;
     int height = 0;
-    ClipTextBox(texture, spec, width, height);
+    ClipTextBox(texture, textRecord, width, height);
     if (width == 0 || height == 0) return true;  // nothing to write
     const TextureLock pixels(texture, width, height);
     if (!pixels) return false;
     std::memset(pixels.Row(0), 0, static_cast<size_t>(height) * static_cast<size_t>(pixels.Pitch()));
 
-    double gamma = spec.gamma;
+    double gamma = textRecord.gamma;
     if (gamma == 0.0) gamma = m_options.gamma;
     if (gamma == 0.0 && FontLibrary::GetInstance()) gamma = FontLibrary::GetInstance()->GetDefaultOptions().gamma;
     uint8_t table[256];
     MakeGammaTable(gamma, table);
 
     std::vector<ColorRun> runs;
-    const WString text = spec.UsesColorMarkup() ? StripColorMarkup(spec.text, &runs) : spec.text;
+    const WString text = textRecord.UsesColorMarkup() ? StripColorMarkup(textRecord.text, &runs) : textRecord.text;
     ColorCursor colors(std::move(runs));
 
     FontRenderOptions options = m_options;
-    if (spec.lineSpacing != 0.0) options.heightMultiplier = spec.lineSpacing;
-    if (spec.gamma != 0.0) options.gamma = spec.gamma;
-    options.tracking = spec.tracking;
-    const TextLayout layout(m_face, text, spec.width, spec.height, options, spec.format, m_size);
+    if (textRecord.lineSpacing != 0.0) options.heightMultiplier = textRecord.lineSpacing;
+    if (textRecord.gamma != 0.0) options.gamma = textRecord.gamma;
+    options.tracking = textRecord.tracking;
+    const TextLayout layout(m_face, text, textRecord.width, textRecord.height, options, textRecord.format, m_size);
 
     const FT_Render_Mode mode = RenderMode(m_options.loadFlags);
     TextLayout::Position position;
     while (layout.NextGlyph(position)) {
         const LayoutGlyph glyph = layout.GetGlyph(position);
-        const uint32_t color = spec.UsesColorMarkup() ? colors.Next(glyph.character) : kMarkupStartColor;
+        const uint32_t color = textRecord.UsesColorMarkup() ? colors.Next(glyph.character) : kMarkupStartColor;
         if (IsCSpace(glyph.character) || glyph.index == 0) continue;
         FT_Glyph image = glyph.glyph;
         FT_Vector origin{SubPixelOrigin(glyph.pen, m_size), 0};

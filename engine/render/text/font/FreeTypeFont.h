@@ -22,7 +22,7 @@ public:
     bool IsValid() const override { return m_face != nullptr; }
     TextSize MeasureText(const WString& text, const MeasureOptions& options) override;
     TextSize MeasureTextBox(const WString& text, int32_t width, const MeasureOptions& options) override;
-    bool RenderText(const TextSpec& spec, IResourceTexture* texture) override;
+    bool RenderText(const TextSpec& textRecord, IResourceTexture* texture) override;
 
     const FontRenderOptions& GetRenderOptions() const { return m_options; }
 

@@ -32,17 +32,17 @@ TextSize GdiFont::MeasureTextBox(const WString& text, int32_t width, const Measu
 }
 
 // The system layer draws top row first; the texture holds the bottom row first.
-bool GdiFont::RenderText(const TextSpec& spec, IResourceTexture* texture) {
+bool GdiFont::RenderText(const TextSpec& textRecord, IResourceTexture* texture) {
     std::vector<uint8_t> coverage;
-    if (!texture || !m_font->Draw(spec.text, spec.width, spec.height, spec.format, coverage)) return false;
+    if (!texture || !m_font->Draw(textRecord.text, textRecord.width, textRecord.height, textRecord.format, coverage)) return false;
     int width = 0;
     int height = 0;
-    ClipTextBox(texture, spec, width, height);
+    ClipTextBox(texture, textRecord, width, height);
     if (width == 0 || height == 0) return true;  // nothing to write
     const TextureLock pixels(texture, width, height);
     if (!pixels) return false;
     for (int32_t f = 0; f < height; ++f) {
-        const uint8_t* source = coverage.data() + static_cast<size_t>(spec.height - 1 - f) * spec.width;
+        const uint8_t* source = coverage.data() + static_cast<size_t>(textRecord.height - 1 - f) * textRecord.width;
         uint8_t* row = pixels.Row(f);
         for (int32_t i = 0; i < width; ++i) {
             row[i * 4 + 0] = 255;

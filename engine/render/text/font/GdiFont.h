@@ -23,7 +23,7 @@ public:
     bool IsValid() const override;
     TextSize MeasureText(const WString& text, const MeasureOptions& options) override;
     TextSize MeasureTextBox(const WString& text, int32_t width, const MeasureOptions& options) override;
-    bool RenderText(const TextSpec& spec, IResourceTexture* texture) override;
+    bool RenderText(const TextSpec& textRecord, IResourceTexture* texture) override;
 
 private:
     std::unique_ptr<Platform::PlatformFont> m_font;

@@ -15,8 +15,8 @@ public:
     bool IsValid() const override { return true; }
     TextSize MeasureText(const WString&, const MeasureOptions&) override { return {}; }
     TextSize MeasureTextBox(const WString&, int32_t, const MeasureOptions&) override { return {}; }
-    bool RenderText(const TextSpec& spec, IResourceTexture* texture) override {
-        rendered.push_back(spec);
+    bool RenderText(const TextSpec& textRecord, IResourceTexture* texture) override {
+        rendered.push_back(textRecord);
         int width = 0;
         int height = 0;
         texture->GetImageSize(width, height);
@@ -30,12 +30,12 @@ public:
 
 class FontCacheTest : public ::testing::Test {
 protected:
-    TextSpec Spec(const char16_t* text, int32_t width = 100, int32_t height = 20) {
-        TextSpec spec;
-        spec.text = text;
-        spec.width = width;
-        spec.height = height;
-        return spec;
+    TextSpec TextOf(const char16_t* text, int32_t width = 100, int32_t height = 20) {
+        TextSpec textRecord;
+        textRecord.text = text;
+        textRecord.width = width;
+        textRecord.height = height;
+        return textRecord;
     }
 
     TextWorld world;
@@ -44,8 +44,8 @@ protected:
 };
 
 TEST_F(FontCacheTest, EqualRequestsShareOneTextureWhileItLives) {
-    const TextureRegion first = font.GetTextTexture(desc, Spec(u"hello"));
-    const TextureRegion second = font.GetTextTexture(desc, Spec(u"hello"));
+    const TextureRegion first = font.GetTextTexture(desc, TextOf(u"hello"));
+    const TextureRegion second = font.GetTextTexture(desc, TextOf(u"hello"));
     ASSERT_TRUE(first.texture);
     EXPECT_EQ(first.texture.Get(), second.texture.Get());
     EXPECT_EQ(second.font, &font);
@@ -53,20 +53,20 @@ TEST_F(FontCacheTest, EqualRequestsShareOneTextureWhileItLives) {
 }
 
 TEST_F(FontCacheTest, SpecificationsThatDifferInAnyFieldMakeTextureOfTheirOwn) {
-    const TextureRegion base = font.GetTextTexture(desc, Spec(u"hello"));
-    TextSpec gamma = Spec(u"hello");
+    const TextureRegion base = font.GetTextTexture(desc, TextOf(u"hello"));
+    TextSpec gamma = TextOf(u"hello");
     gamma.gamma = 2.0;
-    TextSpec tracking = Spec(u"hello");
+    TextSpec tracking = TextOf(u"hello");
     tracking.tracking = 5;
     FontDesc bold = desc;
     bold.bold = 1;
     EXPECT_NE(font.GetTextTexture(desc, gamma).texture.Get(), base.texture.Get());
     EXPECT_NE(font.GetTextTexture(desc, tracking).texture.Get(), base.texture.Get());
-    EXPECT_NE(font.GetTextTexture(bold, Spec(u"hello")).texture.Get(), base.texture.Get());
+    EXPECT_NE(font.GetTextTexture(bold, TextOf(u"hello")).texture.Get(), base.texture.Get());
 }
 
 TEST_F(FontCacheTest, TextureCoordinatesAddressTheBoxInAPowerOfTwoTexture) {
-    const TextureRegion region = font.GetTextTexture(desc, Spec(u"x", 101, 20));
+    const TextureRegion region = font.GetTextTexture(desc, TextOf(u"x", 101, 20));
     EXPECT_FLOAT_EQ(region.left, 0.5f / 128);
     EXPECT_FLOAT_EQ(region.right, 101.5f / 128);
     EXPECT_FLOAT_EQ(region.top, 19.5f / 32);
@@ -74,23 +74,23 @@ TEST_F(FontCacheTest, TextureCoordinatesAddressTheBoxInAPowerOfTwoTexture) {
 }
 
 TEST_F(FontCacheTest, OddWidthRendersOneWiderIntoThePowerOfTwoTextureButStillMatches) {
-    const TextureRegion region = font.GetTextTexture(desc, Spec(u"x", 101, 20));
+    const TextureRegion region = font.GetTextTexture(desc, TextOf(u"x", 101, 20));
     ASSERT_TRUE(region.texture->Load());
     ASSERT_EQ(font.rendered.size(), 1u);
     EXPECT_EQ(font.rendered[0].width, 102);
     EXPECT_EQ(font.sizes[0], std::make_pair(128, 32));
-    EXPECT_EQ(font.GetTextTexture(desc, Spec(u"x", 101, 20)).texture.Get(), region.texture.Get());
+    EXPECT_EQ(font.GetTextTexture(desc, TextOf(u"x", 101, 20)).texture.Get(), region.texture.Get());
 }
 
 TEST_F(FontCacheTest, SquareTexturesTakeTheLargerSide) {
     world.gil->squareTextures = true;
-    const TextureRegion region = font.GetTextTexture(desc, Spec(u"x", 300, 20));
+    const TextureRegion region = font.GetTextTexture(desc, TextOf(u"x", 300, 20));
     ASSERT_TRUE(region.texture->Load());
     EXPECT_EQ(font.sizes[0], std::make_pair(512, 512));
 }
 
 TEST_F(FontCacheTest, DeviceResetFillsLiveTextsAgain) {
-    const TextureRegion region = font.GetTextTexture(desc, Spec(u"again"));
+    const TextureRegion region = font.GetTextTexture(desc, TextOf(u"again"));
     ASSERT_TRUE(region.texture->Load());
     world.gil->SimulateReset();
     ASSERT_EQ(font.rendered.size(), 2u);
@@ -100,10 +100,10 @@ TEST_F(FontCacheTest, DeviceResetFillsLiveTextsAgain) {
 TEST_F(FontCacheTest, EntryGoesWithItsTextureAndTheTextIsRenderedAgain) {
     WString firstName;
     {
-        const TextureRegion region = font.GetTextTexture(desc, Spec(u"gone"));
+        const TextureRegion region = font.GetTextTexture(desc, TextOf(u"gone"));
         firstName = region.texture->GetName();
     }
-    const TextureRegion again = font.GetTextTexture(desc, Spec(u"gone"));
+    const TextureRegion again = font.GetTextTexture(desc, TextOf(u"gone"));
     EXPECT_NE(again.texture->GetName(), firstName);
     EXPECT_EQ(font.CountEntries(desc), 1u);
 }
@@ -111,7 +111,7 @@ TEST_F(FontCacheTest, EntryGoesWithItsTextureAndTheTextIsRenderedAgain) {
 TEST_F(FontCacheTest, DrawnTextLivesThreeHundredFramesAfterItsLastDraw) {
     WString name;
     {
-        TextureRegion region = font.GetTextTexture(desc, Spec(u"kept"));
+        TextureRegion region = font.GetTextTexture(desc, TextOf(u"kept"));
         name = region.texture->GetName();
         RenderMaterial material;
         material.texture = region.texture;
@@ -119,19 +119,19 @@ TEST_F(FontCacheTest, DrawnTextLivesThreeHundredFramesAfterItsLastDraw) {
         world.renderer->Flush();
     }
     for (int frame = 0; frame < Renderer::kKeepAliveFrames; ++frame) world.renderer->Present();
-    EXPECT_EQ(font.GetTextTexture(desc, Spec(u"kept")).texture->GetName(), name);
+    EXPECT_EQ(font.GetTextTexture(desc, TextOf(u"kept")).texture->GetName(), name);
     for (int frame = 0; frame <= Renderer::kKeepAliveFrames; ++frame) world.renderer->Present();
-    EXPECT_NE(font.GetTextTexture(desc, Spec(u"kept")).texture->GetName(), name);
+    EXPECT_NE(font.GetTextTexture(desc, TextOf(u"kept")).texture->GetName(), name);
 }
 
 TEST_F(FontCacheTest, NothingIsMadeWhileTheDeviceIsNotReady) {
     world.gil->ready = false;
-    EXPECT_TRUE(font.GetTextTexture(desc, Spec(u"later")).IsEmpty());
+    EXPECT_TRUE(font.GetTextTexture(desc, TextOf(u"later")).IsEmpty());
     EXPECT_EQ(font.CountEntries(desc), 0u);
 }
 
 TEST_F(FontCacheTest, BoxTooLargeForAnyTextureMakesNone) {
-    EXPECT_TRUE(font.GetTextTexture(desc, Spec(u"huge", 100000, 20)).IsEmpty());
+    EXPECT_TRUE(font.GetTextTexture(desc, TextOf(u"huge", 100000, 20)).IsEmpty());
 }
 
 }  // namespace

@@ -20,20 +20,20 @@ struct Pixel {
 
 class TextRendererTest : public ::testing::Test {
 protected:
-    TextSpec Spec(const char16_t* text, int32_t width = 128, int32_t height = 32, bool markup = true) {
-        TextSpec spec;
-        spec.text = text;
-        spec.width = width;
-        spec.height = height;
-        spec.colorMarkup = markup ? 1 : 0;
-        return spec;
+    TextSpec TextOf(const char16_t* text, int32_t width = 128, int32_t height = 32, bool markup = true) {
+        TextSpec textRecord;
+        textRecord.text = text;
+        textRecord.width = width;
+        textRecord.height = height;
+        textRecord.colorMarkup = markup ? 1 : 0;
+        return textRecord;
     }
 
     // The text rendered through the text renderer, as its pixels.
-    std::vector<Pixel> Render(const FontDesc& desc, const TextSpec& spec, bool useGdi = false) {
+    std::vector<Pixel> Render(const FontDesc& desc, const TextSpec& textRecord, bool useGdi = false) {
         TextRenderer* text = TextRenderer::GetInstance();
-        const TextureRegion region = useGdi ? text->GetDefaultFont(desc.size)->GetTextTexture(desc, spec)
-                                            : text->GetTextTexture(desc, spec, false, false);
+        const TextureRegion region = useGdi ? text->GetDefaultFont(desc.size)->GetTextTexture(desc, textRecord)
+                                            : text->GetTextTexture(desc, textRecord, false, false);
         EXPECT_TRUE(region.texture);
         if (!region.texture || !region.texture->Load()) return {};
         const auto& bytes = static_cast<RecordingTexture*>(region.texture.Get())->Pixels();
@@ -50,7 +50,7 @@ TEST_F(TextRendererTest, DescriptionWithoutAFaceMapsToNoFontForGood) {
     TextRenderer* text = TextRenderer::GetInstance();
     const FontDesc missing{u"No Such Face", 20, 0, 0, 0};
     EXPECT_EQ(text->GetFont(missing, false, false), nullptr);
-    EXPECT_TRUE(text->GetTextTexture(missing, Spec(u"x"), false, false).IsEmpty());
+    EXPECT_TRUE(text->GetTextTexture(missing, TextOf(u"x"), false, false).IsEmpty());
     EXPECT_NE(text->GetFont(sans, false, false), nullptr);
     EXPECT_EQ(text->GetFont(sans, false, false), text->GetFont(sans, true, true));
 }
@@ -68,15 +68,15 @@ TEST_F(TextRendererTest, DebugFontsExistForSizesBelow128AndAreMadeOnce) {
 TEST_F(TextRendererTest, DebugFontLookupHitsItsCache) {
     Font* font = TextRenderer::GetInstance()->GetDefaultFont(12);
     const FontDesc debug{u"Lucida Console", 12, 0, 0, 0};
-    const TextureRegion first = font->GetTextTexture(debug, Spec(u"fps 60"));
-    const TextureRegion second = font->GetTextTexture(debug, Spec(u"fps 60"));
+    const TextureRegion first = font->GetTextTexture(debug, TextOf(u"fps 60"));
+    const TextureRegion second = font->GetTextTexture(debug, TextOf(u"fps 60"));
     ASSERT_TRUE(first.texture);
     EXPECT_EQ(first.texture.Get(), second.texture.Get());
     EXPECT_EQ(font->CountEntries(debug), 1u);
 }
 
 TEST_F(TextRendererTest, RecreatedTextureHoldsTheSamePixels) {
-    const TextureRegion region = TextRenderer::GetInstance()->GetTextTexture(sans, Spec(u"Reset"), false, false);
+    const TextureRegion region = TextRenderer::GetInstance()->GetTextTexture(sans, TextOf(u"Reset"), false, false);
     ASSERT_TRUE(region.texture->Load());
     auto* texture = static_cast<RecordingTexture*>(region.texture.Get());
     const std::vector<uint8_t> before = texture->Pixels();
@@ -87,12 +87,12 @@ TEST_F(TextRendererTest, RecreatedTextureHoldsTheSamePixels) {
 }
 
 TEST_F(TextRendererTest, TextOfSpacesIsFullyTransparent) {
-    for (const Pixel& pixel : Render(sans, Spec(u"     "))) EXPECT_EQ(pixel.a, 0);
+    for (const Pixel& pixel : Render(sans, TextOf(u"     "))) EXPECT_EQ(pixel.a, 0);
 }
 
 TEST_F(TextRendererTest, CaretCodeColoursTheFollowingText) {
     std::set<uint32_t> colours;
-    for (const Pixel& pixel : Render(sans, Spec(u"^FF0000IIII"))) {
+    for (const Pixel& pixel : Render(sans, TextOf(u"^FF0000IIII"))) {
         if (pixel.a > 0) colours.insert((pixel.r << 16) | (pixel.g << 8) | pixel.b);
     }
     EXPECT_EQ(colours, std::set<uint32_t>{0xFF0000});
@@ -100,7 +100,7 @@ TEST_F(TextRendererTest, CaretCodeColoursTheFollowingText) {
 
 TEST_F(TextRendererTest, MarkupSwitchesColourPartWayAndTheTextStartsWhite) {
     std::set<uint32_t> colours;
-    for (const Pixel& pixel : Render(sans, Spec(u"II^00FF00II"))) {
+    for (const Pixel& pixel : Render(sans, TextOf(u"II^00FF00II"))) {
         if (pixel.a > 0) colours.insert((pixel.r << 16) | (pixel.g << 8) | pixel.b);
     }
     EXPECT_EQ(colours, (std::set<uint32_t>{0x00FF00, 0xFFFFFF}));
@@ -110,8 +110,8 @@ TEST_F(TextRendererTest, WithoutTheMarkupFlagCaretsAreDrawnAsText) {
     auto covered = [](const std::vector<Pixel>& pixels) {
         return std::count_if(pixels.begin(), pixels.end(), [](const Pixel& p) { return p.a > 0; });
     };
-    const auto literal = Render(sans, Spec(u"^^I", 128, 32, false));
-    const auto marked = Render(sans, Spec(u"^^I", 128, 32, true));
+    const auto literal = Render(sans, TextOf(u"^^I", 128, 32, false));
+    const auto marked = Render(sans, TextOf(u"^^I", 128, 32, true));
     EXPECT_GT(covered(literal), covered(marked));
     for (const Pixel& pixel : literal) {
         if (pixel.a > 0) {
@@ -122,7 +122,7 @@ TEST_F(TextRendererTest, WithoutTheMarkupFlagCaretsAreDrawnAsText) {
 
 TEST_F(TextRendererTest, TextIsStoredBottomRowFirst) {
     // One line at the top of a tall box: its pixels lie in the last rows.
-    const auto pixels = Render(sans, Spec(u"Top", 64, 128));
+    const auto pixels = Render(sans, TextOf(u"Top", 64, 128));
     size_t lowestRow = 128;
     for (size_t i = 0; i < pixels.size(); ++i) {
         if (pixels[i].a > 0) lowestRow = std::min(lowestRow, i / 64);
@@ -144,9 +144,9 @@ TEST_F(TextRendererTest, GammaAtOrBelowZeroIsClampedToAUsableTable) {
 }
 
 TEST_F(TextRendererTest, NegativeGammaStillRendersText) {
-    TextSpec spec = Spec(u"Gamma");
-    spec.gamma = -2.0;
-    const auto pixels = Render(sans, spec);
+    TextSpec textRecord = TextOf(u"Gamma");
+    textRecord.gamma = -2.0;
+    const auto pixels = Render(sans, textRecord);
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](const Pixel& p) { return p.a > 0; }));
 }
 
