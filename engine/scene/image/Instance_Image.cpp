@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/texture/TextureLock.h"
 #include "engine/scene/media/MeshModel.h"
 #include "engine/scene/definition/Definition_Image.h"
 #include "engine/scene/definition/Nuggets.h"
@@ -38,34 +39,10 @@ void CopyBlock(const PixelPlane& from, int64_t sx, int64_t sy, const PixelPlane&
     }
 }
 
-// Level 0 of a texture, locked for as long as the object lives.
-class LockedTexture {
-public:
-    LockedTexture(IResourceTexture* texture, bool readOnly) {
-        if (!texture) return;
-        int width = 0;
-        int height = 0;
-        texture->GetTextureSize(width, height);
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        if (!texture->LockRect(bits, pitch, readOnly)) return;
-        m_texture = texture;
-        if (!bits || pitch < 4 || width <= 0 || height <= 0) return;
-        m_plane = {reinterpret_cast<uint32_t*>(bits), pitch / 4, std::min<int64_t>(width, pitch / 4), height};
-    }
-    ~LockedTexture() {
-        if (m_texture) m_texture->UnlockRect();
-    }
-    LockedTexture(const LockedTexture&) = delete;
-    LockedTexture& operator=(const LockedTexture&) = delete;
-
-    explicit operator bool() const { return m_plane.pixels != nullptr; }
-    const PixelPlane& Plane() const { return m_plane; }
-
-private:
-    IResourceTexture* m_texture = nullptr;
-    PixelPlane m_plane{nullptr, 0, 0, 0};
-};
+// A texture's locked pixels as a plane.
+PixelPlane PlaneOf(const TextureLock& locked) {
+    return {reinterpret_cast<uint32_t*>(locked.Row(0)), locked.Pitch() / 4, locked.Width(), locked.Height()};
+}
 
 // Where the box's pixels sit in the texture: a block of the placement, or the
 // box itself from the texture's top-left corner.
@@ -150,7 +127,7 @@ Definition_Image* Instance_Image::FindDefinition() const {
 std::unique_ptr<uint32_t[]> Instance_Image::ReadPixels(uint32_t& width, uint32_t& height) {
     const Definition_Image* definition = FindDefinition();
     if (!definition || !m_texture) return nullptr;
-    LockedTexture locked(m_texture.Get(), true);
+    const TextureLock locked(m_texture.Get(), true);
     if (!locked) return nullptr;
     width = static_cast<uint32_t>(m_width);
     height = static_cast<uint32_t>(m_height);
@@ -158,7 +135,7 @@ std::unique_ptr<uint32_t[]> Instance_Image::ReadPixels(uint32_t& width, uint32_t
     std::unique_ptr<uint32_t[]> buffer(new uint32_t[count]());
     const PixelBlock block = BlockOf(definition->GetPlacement(), width, height);
     const PixelPlane box{buffer.get(), width, width, height};
-    CopyBlock(locked.Plane(), block.textureX, block.textureY, box, block.boxX, block.boxY, block.width,
+    CopyBlock(PlaneOf(locked), block.textureX, block.textureY, box, block.boxX, block.boxY, block.width,
               block.height);
     return buffer;
 }
@@ -171,11 +148,11 @@ bool Instance_Image::WritePixels(const uint32_t* pixels, uint32_t w, uint32_t h)
     const bool placed = definition && definition->GetPlacement().fullWidth != 0;
     // A placed block is read from rows of the box's width, so only a whole box serves.
     if (placed && (w != width || h != height)) return false;
-    LockedTexture locked(m_texture.Get(), false);
+    const TextureLock locked(m_texture.Get(), false);
     if (!locked) return false;
     const PixelPlane frame{const_cast<uint32_t*>(pixels), w, w, h};
     const PixelBlock block = placed ? BlockOf(definition->GetPlacement(), width, height) : PixelBlock{0, 0, 0, 0, w, h};
-    CopyBlock(frame, block.boxX, block.boxY, locked.Plane(), block.textureX, block.textureY, block.width,
+    CopyBlock(frame, block.boxX, block.boxY, PlaneOf(locked), block.textureX, block.textureY, block.width,
               block.height);
     InvalidateRenderer();
     return true;
