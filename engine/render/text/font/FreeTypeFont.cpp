@@ -29,10 +29,17 @@ FT_Render_Mode RenderMode(uint32_t loadFlags) {
     return FT_RENDER_MODE_NORMAL;
 }
 
+// Bitmap glyphs of strikes and bitmap faces come in every depth FreeType
+// knows; each is read as a coverage byte within its own row.
 uint8_t Coverage(const FT_Bitmap& bitmap, unsigned row, unsigned column) {
     const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (line[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0;
-    return line[column];
+    switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_MONO: return (line[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0;
+    case FT_PIXEL_MODE_GRAY2: return static_cast<uint8_t>(((line[column >> 2] >> (6 - 2 * (column & 3))) & 3) * 85);
+    case FT_PIXEL_MODE_GRAY4: return static_cast<uint8_t>(((line[column >> 1] >> (4 - 4 * (column & 1))) & 15) * 17);
+    case FT_PIXEL_MODE_BGRA: return line[static_cast<size_t>(column) * 4 + 3];
+    default: return line[column];
+    }
 }
 
 // Colour switches of the markup, the first one last.
@@ -141,6 +148,8 @@ bool FreeTypeFont::RenderText(const TextSpec& textRecord, IResourceTexture* text
         const LayoutGlyph glyph = layout.GetGlyph(position);
         const uint32_t color = textRecord.UsesColorMarkup() ? colors.Next(glyph.character) : kMarkupStartColor;
         if (IsCSpace(glyph.character) || glyph.index == 0) continue;
+        // A glyph that is a bitmap already (embedded strikes, BDF and PCF
+        // faces) comes back as it is and stays the layout's to free.
         FT_Glyph image = glyph.glyph;
         FT_Vector origin{SubPixelOrigin(glyph.pen, m_size), 0};
         if (FT_Glyph_To_Bitmap(&image, mode, &origin, 0) != 0) continue;
@@ -165,7 +174,7 @@ bool FreeTypeFont::RenderText(const TextSpec& textRecord, IResourceTexture* text
                 }
             }
         }
-        FT_Done_Glyph(image);
+        if (image != glyph.glyph) FT_Done_Glyph(image);
     }
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "engine/render/text/TextTestSupport.h"
 #include "engine/render/text/font/FreeTypeFont.h"
@@ -18,30 +20,30 @@ struct Pixel {
     uint8_t b, g, r, a;
 };
 
+TextSpec TextOf(const char16_t* text, int32_t width = 128, int32_t height = 32, bool markup = true) {
+    TextSpec textRecord;
+    textRecord.text = text;
+    textRecord.width = width;
+    textRecord.height = height;
+    textRecord.colorMarkup = markup ? 1 : 0;
+    return textRecord;
+}
+
+// The text rendered through the text renderer, as its pixels.
+std::vector<Pixel> Render(const FontDesc& desc, const TextSpec& textRecord, bool useGdi = false) {
+    TextRenderer* text = TextRenderer::GetInstance();
+    const TextureRegion region = useGdi ? text->GetDefaultFont(desc.size)->GetTextTexture(desc, textRecord)
+                                        : text->GetTextTexture(desc, textRecord, false, false);
+    EXPECT_TRUE(region.texture);
+    if (!region.texture || !region.texture->Load()) return {};
+    const auto& bytes = static_cast<RecordingTexture*>(region.texture.Get())->Pixels();
+    std::vector<Pixel> pixels(bytes.size() / 4);
+    std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
+    return pixels;
+}
+
 class TextRendererTest : public ::testing::Test {
 protected:
-    TextSpec TextOf(const char16_t* text, int32_t width = 128, int32_t height = 32, bool markup = true) {
-        TextSpec textRecord;
-        textRecord.text = text;
-        textRecord.width = width;
-        textRecord.height = height;
-        textRecord.colorMarkup = markup ? 1 : 0;
-        return textRecord;
-    }
-
-    // The text rendered through the text renderer, as its pixels.
-    std::vector<Pixel> Render(const FontDesc& desc, const TextSpec& textRecord, bool useGdi = false) {
-        TextRenderer* text = TextRenderer::GetInstance();
-        const TextureRegion region = useGdi ? text->GetDefaultFont(desc.size)->GetTextTexture(desc, textRecord)
-                                            : text->GetTextTexture(desc, textRecord, false, false);
-        EXPECT_TRUE(region.texture);
-        if (!region.texture || !region.texture->Load()) return {};
-        const auto& bytes = static_cast<RecordingTexture*>(region.texture.Get())->Pixels();
-        std::vector<Pixel> pixels(bytes.size() / 4);
-        std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
-        return pixels;
-    }
-
     TextWorld world;
     FontDesc sans{u"DejaVu Sans", 20, 0, 0, 0};
 };
@@ -173,6 +175,60 @@ TEST_F(TextRendererTest, MeasuringMatchesTheLayoutAndWrappingMakesItTaller) {
     MeasureOptions markup;
     markup.colorMarkup = 1;
     EXPECT_EQ(font->MeasureText(u"^FF0000two words", markup), one);
+}
+
+// A bitmap face "Strike<bits>" of two glyphs, "A" and "B", each a solid
+// 8 x 16 block, at that many bits per pixel.
+std::string StrikeBdf(int bitsPerPixel) {
+    const std::string row(static_cast<size_t>((8 * bitsPerPixel + 7) / 8 * 2), 'F');
+    std::string glyphs;
+    for (const char c : {'A', 'B'}) {
+        glyphs += "STARTCHAR " + std::string(1, c) + "\nENCODING " + std::to_string(static_cast<int>(c)) +
+                  "\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -4\nBITMAP\n";
+        for (int r = 0; r < 16; ++r) glyphs += row + "\n";
+        glyphs += "ENDCHAR\n";
+    }
+    const std::string bits = std::to_string(bitsPerPixel);
+    return "STARTFONT 2.1\nFONT -quarnel-strike" + bits + "-medium-r-normal--16-160-72-72-c-80-iso10646-1\n" +
+           "SIZE 16 72 72 " + bits + "\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 4\n" +
+           "FAMILY_NAME \"Strike" + bits + "\"\nPIXEL_SIZE 16\nFONT_ASCENT 12\nFONT_DESCENT 4\n" +
+           "ENDPROPERTIES\nCHARS 2\n" + glyphs + "ENDFONT\n";
+}
+
+const int kStrikeDepths[] = {1, 2, 4, 8};
+
+class BitmapFaceTest : public ::testing::Test {
+protected:
+    static std::string FontsXml() {
+        std::string files;
+        for (const int bits : kStrikeDepths) files += "<file src=\"strike" + std::to_string(bits) + ".bdf\"/>";
+        return "<fonts>" + files + "</fonts>";
+    }
+
+    TextWorld world{FontsXml(), [](ScratchFolder& folder) {
+                        for (const int bits : kStrikeDepths)
+                            folder.Write("data/fonts/strike" + std::to_string(bits) + ".bdf", StrikeBdf(bits));
+                    }};
+};
+
+// Bitmap glyphs come out of FreeType as they are: each is drawn in full from
+// its own depth and freed once, by the layout.
+TEST_F(BitmapFaceTest, BitmapGlyphsOfEveryDepthDrawSolid) {
+    std::vector<ptrdiff_t> covered;
+    for (const int bits : kStrikeDepths) {
+        const FontDesc strike{FromUtf8("Strike" + std::to_string(bits)), 16, 0, 0, 0};
+        ASSERT_NE(TextRenderer::GetInstance()->GetFont(strike, false, false), nullptr) << bits;
+        const std::vector<Pixel> pixels = Render(strike, TextOf(u"AB", 32, 24, false));
+        covered.push_back(std::count_if(pixels.begin(), pixels.end(), [](const Pixel& p) { return p.a > 0; }));
+        for (const Pixel& pixel : pixels) {
+            if (pixel.a > 0) {
+                EXPECT_EQ(pixel.a, 255) << bits << " bits";
+            }
+        }
+    }
+    // Two blocks of 8 columns, whatever the depth.
+    EXPECT_GE(covered[0], 2 * 8 * 15);
+    for (const ptrdiff_t count : covered) EXPECT_EQ(count, covered[0]);
 }
 
 }  // namespace
