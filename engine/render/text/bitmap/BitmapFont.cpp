@@ -161,6 +161,7 @@ void LayoutBitmapText(const BitmapFontData& font, const WString& text, int32_t b
     const auto lineHeight = static_cast<float>(font.lineHeight);
     float penX = 0.0f;
     float lineY = 0.0f;
+    // The glyph after the last space of the current line; 0 for none.
     size_t afterSpace = 0;
     std::vector<size_t> lineEnds;
     ExtentBox box;
@@ -171,6 +172,7 @@ void LayoutBitmapText(const BitmapFontData& font, const WString& text, int32_t b
             lineY += lineHeight;
             penX = 0.0f;
             lineEnds.push_back(glyphs.size());
+            afterSpace = 0;
             continue;
         }
         const auto found = font.characters.find(c);
@@ -202,6 +204,9 @@ void LayoutBitmapText(const BitmapFontData& font, const WString& text, int32_t b
             lineY += lineHeight;
             penX -= shift;
             lineEnds.push_back(afterSpace - 1);
+            // The new line has no space of its own yet: a word longer than
+            // the box stays whole on it instead of sliding down line by line.
+            afterSpace = 0;
         }
         box.Take(glyphs.back());
     }

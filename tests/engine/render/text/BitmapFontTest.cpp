@@ -76,6 +76,11 @@ TEST_F(BitmapFontTest, GlyphsArePlacedByTheLayoutTable) {
         {u"a\nB", 0, 1000, {{1, 2}, {6, 14}}},            // a line feed still kerns with what follows
         {u"a?b", 0, 1000, {{1, 2}, {11, 2}}},             // a missing character takes no room
         {u"ab ab", DT_WORDBREAK, 40, {{1, 2}, {11, 2}, {21, 2}, {1, 14}, {11, 14}}},
+        // A word longer than the box stays whole on the line it wrapped to,
+        // and a line break forgets the space of the line before.
+        {u"ab abbbbb", DT_WORDBREAK, 40,
+         {{1, 2}, {11, 2}, {21, 2}, {1, 14}, {11, 14}, {21, 14}, {31, 14}, {41, 14}, {51, 14}}},
+        {u"a \nabbbb", DT_WORDBREAK, 40, {{1, 2}, {11, 2}, {1, 14}, {11, 14}, {21, 14}, {31, 14}, {41, 14}}},
         {u"ab", DT_CENTER, 100, {{1 + 45, 2}, {11 + 45, 2}}},  // centred on the last pen position
         {u"ab", DT_RIGHT, 100, {{1 + 90, 2}, {11 + 90, 2}}},
         {u"ab", DT_VCENTER, 100, {{1, 2 + 45}, {11, 2 + 45}}},
