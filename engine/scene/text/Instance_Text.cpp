@@ -174,15 +174,18 @@ void TextureText::Render(const Matrix3& parentMatrix, float parentOpacity) {
     const Matrix3 snapped = SnapWorld(world, filtered);
     Matrix3 final;
     Matrix3::Multiply(final, box, snapped);
+    RenderCanvas(snapped, 0);
     EnsureTexture();
-    // A text whose texture cannot be made draws nothing (not the missing-texture colour).
-    if (m_region.IsEmpty()) return;
-    RenderMaterial material;
-    material.word = m_material;
-    material.texture = m_region.texture;
-    material.filtering = filtered ? 1 : 0;
-    const RectF texRect(m_region.left, m_region.top, m_region.right, m_region.bottom);
-    renderer->DrawQuad(material, final, texRect, DrawColor(opacity), false);
+    // A text whose texture cannot be made draws no quad (not the missing-texture colour).
+    if (!m_region.IsEmpty()) {
+        RenderMaterial material;
+        material.word = m_material;
+        material.texture = m_region.texture;
+        material.filtering = filtered ? 1 : 0;
+        const RectF texRect(m_region.left, m_region.top, m_region.right, m_region.bottom);
+        renderer->DrawQuad(material, final, texRect, DrawColor(opacity), false);
+    }
+    RenderCanvas(snapped, 1);
 }
 
 void TextureText::CopyFrom(const WeakRef<Instance_Base>& source) {
@@ -212,7 +215,12 @@ TextSize BitmapText::MeasureText(const WString& text) {
     return extent;
 }
 
-bool BitmapText::LoadFont(const WString& name) { return LoadBitmapFont(name, m_fontData); }
+// The glyphs point into their font, so a loaded font lays the text out again.
+bool BitmapText::LoadFont(const WString& name) {
+    if (!LoadBitmapFont(name, m_fontData)) return false;
+    Layout(m_spec.text, m_glyphs, m_extent);
+    return true;
+}
 
 void BitmapText::Layout(const WString& text, std::vector<BitmapGlyphQuad>& glyphs, TextSize& extent) const {
     glyphs.clear();
@@ -222,13 +230,17 @@ void BitmapText::Layout(const WString& text, std::vector<BitmapGlyphQuad>& glyph
 void BitmapText::Render(const Matrix3& parentMatrix, float parentOpacity) {
     Matrix3 world;
     float opacity = 0.0f;
-    if (!m_fontData || !BeginRender(parentMatrix, parentOpacity, world, opacity)) return;
+    if (!BeginRender(parentMatrix, parentOpacity, world, opacity)) return;
     bool filtered = false;
     const Matrix3 snapped = SnapWorld(world, filtered);
-    RenderMaterial material;
-    material.word = m_material;
-    material.filtering = filtered ? 1 : 0;
-    DrawBitmapGlyphs(*m_fontData, m_glyphs, snapped, material, OpacityByte(opacity) | (m_color & 0xFFFFFF));
+    RenderCanvas(snapped, 0);
+    if (m_fontData) {
+        RenderMaterial material;
+        material.word = m_material;
+        material.filtering = filtered ? 1 : 0;
+        DrawBitmapGlyphs(*m_fontData, m_glyphs, snapped, material, OpacityByte(opacity) | (m_color & 0xFFFFFF));
+    }
+    RenderCanvas(snapped, 1);
 }
 
 void BitmapText::CopyFrom(const WeakRef<Instance_Base>& source) {

@@ -111,7 +111,7 @@ class BitmapText : public Instance_Text {
 public:
     BitmapText();
 
-    // Loads the bitmap font the face names; the text is not laid out again.
+    // Loads the bitmap font the face names and lays the text out in it.
     bool SetFont(const FontDesc& font) override;
     // Lays the new text out.
     void SetText(const WString& text) override;
@@ -122,6 +122,7 @@ public:
     void CopyFrom(const WeakRef<Instance_Base>& source) override;
 
     // "fonts\\" + name; false, keeping the font, when there is no such file.
+    // A loaded font lays the text out again.
     bool LoadFont(const WString& name);
     const std::vector<BitmapGlyphQuad>& GetGlyphs() const { return m_glyphs; }
     const Ref<BitmapFontData>& GetFontData() const { return m_fontData; }

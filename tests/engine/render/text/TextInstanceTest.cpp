@@ -6,6 +6,7 @@
 
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/text/StringTable.h"
+#include "engine/render/canvas/RenderCanvas.h"
 #include "engine/render/text/TextTestSupport.h"
 #include "engine/scene/definition/Definition_Movie.h"
 #include "engine/scene/text/TextTracks.h"
@@ -20,6 +21,14 @@ const char kBitmapFont[] =
     R"(<pages><page id="0" file="tiny_0.png"/></pages><chars>)"
     R"(<char id="97" x="0" y="0" width="8" height="10" xoffset="1" yoffset="2" xadvance="9" page="0"/>)"
     R"(<char id="98" x="8" y="0" width="8" height="10" xoffset="1" yoffset="2" xadvance="9" page="0"/>)"
+    R"(</chars></font>)";
+
+// The same letters, twice the size and without offsets.
+const char kWideBitmapFont[] =
+    R"(<font><common lineHeight="24" base="20" scaleW="64" scaleH="32" pages="1"/>)"
+    R"(<pages><page id="0" file="wide_0.png"/></pages><chars>)"
+    R"(<char id="97" x="0" y="0" width="16" height="20" xadvance="18" page="0"/>)"
+    R"(<char id="98" x="16" y="0" width="16" height="20" xadvance="18" page="0"/>)"
     R"(</chars></font>)";
 
 const char kFontsXml[] = R"(<fonts><bitmapalias src="Tiny" dest="tiny.fnt"/></fonts>)";
@@ -52,8 +61,12 @@ protected:
         world.renderer->Flush();
     }
 
-    TextWorld world{kFontsXml, [](ScratchFolder& folder) { folder.Write("data/fonts/tiny.fnt", kBitmapFont); }};
+    TextWorld world{kFontsXml, [](ScratchFolder& folder) {
+                        folder.Write("data/fonts/tiny.fnt", kBitmapFont);
+                        folder.Write("data/fonts/wide.fnt", kWideBitmapFont);
+                    }};
     FontDesc sans{u"DejaVu Sans", 20, 0, 0, 0};
+    FontDesc tiny{u"tiny.fnt", 12, 0, 0, 0};
 };
 
 TEST_F(TextInstanceTest, NewTextIsWhiteUnsetAndTakesNoInput) {
@@ -187,6 +200,68 @@ TEST_F(TextInstanceTest, BitmapTextLaysOutFromItsFontAndDrawsAQuadPerGlyph) {
     copy->CopyFrom(WeakRef<Instance_Base>(text.Get()));
     EXPECT_EQ(copy->GetFontData().Get(), text->GetFontData().Get());
     EXPECT_EQ(copy->GetGlyphs().size(), 2u);
+}
+
+TEST_F(TextInstanceTest, BitmapTextIsLaidOutAgainInANewFont) {
+    Ref<BitmapText> text(new BitmapText);
+    text->SetWidth(100);
+    text->SetHeight(30);
+    text->SetFont(tiny);
+    text->SetText(u"ab");
+    // The old font has no other user and goes with the change.
+    text->SetFont({u"wide.fnt", 12, 0, 0, 0});
+    EXPECT_EQ(FindBitmapFont(u"tiny.fnt"), nullptr);
+    ASSERT_EQ(text->GetGlyphs().size(), 2u);
+    EXPECT_EQ(text->GetGlyphs()[1].info, &text->GetFontData()->characters.at(u'b'));
+    EXPECT_EQ(text->GetTextRenderSize(), (TextSize{34, 20}));
+    Draw(*text);
+    ASSERT_EQ(world.gil->draws.size(), 1u);
+    EXPECT_EQ(world.gil->draws[0].texture, text->GetFontData()->GetPage(0).Get());
+}
+
+// Pass 0 of the canvas under the text and pass 1 over it, also when the text
+// has nothing of its own to show.
+TEST_F(TextInstanceTest, TextsDrawTheirCanvasAroundTheirContent) {
+    Ref<TextureText> texture = MakeText(u"Canvas");
+    Ref<BitmapText> bitmap(new BitmapText);
+    bitmap->SetWidth(100);
+    bitmap->SetHeight(20);
+    bitmap->SetFont(tiny);
+    bitmap->SetText(u"ab");
+    Ref<TextureText> faceless(new TextureText);
+    faceless->SetFont({u"No Such Face", 20, 0, 0, 0});
+    faceless->SetWidth(100);
+    faceless->SetHeight(30);
+    faceless->SetText(u"invisible");
+    Ref<BitmapText> fontless(new BitmapText);
+    fontless->SetText(u"ab");
+    const struct {
+        const char* name;
+        Instance_Text* text;
+        size_t contentDraws;
+    } cases[] = {
+        {"texture text", texture.Get(), 1},
+        {"bitmap text", bitmap.Get(), 1},
+        {"texture text without a texture", faceless.Get(), 0},
+        {"bitmap text without a font", fontless.Get(), 0},
+    };
+    for (const auto& c : cases) {
+        IRenderCanvas* canvas = c.text->GetCanvas(true);
+        ASSERT_NE(canvas, nullptr) << c.name;
+        canvas->SetRenderPass(0);
+        canvas->DrawRect({0, 0}, {4, 4}, 0xFFFF0000, true);
+        canvas->SetRenderPass(1);
+        canvas->DrawLine({0, 0}, {4, 0}, 0xFFFF0000);
+        Draw(*c.text);
+        const auto& draws = world.gil->draws;
+        ASSERT_EQ(draws.size(), c.contentDraws + 2) << c.name;
+        EXPECT_EQ(draws.front().call.primitiveType, ePrimitiveTriangleList) << c.name;
+        EXPECT_EQ(draws.front().texture, nullptr) << c.name;
+        EXPECT_EQ(draws.back().call.primitiveType, ePrimitiveLineList) << c.name;
+        if (c.contentDraws > 0) {
+            EXPECT_NE(draws[1].texture, nullptr) << c.name;
+        }
+    }
 }
 
 TEST_F(TextInstanceTest, MissingBitmapFontKeepsThePreviousOne) {
