@@ -1,5 +1,8 @@
 #include "engine/core/lua/LuaArgs.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/base/Numeric.h"
 
 namespace TarnEngine {
@@ -43,6 +46,15 @@ int GetByte(lua_State* L, uint8_t& out, int index) {
     int32_t value = 0;
     if (!GetInt(L, value, index)) return 0;
     out = static_cast<uint8_t>(value & 0xFF);
+    return 1;
+}
+
+int GetWord(lua_State* L, uint32_t& out, int index) {
+    if (!lua_isnumber(L, index)) return 0;
+    const int64_t value = std::clamp<int64_t>(TruncateClamped<int64_t>(lua_tonumber(L, index)),
+                                              std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<uint32_t>::max());
+    out = static_cast<uint32_t>(value);
     return 1;
 }
 

@@ -25,6 +25,10 @@ int GetFloat(lua_State* L, float& out, int index);
 int GetInt(lua_State* L, int32_t& out, int index);
 // The low 8 bits of GetInt.
 int GetByte(lua_State* L, uint8_t& out, int index);
+// A 32-bit word such as an ARGB colour, truncated toward zero: numbers from
+// -2^31 up to 2^32 keep their low 32 bits (0xFF000000 and -16777216 are the
+// same word); beyond that range they become its nearest end, NaN 0.
+int GetWord(lua_State* L, uint32_t& out, int index);
 // A boolean, or a number (true when not 0); nil fails.
 int GetBool(lua_State* L, bool& out, int index);
 // nil gives null; a string or number gives its text (valid while the value

@@ -25,6 +25,17 @@ int Orientation(CanvasPoint a, CanvasPoint b, CanvasPoint p) {
     return (cross > 0.0f) - (cross < 0.0f);
 }
 
+// Inside or on an edge, whichever way the triangle winds; a triangle without
+// area holds no point.
+bool TriangleHolds(const CanvasPoint (&t)[3], CanvasPoint p) {
+    const int winding = Orientation(t[0], t[1], t[2]);
+    if (winding == 0) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (Orientation(t[i], t[(i + 1) % 3], p) == -winding) return false;
+    }
+    return true;
+}
+
 const DeviceTraits* Traits() {
     const Renderer* renderer = Renderer::GetInstance();
     const IGIL* device = renderer ? renderer->GetDevice() : nullptr;
@@ -147,10 +158,12 @@ void CRenderCanvas::DrawTexturedFan(const CanvasPoint* points, int32_t count, ui
     if (count < 3 || !points || !texCoords) return;
     DrawParams& call = CallFor(ePrimitiveTriangleFan, material);
     const float z = MaterialDepth(material.word);
-    std::vector<uint16_t> fan;
+    // A fan names each vertex once: the centre, then the rim in order.
     for (int32_t i = 0; i < count; ++i)
-        fan.push_back(AddVertex({points[i].x - 0.5f, points[i].y - 0.5f}, color, z, texCoords[i]));
-    for (int32_t i = 1; i + 1 < count; ++i) AddTriangle(call, fan[0], fan[i], fan[i + 1]);
+        m_indices.push_back(AddVertex({points[i].x - 0.5f, points[i].y - 0.5f}, color, z, texCoords[i]));
+    call.indexCount = count;
+    call.vertexCount = count;
+    call.primitiveCount = count - 2;
 }
 
 void CRenderCanvas::AddTexturedTriangles(const CanvasPoint* points, int32_t count, uint32_t color,
@@ -332,8 +345,7 @@ bool CRenderCanvas::HitTest(CanvasPoint point, CanvasIds& ids, CanvasIds& second
         return true;
     };
     for (const HitTriangle& t : m_hitTriangles) {
-        const int a = Orientation(t.p[0], t.p[1], point);
-        if (a == Orientation(t.p[1], t.p[2], point) && a == Orientation(t.p[2], t.p[0], point)) return found(t);
+        if (TriangleHolds(t.p, point)) return found(t);
     }
     for (const HitCircle& c : m_hitCircles) {
         if (std::hypot(point.x - c.centre.x, point.y - c.centre.y) <= c.radius) return found(c);

@@ -26,13 +26,6 @@ bool Floats(lua_State* L, float (&out)[N], int first = 2) {
     return true;
 }
 
-bool Colour(lua_State* L, int index, uint32_t& colour) {
-    int32_t value = 0;
-    if (!lua::GetInt(L, value, index)) return false;
-    colour = static_cast<uint32_t>(value);
-    return true;
-}
-
 int Clear(lua_State* L) {
     if (IRenderCanvas* canvas = CanvasOf(L)) canvas->Clear();
     return 0;
@@ -69,7 +62,7 @@ int DrawLine(lua_State* L) {
     float v[4];
     uint32_t colour = 0;
     IRenderCanvas* canvas = CanvasOf(L);
-    if (canvas && Floats(L, v) && Colour(L, 6, colour)) canvas->DrawLine({v[0], v[1]}, {v[2], v[3]}, colour);
+    if (canvas && Floats(L, v) && lua::GetWord(L, colour, 6)) canvas->DrawLine({v[0], v[1]}, {v[2], v[3]}, colour);
     return 0;
 }
 
@@ -78,7 +71,7 @@ int DrawTriangle(lua_State* L) {
     float v[6];
     uint32_t colour = 0;
     IRenderCanvas* canvas = CanvasOf(L);
-    if (canvas && Floats(L, v) && Colour(L, 8, colour))
+    if (canvas && Floats(L, v) && lua::GetWord(L, colour, 8))
         canvas->DrawTriangle({v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, colour, Filled);
     return 0;
 }
@@ -88,7 +81,8 @@ int DrawRect(lua_State* L) {
     float v[4];
     uint32_t colour = 0;
     IRenderCanvas* canvas = CanvasOf(L);
-    if (canvas && Floats(L, v) && Colour(L, 6, colour)) canvas->DrawRect({v[0], v[1]}, {v[2], v[3]}, colour, Filled);
+    if (canvas && Floats(L, v) && lua::GetWord(L, colour, 6))
+        canvas->DrawRect({v[0], v[1]}, {v[2], v[3]}, colour, Filled);
     return 0;
 }
 
@@ -98,7 +92,7 @@ int DrawCircle(lua_State* L) {
     uint32_t colour = 0;
     int32_t segments = 0;
     IRenderCanvas* canvas = CanvasOf(L);
-    if (canvas && Floats(L, v) && Colour(L, 5, colour) && lua::GetInt(L, segments, 6))
+    if (canvas && Floats(L, v) && lua::GetWord(L, colour, 5) && lua::GetInt(L, segments, 6))
         canvas->DrawCircle({v[0], v[1]}, v[2], colour, Filled, segments);
     return 0;
 }
@@ -110,7 +104,7 @@ int DrawTextLine(lua_State* L) {
     uint32_t colour = 0;
     WString text;
     IRenderCanvas* canvas = CanvasOf(L);
-    if (canvas && Floats(L, v) && lua::GetInt(L, size, 4) && Colour(L, 5, colour) && lua_isstring(L, 6) &&
+    if (canvas && Floats(L, v) && lua::GetInt(L, size, 4) && lua::GetWord(L, colour, 5) && lua_isstring(L, 6) &&
         lua::GetString(L, text, 6))
         canvas->DrawText({v[0], v[1]}, size, colour, text);
     return 0;

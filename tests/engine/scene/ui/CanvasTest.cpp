@@ -7,6 +7,7 @@
 #include "engine/render/RecordingGil.h"
 #include "engine/render/canvas/RenderCanvas.h"
 #include "engine/render/text/TextRenderer.h"
+#include "engine/render/text/font/Font.h"
 #include "engine/scene/ui/UiTestSupport.h"
 
 namespace TarnEngine::Testing {
@@ -104,6 +105,57 @@ TEST(CanvasTest, HitAreasAnswerTheFirstShapeHoldingThePointEdgesIncluded) {
     EXPECT_FALSE(canvas.HitTest({5, 5}, ids, second));
 }
 
+TEST(CanvasTest, HitTrianglesHoldTheirEdgesWhicheverWayTheyTurnAndAFlatOneHoldsNothing) {
+    struct Case {
+        const char* name;
+        CanvasPoint a, b, c;
+        CanvasPoint point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0}, {10, 0}, {0, 10}, {2, 2}, true},
+        {"inside, turned the other way", {0, 0}, {0, 10}, {10, 0}, {2, 2}, true},
+        {"on an edge", {0, 0}, {10, 0}, {0, 10}, {5, 0}, true},
+        {"on the slanted edge, turned the other way", {0, 0}, {0, 10}, {10, 0}, {5, 5}, true},
+        {"on a corner", {0, 0}, {10, 0}, {0, 10}, {10, 0}, true},
+        {"outside", {0, 0}, {10, 0}, {0, 10}, {6, 6}, false},
+        {"beyond an edge's line", {0, 0}, {10, 0}, {0, 10}, {15, 0}, false},
+        {"zero size", {3, 3}, {3, 3}, {3, 3}, {50, -7}, false},
+        {"zero size, on its point", {3, 3}, {3, 3}, {3, 3}, {3, 3}, false},
+        {"flat", {0, 0}, {5, 5}, {10, 10}, {20, 20}, false},
+    };
+    for (const Case& c : cases) {
+        CRenderCanvas canvas;
+        canvas.AddHitTriangle(c.a, c.b, c.c, {4, 0}, {0, 0});
+        CanvasIds ids{-1, -1}, second{-1, -1};
+        EXPECT_EQ(canvas.HitTest(c.point, ids, second), c.hit) << c.name;
+        EXPECT_EQ(ids.first, c.hit ? 4 : -1) << c.name;
+    }
+}
+
+// A fan names each vertex once, so all count - 2 of its triangles draw.
+TEST(CanvasTest, ATexturedFanIndexesItsVerticesInFanOrder) {
+    CRenderCanvas canvas;
+    canvas.DrawLine({0, 0}, {1, 1}, kRed);
+    const CanvasPoint points[5] = {{5, 5}, {10, 5}, {10, 10}, {5, 10}, {0, 5}};
+    const CanvasPoint uv[5] = {{0.5f, 0.5f}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 0.5f}};
+    canvas.DrawTexturedFan(points, 5, kRed, RenderMaterial(), uv);
+    ASSERT_EQ(canvas.Pass(1).size(), 2u);
+    const DrawParams& fan = canvas.Pass(1)[1];
+    EXPECT_EQ(fan.primitiveType, ePrimitiveTriangleFan);
+    EXPECT_EQ(fan.primitiveCount, 3);
+    EXPECT_EQ(fan.firstVertex, 2);
+    EXPECT_EQ(fan.vertexCount, 5);
+    EXPECT_EQ(fan.startIndex, 2);
+    ASSERT_EQ(fan.indexCount, 5);
+    const std::vector<uint16_t> indices(canvas.Indices().begin() + fan.startIndex, canvas.Indices().end());
+    EXPECT_EQ(indices, (std::vector<uint16_t>{2, 3, 4, 5, 6}));
+    EXPECT_FLOAT_EQ(canvas.Vertices()[6].x, -0.5f);
+    // A fan never joins the call before it.
+    canvas.DrawTexturedFan(points, 3, kRed, RenderMaterial(), uv);
+    EXPECT_EQ(canvas.Pass(1).size(), 3u);
+}
+
 // A device that records, a renderer over it and a text renderer for the debug font.
 class CanvasRenderTest : public UiTest {
 protected:
@@ -180,7 +232,7 @@ TEST_F(CanvasRenderTest, ScriptMethodsDrawOnlyWithCompleteArguments) {
         {"root:CanvasDrawCircleFilled(5, 5, 3, 255, 6)", 7},
         {"root:CanvasDrawCircle(5, 5, 3, 255)", 0},
         {"root:CanvasDrawCircle(5, 5, 3, 255, 2147483647)", 2 * CRenderCanvas::kMaxCircleSegments},
-        {"root:CanvasDrawTextLine(0, 0, 500, 255, '100%')", 0},
+        {"root:CanvasDrawTextLine(0, 0, 500, 255, 'text')", 0},
         {"root:CanvasDrawTextLine(0, 0, 12, 255, {})", 0},
     };
     for (const Case& c : cases) {
@@ -195,6 +247,50 @@ TEST_F(CanvasRenderTest, ScriptMethodsDrawOnlyWithCompleteArguments) {
               "falsetrue");
     Run("root:CanvasClear()");
     EXPECT_EQ(Run("result = tostring(root:CanvasIsClear())"), "true");
+}
+
+// The debug font draws the text as it is: a format's percent signs are
+// characters like any other.
+TEST_F(CanvasRenderTest, ATextLineFromAScriptIsDrawnLiterally) {
+    Font* font = TextRenderer::GetInstance()->GetDefaultFont(12);
+    ASSERT_NE(font, nullptr);
+    for (const char16_t* text : {u"100%", u"%d %s", u"%%"}) {
+        Run("root:CanvasClear()");
+        Run("root:CanvasDrawTextLine(3, 4, 12, 255, '" + ToUtf8(text) + "')");
+        auto* canvas = static_cast<CRenderCanvas*>(Root().GetCanvas(false));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(canvas->Vertices().size(), 6u) << ToUtf8(text);
+        const TextSize size = font->MeasureText(text, MeasureOptions{});
+        // Corners (left, top) and (right, bottom) of the quad, unsnapped.
+        EXPECT_FLOAT_EQ(canvas->Vertices()[0].x, 3.0f);
+        EXPECT_FLOAT_EQ(canvas->Vertices()[2].x, 3.0f + static_cast<float>(size.width)) << ToUtf8(text);
+        EXPECT_FLOAT_EQ(canvas->Vertices()[2].y, 4.0f + static_cast<float>(size.height)) << ToUtf8(text);
+    }
+    EXPECT_GT(font->MeasureText(u"100%", MeasureOptions{}).width, font->MeasureText(u"100", MeasureOptions{}).width);
+}
+
+// Colours are 32-bit words: those with the top bit set come through unchanged.
+TEST_F(CanvasRenderTest, ScriptColoursAreReadAsWholeWords) {
+    const struct {
+        const char* colour;
+        uint32_t expected;
+    } cases[] = {
+        {"0xFF00FF00", 0xFF00FF00u}, {"0x80000000", 0x80000000u}, {"0xFFFFFFFF", 0xFFFFFFFFu},
+        {"-16777216", 0xFF000000u},  {"0x7F123456", 0x7F123456u}, {"2^40", 0xFFFFFFFFu},
+        {"-2^40", 0x80000000u},      {"0/0", 0u},
+    };
+    for (const auto& c : cases) {
+        Run("root:CanvasClear()");
+        Run(std::string("root:CanvasDrawLine(0, 0, 10, 10, ") + c.colour + ")");
+        auto* canvas = static_cast<CRenderCanvas*>(Root().GetCanvas(false));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(canvas->Vertices().size(), 2u) << c.colour;
+        EXPECT_EQ(canvas->Vertices()[0].color, c.expected) << c.colour;
+    }
+    Run("root:CanvasClear() root:CanvasDrawTriangleFilled(0, 0, 10, 0, 0, 10, 0xC0FFEE00) "
+        "root:CanvasDrawRectFilled(0, 0, 10, 10, 0xC0FFEE00) root:CanvasDrawCircleFilled(5, 5, 3, 0xC0FFEE00, 3)");
+    for (const QuadVertex& vertex : static_cast<CRenderCanvas*>(Root().GetCanvas(false))->Vertices())
+        EXPECT_EQ(vertex.color, 0xC0FFEE00u);
 }
 
 }  // namespace

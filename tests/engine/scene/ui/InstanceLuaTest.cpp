@@ -70,11 +70,6 @@ TEST_F(InstanceLuaTest, NamesComeNarrowOrExactlyInUtf8) {
     EXPECT_EQ(Run("result = node:GetName()"), "caf\xe9?");
 }
 
-TEST_F(InstanceLuaTest, ACanvasTextLineIsNotAFormat) {
-    Run("node:CanvasDrawTextLine(0, 0, 300, 255, '%d %s')");
-    EXPECT_EQ(Run("result = tostring(node:CanvasIsClear())"), "true");
-}
-
 TEST_F(InstanceLuaTest, SetSubclassGivesTheTableTheNamedClass) {
     Run("node:SetSubclass('Instance_Image')");
     EXPECT_EQ(Run("result = type(node.SetColorARGB)"), "function");
