@@ -198,19 +198,18 @@ void Instance_Image::Render(const Matrix3& parentMatrix, float parentOpacity) {
     if (m_distortion) m_distortion->ApplyHandle();
     if (m_source) m_source->Update();
     RenderCanvas(world, 0);
-    if (m_meshModel) {
+    RenderMaterial material;
+    material.word = m_material;
+    material.texture = m_texture;
+    material.filtering = filtering ? 1 : 0;
+    // A distortion grid comes before a mesh model, which comes before the plain quad.
+    if (m_distortion) {
+        if (m_texture) m_distortion->Render(material, transform, color, true);
+    } else if (m_meshModel) {
         const float aspect = m_width > 0.0f && m_height > 0.0f ? m_width / m_height : 1.0f;
         m_meshModel->Render(aspect, transform, m_texRect, color, true, filtering ? 1 : 0);
     } else if (m_texture) {
-        RenderMaterial material;
-        material.word = m_material;
-        material.texture = m_texture;
-        material.filtering = filtering ? 1 : 0;
-        if (m_distortion) {
-            m_distortion->Render(material, transform, color, true);
-        } else {
-            renderer->DrawQuad(material, transform, m_texRect, color, true);
-        }
+        renderer->DrawQuad(material, transform, m_texRect, color, true);
     }
     RenderCanvas(world, 1);
 }
