@@ -124,6 +124,105 @@ TEST_F(MovieTimelineTest, HugeFrameRateStillEndsTheStep) {
     EXPECT_GT(movie->GetFrame(), 0);
 }
 
+TEST_F(MovieTimelineTest, LongStepEndsOnTheFrameTheWholeStepReaches) {
+    ASSERT_TRUE(Import(MovieXml("ten", 10, 10, "")));
+    const struct {
+        float seconds;
+        bool reverse;
+        int startFrame;
+        int frame;
+    } cases[] = {
+        {2.5f, false, 0, 5},    // 25 frames: two and a half passes
+        {2.05f, false, 0, 0},   // 20.5 frames: a half frame left over
+        {100.3f, false, 4, 7},  // 1003 frames
+        {2.5f, true, 7, 0},     // backwards comes to rest on frame 0
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(index);
+        const std::string name = "m" + std::to_string(index++);
+        Instance_Movie* movie = Create("ten", name.c_str());
+        movie->SetFrame(c.startFrame);
+        movie->SetReverse(c.reverse);
+        movie->SetPlaying(true);
+        movie->Update(c.seconds);
+        EXPECT_EQ(movie->GetFrame(), c.frame);
+    }
+}
+
+// Each action sits on frame 1 of a movie that a track of "holder" makes; the
+// holder is frozen or not.
+TEST_F(MovieTimelineTest, FrameActionsActTheSameWhetherTheParentIsFrozenExceptDeleteSelf) {
+    const struct {
+        const char* event;
+        bool frozen;
+        int frame;
+        bool playing;
+        bool alive;
+    } cases[] = {
+        {"type=\"stop\"", false, 1, false, true},
+        {"type=\"stop\"", true, 1, false, true},
+        {"type=\"play\"", false, 1, true, true},
+        {"type=\"play\"", true, 1, true, true},
+        {"type=\"deleteSelf\"", false, 1, false, true},
+        {"type=\"deleteSelf\"", true, 1, false, false},
+        {"type=\"gotoAndStop\" targetframe=\"3\"", false, 3, false, true},
+        {"type=\"gotoAndStop\" targetframe=\"3\"", true, 3, false, true},
+        {"type=\"gotoAndPlay\" targetframe=\"3\"", false, 3, true, true},
+        {"type=\"gotoAndPlay\" targetframe=\"3\"", true, 3, true, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + (c.frozen ? " frozen" : ""));
+        const std::string acting = "act" + std::to_string(index);
+        const std::string holding = "holder" + std::to_string(index++);
+        ASSERT_TRUE(Import(MovieXml(acting, 5, 30, "<Event frame=\"1\" " + std::string(c.event) + "/>") +
+                           MovieXml(holding, 1, 30, TrackXml("kid", acting, 0, 1))));
+        Instance_Movie* holder = Create(holding, holding.c_str());
+        ASSERT_NE(holder, nullptr);
+        holder->SetFrozen(c.frozen);
+        WeakRef<Instance_Movie> kid(holder->FindChildMovie(u"kid"));
+        ASSERT_TRUE(kid);
+        kid->SetFrame(1);
+        EXPECT_EQ(kid->GetFrame(), c.frame);
+        EXPECT_EQ(kid->GetPlaying(), c.playing);
+        Root().Update(0.001f);
+        EXPECT_EQ(kid.Get() != nullptr, c.alive);
+        EXPECT_EQ(holder->HasChildNamed(u"kid"), c.alive);
+    }
+}
+
+TEST_F(MovieTimelineTest, OnlyLibraryTrackChildrenTakeTheTracksRegistrationPoint) {
+    ASSERT_TRUE(Import(MovieXml("piece", 1, 30, "") +
+                       MovieXml("card", 2, 30,
+                                "<Instance type=\"library\" instancename=\"art\" definition=\"piece\" depth=\"1\" "
+                                "create=\"0\" death=\"2\" regx=\"5\" regy=\"7\">"
+                                "<Frame transform=\"1 0 0 1 0 0\"/></Instance>"
+                                "<Instance type=\"text\" instancename=\"caption\" depth=\"2\" create=\"0\" "
+                                "death=\"2\" regx=\"5\" regy=\"7\" text=\"Hi\" face=\"Arial\" size=\"12\" "
+                                "color=\"0xFFFFFF\" align=\"left\" width=\"10\" height=\"10\">"
+                                "<Frame transform=\"1 0 0 1 0 0\"/></Instance>")));
+    Instance_Movie* card = Create("card");
+    ASSERT_NE(card, nullptr);
+    Instance_Base* art = card->GetChildByName(u"art").Get();
+    Instance_Base* caption = card->GetChildByName(u"caption").Get();
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FLOAT_EQ(art->GetRegistrationX(), 5.0f);
+    EXPECT_FLOAT_EQ(art->GetRegistrationY(), 7.0f);
+    EXPECT_FLOAT_EQ(caption->GetRegistrationX(), 0.0f);
+    EXPECT_FLOAT_EQ(caption->GetRegistrationY(), 0.0f);
+}
+
+TEST_F(MovieTimelineTest, SelfContainmentLooksNoHigherThanTheFirstMovieMadeByCode) {
+    ASSERT_TRUE(Import(MovieXml("piece", 2, 30, "") + MovieXml("box", 2, 30, TrackXml("lid", "piece", 0, 2))));
+    Instance_Movie* piece = Create("piece", "piece");
+    ASSERT_NE(piece, nullptr);
+    Instance_Movie* box = DynamicCast<Instance_Movie>(piece->CreateInstance(u"box", u"box").Get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->HasChildNamed(u"lid"));
+}
+
 TEST_F(MovieTimelineTest, TrackChildLivesFromItsCreateFrameUntilItsDeathFrame) {
     ASSERT_TRUE(Import(MovieXml("piece", 1, 30, "") +
                        MovieXml("span", 10, 30, TrackXml("kid", "piece", 3, 7))));
