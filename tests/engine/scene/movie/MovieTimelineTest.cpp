@@ -33,6 +33,11 @@ TEST_F(MovieTimelineTest, StepsFramesByRateTimeMultiplierAndDirection) {
         {5, 0.1f, 1.0f, true, 2, 0.0f},      // backwards
         {1, 0.1f, 1.0f, true, 0, 0.0f},      // backwards, frame 0 follows frame 0
         {0, 0.000001f, 1.0f, false, 0, 0.0f},  // below the smallest step nothing happens
+        // Long steps end where the whole step reaches.
+        {0, 2.5f, 1.0f, false, 5, 0.0f},     // 75 frames
+        {0, 2.55f, 1.0f, false, 6, 0.5f},    // 76 and a half frames
+        {4, 10.0f, 1.0f, false, 4, 0.0f},    // 300 frames
+        {7, 2.5f, 1.0f, true, 0, 0.0f},      // backwards comes to rest on frame 0
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -122,32 +127,6 @@ TEST_F(MovieTimelineTest, HugeFrameRateStillEndsTheStep) {
     movie->Update(1.0f);
     EXPECT_TRUE(movie->GetPlaying());
     EXPECT_GT(movie->GetFrame(), 0);
-}
-
-TEST_F(MovieTimelineTest, LongStepEndsOnTheFrameTheWholeStepReaches) {
-    ASSERT_TRUE(Import(MovieXml("ten", 10, 10, "")));
-    const struct {
-        float seconds;
-        bool reverse;
-        int startFrame;
-        int frame;
-    } cases[] = {
-        {2.5f, false, 0, 5},    // 25 frames: two and a half passes
-        {2.05f, false, 0, 0},   // 20.5 frames: a half frame left over
-        {100.3f, false, 4, 7},  // 1003 frames
-        {2.5f, true, 7, 0},     // backwards comes to rest on frame 0
-    };
-    int index = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(index);
-        const std::string name = "m" + std::to_string(index++);
-        Instance_Movie* movie = Create("ten", name.c_str());
-        movie->SetFrame(c.startFrame);
-        movie->SetReverse(c.reverse);
-        movie->SetPlaying(true);
-        movie->Update(c.seconds);
-        EXPECT_EQ(movie->GetFrame(), c.frame);
-    }
 }
 
 // Each action sits on frame 1 of a movie that a track of "holder" makes; the
