@@ -82,6 +82,7 @@ Ref<Instance_Base> Definition_Movie::CreateChildInstance(int32_t trackIndex) {
         if (!definition) return {};
         child = definition->CreateInstance(track->instanceName, track->nuggets.GetMovieClass());
         if (!child) return {};
+        child->SetRegistrationPoint(track->registrationX, track->registrationY);
         if (Instance_Movie* movie = DynamicCast<Instance_Movie>(child.Get())) movie->SetUserData(track->userData);
     } else if (track->kind == kTrackText && g_textTrackFactory) {
         child = g_textTrackFactory(*track);
@@ -90,7 +91,6 @@ Ref<Instance_Base> Definition_Movie::CreateChildInstance(int32_t trackIndex) {
         return {};
     }
     child->SetTimelineTrack(trackIndex);
-    child->SetRegistrationPoint(track->registrationX, track->registrationY);
     track->nuggets.ApplyOnCreate(WeakRef<Instance_Base>(child.Get()));
     return child;
 }

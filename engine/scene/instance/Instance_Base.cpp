@@ -358,7 +358,7 @@ void Instance_Base::MoveInFrontOf(const WeakRef<Instance_Base>& sibling) { MoveN
 void Instance_Base::MoveBehind(const WeakRef<Instance_Base>& sibling) { MoveNextTo(sibling.Get(), false); }
 
 void Instance_Base::Delete(bool) {
-    if (Instance_Movie* parent = m_parent.Get()) parent->RemoveChildByName(m_name);
+    if (Instance_Movie* parent = PlacedParent(*this)) parent->RemoveChildByName(m_name);
 }
 
 bool Instance_Base::CanBeDeleted() const {

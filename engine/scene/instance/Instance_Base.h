@@ -69,6 +69,8 @@ public:
     int32_t GetTimelineTrack() const { return m_timelineTrack; }
     void SetTimelineTrack(int32_t track) { m_timelineTrack = track; }
     bool IsUnloaded() const { return m_unloaded; }
+    // Between the start of the node's unload and its end (a movie's unload handlers run then).
+    bool IsUnloading() const { return m_unloading; }
 
     // --- Transform: every setter drops the cached matrix and the bounds up the tree ---
     void SetPosition(float x, float y);
@@ -166,12 +168,13 @@ public:
     virtual void Inspect(Console& console);
 
     // --- Life cycle ---
-    // Deferred removal: asks the parent to remove the node by name. With
+    // Deferred removal: asks the parent to remove the node by name; a node
+    // no longer placed in its parent (already detached) removes nothing. With
     // clearHandlers a movie first detaches every handler of its subtree.
     virtual void Delete(bool clearHandlers = false);
     // Whether the parent may remove the node now: made by code, or the parent is frozen.
     bool CanBeDeleted() const;
-    // One-way: queued events are no longer delivered.
+    // One-way: queued events are no longer delivered. A node unloads once.
     virtual void Unload() { m_unloaded = true; }
     // Copies the visual state of another node; nothing when it is gone.
     virtual void CopyFrom(const WeakRef<Instance_Base>& source);
@@ -202,6 +205,7 @@ protected:
     WString m_name;
     WeakRef<Instance_Movie> m_parent;
     bool m_unloaded = false;
+    bool m_unloading = false;
     WString m_definitionName;
     uint32_t m_definitionIndex = 0;
     int32_t m_timelineTrack = -1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/core/config/ConfigLog.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "engine/render/Renderer.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/definition/Definition_Movie.h"
 #include "engine/scene/definition/Nuggets.h"
 #include "engine/scene/movie/ParticleEffectProvider.h"
+#include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
 
 namespace TarnEngine {
@@ -26,9 +28,10 @@ IParticleEffectProvider* g_particleEffects = nullptr;
 // Shared by every movie: unnamed effects are numbered from 1 for the whole run.
 int32_t g_effectCounter = 1;
 
-DefinitionLibrary* Library() {
+// The definition of the name and same-name index (-1: the newest) in the user interface's library.
+Definition_Base* FindInLibrary(const WString& name, int32_t index) {
     UserInterface* ui = UserInterface::GetInstance();
-    return ui ? &ui->GetLibrary() : nullptr;
+    return ui ? ui->GetLibrary().Find(name, index) : nullptr;
 }
 
 const RInstanceClass* DefaultClass() {
@@ -57,9 +60,7 @@ Instance_Movie::~Instance_Movie() {
 }
 
 Definition_Movie* Instance_Movie::FindDefinition() const {
-    DefinitionLibrary* library = Library();
-    if (!library || m_definitionName.empty()) return nullptr;
-    return dynamic_cast<Definition_Movie*>(library->Find(m_definitionName, static_cast<int32_t>(m_definitionIndex)));
+    return dynamic_cast<Definition_Movie*>(FindInLibrary(m_definitionName, static_cast<int32_t>(m_definitionIndex)));
 }
 
 // --- Creation ---
@@ -80,13 +81,17 @@ void Instance_Movie::ScheduleLoad() { QueueEvent(kMovieEventLoad); }
 WeakRef<Instance_Base> Instance_Movie::CreateChild(const WString& definitionName, const WString& instanceName,
                                                    bool applyFirstFrame, const RInstanceClass* cls,
                                                    Ref<Instance_Base>* out) {
+    Definition_Base* definition = nullptr;
+    if (!definitionName.empty() && !(definition = FindInLibrary(definitionName, -1))) return {};
+    return CreateChildFrom(definition, instanceName, applyFirstFrame, cls, out);
+}
+
+WeakRef<Instance_Base> Instance_Movie::CreateChildFrom(Definition_Base* definition, const WString& instanceName,
+                                                       bool applyFirstFrame, const RInstanceClass* cls,
+                                                       Ref<Instance_Base>* out) {
     if (HasChildNamed(instanceName)) return {};
     Ref<Instance_Base> node;
-    Definition_Base* definition = nullptr;
-    if (!definitionName.empty()) {
-        DefinitionLibrary* library = Library();
-        definition = library ? library->Find(definitionName) : nullptr;
-        if (!definition) return {};
+    if (definition) {
         node = definition->CreateInstance(instanceName, cls);
     } else {
         const RInstanceClass* make = cls ? cls : DefaultClass();
@@ -121,15 +126,29 @@ WeakRef<Instance_Movie> Instance_Movie::CreateEmptyChild(const WString& name, co
     return WeakRef<Instance_Movie>::FromBase(CreateChild(WString(), name, true, cls));
 }
 
-// The clone follows the same time channel as its source, since callers place
-// clones of animated pieces beside the pieces they copy.
+// The clone is made from the very definition version the source was made
+// from, and follows the same time channel as its source, since callers place
+// clones of animated pieces beside the pieces they copy. A movie cannot clone
+// itself or one of its ancestors: the copy would hold itself without end.
 WeakRef<Instance_Base> Instance_Movie::CreateCloneInstance(const WeakRef<Instance_Base>& source,
                                                            const WString& name) {
     Instance_Base* from = source.Get();
     if (!from) return {};
+    for (const Instance_Movie* movie = this; movie; movie = movie->m_parent.Get()) {
+        if (movie == from) {
+            LogConfig("a movie cannot hold a clone of itself or of its ancestors", from->GetName());
+            return {};
+        }
+    }
+    const WString& definitionName = from->GetDefinitionName();
+    Definition_Base* definition = nullptr;
+    if (!definitionName.empty() &&
+        !(definition = FindInLibrary(definitionName, static_cast<int32_t>(from->GetDefinitionIndex())))) {
+        return {};
+    }
     const RInstanceClass* cls = DynamicCast<RInstanceClass>(from->GetClass());
     Ref<Instance_Base> clone;
-    CreateChild(from->GetDefinitionName(), name, false, cls, &clone);
+    CreateChildFrom(definition, name, false, cls, &clone);
     if (!clone) return {};
     clone->CopyFrom(source);
     if (Instance_Movie* movie = DynamicCast<Instance_Movie>(clone.Get())) {
@@ -188,6 +207,10 @@ Instance_Movie* Instance_Movie::FindChildMovie(const WString& path) const {
     return DynamicCast<Instance_Movie>(GetChildByName(path).Get());
 }
 
+Instance_Text* Instance_Movie::FindChildText(const WString& path) const {
+    return DynamicCast<Instance_Text>(GetChildByName(path).Get());
+}
+
 bool Instance_Movie::HasChildNamed(const WString& name) const {
     return std::any_of(m_children.begin(), m_children.end(),
                        [&name](const Ref<Instance_Base>& child) { return child->GetName() == name; });
@@ -228,7 +251,10 @@ void Instance_Movie::CollectChildren(std::vector<WeakRef<Instance_Base>>& out, b
 
 // --- Removal ---
 
+// A child already unloading or unloaded is left alone: it unloads once, and
+// a delete from its own unload handler must not start its unload again.
 void Instance_Movie::DetachChild(Instance_Base* child) {
+    if (!child || child->m_unloading || child->m_unloaded) return;
     if (std::none_of(m_children.begin(), m_children.end(),
                      [child](const Ref<Instance_Base>& entry) { return entry.Get() == child; })) {
         return;
@@ -285,9 +311,7 @@ void Instance_Movie::ReleasePending() {
 // --- Sound events ---
 
 WeakRef<ISound> Instance_Movie::PlaySoundEvent(const WString& eventName, bool loop) {
-    DefinitionLibrary* library = Library();
-    if (m_definitionName.empty() || !library) return {};
-    const Definition_Base* definition = library->Find(m_definitionName, static_cast<int32_t>(m_definitionIndex));
+    const Definition_Base* definition = FindInLibrary(m_definitionName, static_cast<int32_t>(m_definitionIndex));
     if (!definition) return {};
     const NuggetList& nuggets = definition->GetNuggets();
     for (size_t i = 0; i < nuggets.GetCount(); ++i) {
@@ -403,10 +427,13 @@ void Instance_Movie::Inspect(Console& console) {
 // --- Unloading and cloning ---
 
 void Instance_Movie::Unload() {
+    if (m_unloading || m_unloaded) return;
+    m_unloading = true;
     if (m_handler) m_handler->OnUnload(WeakRef<Instance_Base>(this));
     CallLua("OnUnload");
     const std::vector<Ref<Instance_Base>> children = m_children;
     for (const Ref<Instance_Base>& child : children) child->Unload();
+    m_unloading = false;
     Instance_Base::Unload();
 }
 
@@ -420,10 +447,12 @@ void Instance_Movie::CopyFrom(const WeakRef<Instance_Base>& source) {
     m_eatingMouse = from->m_eatingMouse;
     m_reverse = from->m_reverse;
     m_frozen = from->m_frozen;
+    // The children the source has now: what the frame change below runs
+    // (scripts, handlers) adds to it is not copied.
+    const std::vector<Ref<Instance_Base>> sourceChildren = from->m_children;
     SetFrame(from->m_currentFrame);
     // The source's children, matched by track or cloned, in its creation order.
     std::vector<std::pair<const Instance_Base*, Instance_Base*>> copies;
-    const std::vector<Ref<Instance_Base>> sourceChildren = from->m_children;
     for (const Ref<Instance_Base>& child : sourceChildren) {
         Instance_Base* copy = nullptr;
         if (child->GetTimelineTrack() != -1) {

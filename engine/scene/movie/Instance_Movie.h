@@ -17,7 +17,9 @@
 
 namespace TarnEngine {
 
+class Definition_Base;
 class Definition_Movie;
+class Instance_Text;
 class RInstanceClass;
 
 // Timeline events queued for the handler.
@@ -47,6 +49,8 @@ public:
     WeakRef<Instance_Base> CreateInstanceOfClass(const WString& definitionName, const WString& instanceName,
                                                  const char* className);
     WeakRef<Instance_Movie> CreateEmptyChild(const WString& name, const RInstanceClass* cls = nullptr);
+    // A copy of the source made from the source's own definition version;
+    // empty for the movie itself or one of its ancestors.
     WeakRef<Instance_Base> CreateCloneInstance(const WeakRef<Instance_Base>& source, const WString& name);
     // A particle-effect child running a copy of the named effect, at (x, y);
     // an empty name becomes the effect name and a program-wide counter.
@@ -58,6 +62,7 @@ public:
     WeakRef<Instance_Base> GetNamedChild(const WString& path) const { return GetChildByName(path); }
     WeakRef<Instance_Base> FindChild(const WString& path) const { return GetChildByName(path); }
     Instance_Movie* FindChildMovie(const WString& path) const;
+    Instance_Text* FindChildText(const WString& path) const;
     bool HasChildNamed(const WString& name) const;
     // The first node of the name anywhere below: direct children first, then depth first.
     WeakRef<Instance_Base> FindChildRecursive(const WString& name) const;
@@ -73,7 +78,8 @@ public:
     const std::vector<Instance_Base*>& GetRenderOrder() const { return m_renderOrder; }
 
     // --- Removal ---
-    // Unloads the child and moves it from both lists to the pending list.
+    // Unloads the child and moves it from both lists to the pending list;
+    // nothing for a child that is unloading or unloaded already.
     void DetachChild(Instance_Base* child);
     // Detaches the first child of exactly that name when it may be deleted.
     void RemoveChildByName(const WString& name);
@@ -156,6 +162,9 @@ private:
         std::unique_ptr<WString> text;
     };
 
+    // CreateChild from a definition already found, or from the class without one.
+    WeakRef<Instance_Base> CreateChildFrom(Definition_Base* definition, const WString& instanceName,
+                                           bool applyFirstFrame, const RInstanceClass* cls, Ref<Instance_Base>* out);
     // Places a new node: parent link, inherited material, OnCreate, both lists.
     void Adopt(const Ref<Instance_Base>& node, size_t renderIndex);
     void ScheduleLoad();

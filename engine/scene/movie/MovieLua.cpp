@@ -1,6 +1,7 @@
 // The Lua class "Instance_Movie": children and timeline.
 
 #include "engine/scene/movie/Instance_Movie.h"
+#include "engine/scene/ui/UserInterface.h"
 
 namespace TarnEngine {
 
@@ -141,6 +142,14 @@ int SetColorARGBLua(lua_State* L) {
     return 0;
 }
 
+// Registers the movie for the keys and characters of the whole program.
+int AddAsGlobalHandlerLua(lua_State* L) {
+    Instance_Movie* movie = Self(L);
+    UserInterface* ui = UserInterface::GetInstance();
+    if (movie && ui) ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(movie));
+    return 0;
+}
+
 }  // namespace
 
 void Instance_Movie::RegisterLua() {
@@ -162,6 +171,7 @@ void Instance_Movie::RegisterLua() {
     info.AddMethod("DeleteAllParticleEmitters", &lua::MethodThunk<&Instance_Movie::DeleteAllParticles>);
     info.AddMethod("SetEatingMouse", &lua::MethodThunk<&Instance_Movie::SetEatingMouse>);
     info.AddMethod("SetColorARGB", &SetColorARGBLua);
+    info.AddMethod("AddAsGlobalHandler", &AddAsGlobalHandlerLua);
     info.AddMethod("SetFrame", &lua::MethodThunk<&Instance_Movie::SetFrame>);
     info.AddMethod("SetFrameFromLabel", &lua::MethodThunk<&Instance_Movie::SetFrameFromLabel>);
     info.AddMethod("FindFrameFromLabel", &FindFrameFromLabelLua);

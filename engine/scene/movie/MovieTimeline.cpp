@@ -18,8 +18,10 @@ namespace {
 constexpr float kMinStepSeconds = 0.00001f;
 // Speeds beyond this are data or script errors; clamping keeps a step finite.
 constexpr float kMaxFrameMultiplier = 1000.0f;
-// No step applies more frames than this, however long the movie, fast its
-// rate or large the step.
+// A step of two passes over the movie or more drops whole movie lengths,
+// which ends it on the same frame; only a movie longer than this may then
+// still face more than twice this many frames, and is cut to this many,
+// however fast its rate or large the step.
 constexpr float kMaxFramesPerStep = 10000.0f;
 // A chain of go-to actions longer than this is a cycle (frame 5 goes to 6,
 // 6 to 5): the jump that would pass it is not taken.
@@ -81,8 +83,11 @@ void Instance_Movie::StepTimeline(Definition_Movie& definition, float seconds) {
                 m_frameAccumulator;
     if (!std::isfinite(acc)) acc = 0.0f;
     // More than one pass over the whole movie in one step shows nothing new.
-    const float limit = std::min(static_cast<float>(definition.GetLength()) + 1.0f, kMaxFramesPerStep);
-    if (std::fabs(acc) > limit) acc = std::copysign(limit + std::fmod(std::fabs(acc), 1.0f), acc);
+    const float length = std::max(static_cast<float>(definition.GetLength()), 1.0f);
+    float frames = std::fabs(acc);
+    if (frames >= 2.0f * length) frames = length + std::fmod(frames, length);
+    if (frames > 2.0f * kMaxFramesPerStep) frames = kMaxFramesPerStep + std::fmod(frames, 1.0f);
+    acc = std::copysign(frames, acc);
     while (std::fabs(acc) >= 1.0f) {
         acc += acc > 0.0f ? -1.0f : 1.0f;
         const bool reverse = m_reverse;
@@ -237,10 +242,13 @@ bool Instance_Movie::CreateTimelineChildren(Definition_Movie& initial) {
 }
 
 // A movie whose tracks (directly or further down) hold the movie itself
-// would be built without end.
+// would be built without end. Only the chain of track-born movies up to the
+// first movie made by code can repeat that way: code-made movies further up
+// are built once.
 bool Instance_Movie::IsWithinMovie(const WString& definitionName) const {
     for (const Instance_Movie* movie = this; movie; movie = movie->m_parent.Get()) {
         if (movie->m_definitionName == definitionName) return true;
+        if (movie->m_timelineTrack == -1) break;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/app/EngineManager.h"
+#include "engine/core/config/ConfigLog.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/lua/LuaArgs.h"
 #include "engine/platform/Window.h"
@@ -15,6 +16,13 @@ TARN_IMPLEMENT_ABSTRACT_INSTANCE_CLASS(UserInterface, LuaSubclass, u"UserInterfa
 TARN_IMPLEMENT_LUA_CLASS(UserInterface)
 
 namespace {
+
+// The class given when it makes movies, else the plain movie class.
+const RInstanceClass* MovieClassOr(const RInstanceClass* cls) {
+    if (cls && cls->IsKindOf(Instance_Movie::StaticClass())) return cls;
+    if (cls) LogConfig("the default instance class makes no movies; using", u"Instance_Movie");
+    return static_cast<const RInstanceClass*>(Instance_Movie::StaticClass());
+}
 
 // A movie blocks everything behind it from the hover list when its handler
 // accepts the hit or, without a handler, when it eats the mouse.
@@ -49,10 +57,8 @@ int AddGlobalKeyInputHandlerLua(lua_State* L) {
 
 }  // namespace
 
-UserInterface::UserInterface(const RInstanceClass* defaultClass) : m_defaultClass(defaultClass) {
-    const RInstanceClass* rootClass =
-        defaultClass ? defaultClass : static_cast<const RInstanceClass*>(Instance_Movie::StaticClass());
-    RObject* object = rootClass->CreateObject();
+UserInterface::UserInterface(const RInstanceClass* defaultClass) : m_defaultClass(MovieClassOr(defaultClass)) {
+    RObject* object = m_defaultClass->CreateObject();
     m_root = DynamicCast<Instance_Movie>(object);
     if (!m_root) {
         if (object) object->Delete();

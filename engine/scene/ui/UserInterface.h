@@ -36,6 +36,7 @@ public:
     ~UserInterface() override;
 
     DefinitionLibrary& GetLibrary() { return m_library; }
+    // Always a movie class.
     const RInstanceClass* GetDefaultClass() const { return m_defaultClass; }
     WeakRef<Instance_Movie> GetRoot() const { return WeakRef<Instance_Movie>(m_root.Get()); }
 

@@ -105,7 +105,8 @@ void Screen::OnButtonClick(Button* button) { Close(button && button->IsOkButton(
 
 void Screen::FadeIn() {
     if (m_backdrop && GetOpacity() < 1.0f) {
-        if (m_delayCounter != -1) {
+        // A count below 0 (-1 when none is set) delays nothing.
+        if (m_delayCounter >= 0) {
             --m_delayCounter;
             return;
         }

@@ -39,7 +39,7 @@ public:
     // Centres the screen's size in the layout part right and below (x, y).
     void Center(float x, float y);
     void SetAlphaSpeed(float speed) { m_fadeSpeed = speed; }
-    // Updates to wait in the opening state before the fade-in starts; -1 for none.
+    // Updates to wait in the opening state before the fade-in starts; below 0 for none.
     void SetDelayCounter(int32_t count) { m_delayCounter = count; }
 
     bool IsModal() const { return GetCatchesMouse(); }

@@ -61,8 +61,8 @@ int MoveToLua(lua_State* L) {
 
 int SetDelayCounterLua(lua_State* L) {
     Screen* screen = GetLuaObject<Screen>(L, 1).Get();
-    float count = 0.0f;
-    if (screen && NumberArg(L, 2, count)) screen->SetDelayCounter(static_cast<int32_t>(count));
+    int32_t count = 0;
+    if (screen && lua_type(L, 2) == LUA_TNUMBER && lua::GetInt(L, count, 2)) screen->SetDelayCounter(count);
     return 0;
 }
 

@@ -41,6 +41,28 @@ TEST_F(LifeCycleTest, DeletingTwiceInOneStepRemovesOnce) {
     EXPECT_EQ(parent->GetChild(0).Get(), second);
 }
 
+TEST_F(LifeCycleTest, DeleteOfANodeAlreadyDetachedLeavesANewerSiblingOfItsName) {
+    Instance_Movie* parent = AddMovie(Root(), "parent");
+    Ref<Instance_Base> old(AddLeaf(*parent, "piece", 1.0f, 1.0f));
+    old->Delete();
+    Instance_Image* newer = AddLeaf(*parent, "piece", 1.0f, 1.0f);
+    ASSERT_NE(newer, nullptr);
+    old->Delete();
+    EXPECT_EQ(parent->GetChildByName(u"piece").Get(), newer);
+    EXPECT_EQ(parent->GetPendingCount(), 1u);
+}
+
+TEST_F(LifeCycleTest, ChildDeletedUnderAnUnloadedMovieUnloadsOnce) {
+    Instance_Movie* parent = AddMovie(Root(), "parent");
+    Instance_Movie* child = AddMovie(*parent, "child");
+    RecordingHandler& handler = NewHandler();
+    child->SetEventHandler(&handler);
+    parent->Delete();
+    child->Delete();
+    Root().Update(0.1f);
+    EXPECT_EQ(handler.Count("Unload"), 1);
+}
+
 TEST_F(LifeCycleTest, TimelineChildIsRemovableOnlyWhileItsParentIsFrozen) {
     Instance_Movie* holder = Root().CreateInstance(u"holder", u"holder").Get() ? Root().FindChildMovie(u"holder")
                                                                                : nullptr;

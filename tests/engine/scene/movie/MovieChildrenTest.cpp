@@ -1,5 +1,6 @@
 #include "engine/core/console/Console.h"
 #include "engine/scene/SceneTestSupport.h"
+#include "engine/scene/text/Instance_Text.h"
 
 namespace TarnEngine::Testing {
 namespace {
@@ -108,6 +109,39 @@ TEST_F(MovieChildrenTest, CloneCopiesTheStateTheChildrenAndTheDrawingOrder) {
     for (Instance_Base* node : clone->GetRenderOrder()) order += ToUtf8(node->GetName()) + " ";
     EXPECT_EQ(order, "sticker base lid ");
     EXPECT_FALSE(Root().CreateCloneInstance(WeakRef<Instance_Base>(), u"nothing"));
+}
+
+TEST_F(MovieChildrenTest, CloneIsMadeFromTheSourcesOwnDefinitionVersion) {
+    ASSERT_TRUE(Import(MovieXml("piece", 5, 30, "")));
+    Instance_Base* first = Root().CreateInstance(u"piece", u"first").Get();
+    ASSERT_TRUE(Import(MovieXml("piece", 9, 30, "")));
+    auto* clone = DynamicCast<Instance_Movie>(Root().CreateCloneInstance(first->GetWeakRef(), u"copy").Get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetDefinitionIndex(), 0u);
+    EXPECT_EQ(clone->GetNumFrames(), 5);
+}
+
+TEST_F(MovieChildrenTest, TextLookupAnswersOnlyTexts) {
+    Root().CreateChild(WString(), u"caption", true, DynamicCast<RInstanceClass>(TextureText::StaticClass()));
+    EXPECT_NE(Root().FindChildText(u"caption"), nullptr);
+    EXPECT_EQ(Root().FindChildText(u"a"), nullptr);
+    EXPECT_EQ(Root().FindChildText(u"a.x"), nullptr);
+    EXPECT_EQ(Root().FindChildText(u"missing"), nullptr);
+}
+
+TEST(DefaultClassTest, ADefaultClassThatMakesNoMoviesFallsBackToThePlainMovieClassEverywhere) {
+    UserInterface ui(DynamicCast<RInstanceClass>(Instance_Image::StaticClass()));
+    EXPECT_EQ(ui.GetDefaultClass(), Instance_Movie::StaticClass());
+    Instance_Movie* root = ui.GetRoot().Get();
+    ASSERT_NE(root, nullptr);
+    Instance_Movie* dialogs = root->CreateEmptyChild(u"_dialogs").Get();
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_EQ(dialogs->GetClass(), Instance_Movie::StaticClass());
+    const auto definitions = ParseXml("<Definitions>" + MovieXml("plain", 1, 30, "") + "</Definitions>");
+    int32_t added = 0, existing = 0;
+    ASSERT_TRUE(ui.GetLibrary().ImportDefinitionFile(*definitions, nullptr, false, added, existing));
+    EXPECT_TRUE(root->CreateInstance(u"plain", u"plain"));
+    EXPECT_NE(root->FindChildMovie(u"plain"), nullptr);
 }
 
 TEST_F(MovieChildrenTest, InspectPrintsTheWholeHandlerAddress) {

@@ -68,5 +68,40 @@ TEST_F(MovieLuaTest, MultiplierChangedInAFrameCallbackRescalesTheRestOfTheStep) 
     EXPECT_NEAR(movie->GetFrameAccumulator(), 0.0f, 1e-4f);
 }
 
+TEST_F(MovieLuaTest, MovieDeletingItselfFromItsUnloadHandlerUnloadsOnce) {
+    AddMovie(Root(), "leaving");
+    Run(u"unloads = 0 local m = root:GetChildByName('leaving')"
+        u" function m:OnUnload() unloads = unloads + 1 self:Delete() end");
+    Run(u"root:GetChildByName('leaving'):Delete()");
+    Root().Update(0.1f);
+    EXPECT_EQ(Run(u"result = unloads"), "1");
+    EXPECT_EQ(Root().GetNumChildren(), 0);
+    EXPECT_EQ(Root().GetPendingCount(), 0u);
+}
+
+TEST_F(MovieLuaTest, MovieRegistersItselfForTheKeysOfTheWholeProgram) {
+    AddMovie(Root(), "listener");
+    Run(u"keys = '' local m = root:GetChildByName('listener')"
+        u" function m:OnKeyDown(key) keys = keys .. key end"
+        u" m:AddAsGlobalHandler() m:AddAsGlobalHandler()");
+    ui.OnKeyDown(65);
+    EXPECT_EQ(Run(u"result = keys"), "65");
+}
+
+TEST_F(MovieLuaTest, CloningItselfOrAnAncestorGivesNil) {
+    Instance_Movie* outer = AddMovie(Root(), "outer");
+    AddMovie(*outer, "inner");
+    EXPECT_EQ(Run(u"local o = root:GetChildByName('outer') result = tostring(o:CreateCloneInstance(o, 'copy'))"),
+              "nil");
+    EXPECT_EQ(Run(u"local i = root:GetChildByName('outer.inner')"
+                  u" result = tostring(i:CreateCloneInstance(root:GetChildByName('outer'), 'copy'))"),
+              "nil");
+    EXPECT_EQ(Run(u"result = tostring(root:GetChildByName('outer.inner'):CreateCloneInstance(root, 'copy'))"), "nil");
+    EXPECT_EQ(outer->GetNumChildren(), 1);
+    EXPECT_EQ(Run(u"local o = root:GetChildByName('outer')"
+                  u" result = root:CreateCloneInstance(o, 'twin'):GetChildByName('inner'):GetName()"),
+              "inner");
+}
+
 }  // namespace
 }  // namespace TarnEngine::Testing

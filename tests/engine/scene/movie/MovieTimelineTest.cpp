@@ -33,6 +33,11 @@ TEST_F(MovieTimelineTest, StepsFramesByRateTimeMultiplierAndDirection) {
         {5, 0.1f, 1.0f, true, 2, 0.0f},      // backwards
         {1, 0.1f, 1.0f, true, 0, 0.0f},      // backwards, frame 0 follows frame 0
         {0, 0.000001f, 1.0f, false, 0, 0.0f},  // below the smallest step nothing happens
+        // Long steps end where the whole step reaches.
+        {0, 2.5f, 1.0f, false, 5, 0.0f},     // 75 frames
+        {0, 2.55f, 1.0f, false, 6, 0.5f},    // 76 and a half frames
+        {4, 10.0f, 1.0f, false, 4, 0.0f},    // 300 frames
+        {7, 2.5f, 1.0f, true, 0, 0.0f},      // backwards comes to rest on frame 0
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -122,6 +127,79 @@ TEST_F(MovieTimelineTest, HugeFrameRateStillEndsTheStep) {
     movie->Update(1.0f);
     EXPECT_TRUE(movie->GetPlaying());
     EXPECT_GT(movie->GetFrame(), 0);
+}
+
+// Each action sits on frame 1 of a movie that a track of "holder" makes; the
+// holder is frozen or not.
+TEST_F(MovieTimelineTest, FrameActionsActTheSameWhetherTheParentIsFrozenExceptDeleteSelf) {
+    const struct {
+        const char* event;
+        bool frozen;
+        int frame;
+        bool playing;
+        bool alive;
+    } cases[] = {
+        {"type=\"stop\"", false, 1, false, true},
+        {"type=\"stop\"", true, 1, false, true},
+        {"type=\"play\"", false, 1, true, true},
+        {"type=\"play\"", true, 1, true, true},
+        {"type=\"deleteSelf\"", false, 1, false, true},
+        {"type=\"deleteSelf\"", true, 1, false, false},
+        {"type=\"gotoAndStop\" targetframe=\"3\"", false, 3, false, true},
+        {"type=\"gotoAndStop\" targetframe=\"3\"", true, 3, false, true},
+        {"type=\"gotoAndPlay\" targetframe=\"3\"", false, 3, true, true},
+        {"type=\"gotoAndPlay\" targetframe=\"3\"", true, 3, true, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + (c.frozen ? " frozen" : ""));
+        const std::string acting = "act" + std::to_string(index);
+        const std::string holding = "holder" + std::to_string(index++);
+        ASSERT_TRUE(Import(MovieXml(acting, 5, 30, "<Event frame=\"1\" " + std::string(c.event) + "/>") +
+                           MovieXml(holding, 1, 30, TrackXml("kid", acting, 0, 1))));
+        Instance_Movie* holder = Create(holding, holding.c_str());
+        ASSERT_NE(holder, nullptr);
+        holder->SetFrozen(c.frozen);
+        WeakRef<Instance_Movie> kid(holder->FindChildMovie(u"kid"));
+        ASSERT_TRUE(kid);
+        kid->SetFrame(1);
+        EXPECT_EQ(kid->GetFrame(), c.frame);
+        EXPECT_EQ(kid->GetPlaying(), c.playing);
+        Root().Update(0.001f);
+        EXPECT_EQ(kid.Get() != nullptr, c.alive);
+        EXPECT_EQ(holder->HasChildNamed(u"kid"), c.alive);
+    }
+}
+
+TEST_F(MovieTimelineTest, OnlyLibraryTrackChildrenTakeTheTracksRegistrationPoint) {
+    ASSERT_TRUE(Import(MovieXml("piece", 1, 30, "") +
+                       MovieXml("card", 2, 30,
+                                "<Instance type=\"library\" instancename=\"art\" definition=\"piece\" depth=\"1\" "
+                                "create=\"0\" death=\"2\" regx=\"5\" regy=\"7\">"
+                                "<Frame transform=\"1 0 0 1 0 0\"/></Instance>"
+                                "<Instance type=\"text\" instancename=\"caption\" depth=\"2\" create=\"0\" "
+                                "death=\"2\" regx=\"5\" regy=\"7\" text=\"Hi\" face=\"Arial\" size=\"12\" "
+                                "color=\"0xFFFFFF\" align=\"left\" width=\"10\" height=\"10\">"
+                                "<Frame transform=\"1 0 0 1 0 0\"/></Instance>")));
+    Instance_Movie* card = Create("card");
+    ASSERT_NE(card, nullptr);
+    Instance_Base* art = card->GetChildByName(u"art").Get();
+    Instance_Base* caption = card->GetChildByName(u"caption").Get();
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FLOAT_EQ(art->GetRegistrationX(), 5.0f);
+    EXPECT_FLOAT_EQ(art->GetRegistrationY(), 7.0f);
+    EXPECT_FLOAT_EQ(caption->GetRegistrationX(), 0.0f);
+    EXPECT_FLOAT_EQ(caption->GetRegistrationY(), 0.0f);
+}
+
+TEST_F(MovieTimelineTest, SelfContainmentLooksNoHigherThanTheFirstMovieMadeByCode) {
+    ASSERT_TRUE(Import(MovieXml("piece", 2, 30, "") + MovieXml("box", 2, 30, TrackXml("lid", "piece", 0, 2))));
+    Instance_Movie* piece = Create("piece", "piece");
+    ASSERT_NE(piece, nullptr);
+    Instance_Movie* box = DynamicCast<Instance_Movie>(piece->CreateInstance(u"box", u"box").Get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->HasChildNamed(u"lid"));
 }
 
 TEST_F(MovieTimelineTest, TrackChildLivesFromItsCreateFrameUntilItsDeathFrame) {

@@ -66,6 +66,28 @@ TEST_F(WidgetLuaTest, MethodsCheckTheirArguments) {
     EXPECT_TRUE(button->IsFocused());
 }
 
+TEST_F(WidgetLuaTest, ADelayCounterBeyondTheIntegerRangeIsClamped) {
+    const struct {
+        const char16_t* count;
+        bool fades;
+    } cases[] = {{u"1e20", false}, {u"-1e20", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.count));
+        const WString name = u"s" + WString(c.count);
+        Screen* screen = DynamicCast<Screen>(screens->CreateScreenOfClass(u"box", "Screen", name, false, false).Get());
+        ASSERT_NE(screen, nullptr);
+        Run((u"root:GetChildByName('_dialogs'):GetChildByName('" + name + u"'):SetDelayCounter(" + c.count + u")")
+                .c_str());
+        screen->Show(true);
+        for (int i = 0; i < 4; ++i) {
+            Step();
+            screens->Update(1.0f / 30.0f);
+        }
+        EXPECT_EQ(screen->GetOpacity() > 0.0f, c.fades);
+        screen->Close(false);
+    }
+}
+
 TEST_F(WidgetLuaTest, TheScreenManagerOpensAndClosesScreensForScripts) {
     EXPECT_EQ(Run(u"local s = g_ScreenMgr:CreateScreen('missing', 'm', true, false) result = tostring(s)"), "nil");
     Run(u"local s = g_ScreenMgr:CreateScreen('box', 'plain', true, false) result = tostring(s)");
