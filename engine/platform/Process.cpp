@@ -29,14 +29,22 @@ bool NeedsQuotes(std::string_view argument) {
 
 }  // namespace
 
-std::string GetProcessCommandLine() {
+std::string JoinArguments(std::span<const std::string> arguments) {
     std::string line;
-    for (const std::string& argument : GetProcessArguments()) {
-        if (!line.empty()) line += ' ';
-        if (NeedsQuotes(argument)) line += '"' + argument + '"';
-        else line += argument;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) line += ' ';
+        if (NeedsQuotes(arguments[i])) line += '"' + arguments[i] + '"';
+        else line += arguments[i];
     }
     return line;
+}
+
+std::string GetProcessCommandLine() { return JoinArguments(GetProcessArguments()); }
+
+std::string GetProcessArgumentLine() {
+    const std::vector<std::string> arguments = GetProcessArguments();
+    if (arguments.empty()) return {};
+    return JoinArguments(std::span<const std::string>(arguments).subspan(1));
 }
 
 }  // namespace TarnEngine::Platform

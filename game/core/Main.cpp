@@ -38,6 +38,6 @@ int main() {
     EngineManager engine(false);
     SimpleGame game;
     const STarnGameInitParams params = MakeInitParams();
-    game.SetTestStage(StartStageFromCommandLine(GetCommandLine()));
+    game.SetTestStage(StartStageFromCommandLine(GetArgumentLine()));
     return engine.Run(params, &game) ? 0 : 1;
 }

@@ -87,4 +87,9 @@ const CommandLine& GetCommandLine() {
     return commandLine;
 }
 
+const WString& GetArgumentLine() {
+    static const WString line = FromSystemBytes(Platform::GetProcessArgumentLine());
+    return line;
+}
+
 }  // namespace TarnEngine

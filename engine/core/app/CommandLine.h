@@ -41,4 +41,8 @@ CommandLine ReadProcessCommandLine(const std::string& bytes);
 // This process's command line, read on first use.
 const CommandLine& GetCommandLine();
 
+// The text after the program's path exactly as the program's entry receives
+// it (blanks and everything after a stop word included), read on first use.
+const WString& GetArgumentLine();
+
 }  // namespace TarnEngine

@@ -158,6 +158,7 @@ bool EngineManager::CreateUserInterface() {
     m_userInterface = new UserInterface(DynamicCast<RInstanceClass>(const_cast<RClass*>(m_params.defaultInstanceClass)));
     m_userInterface->SetLayoutSize(m_params.width, m_params.height);
     m_userInterface->SetSystemCursorWanted(GetShowSystemCursor());
+    m_userInterface->SetConsole(m_console);
     m_input = m_userInterface;
     return true;
 }

@@ -6,6 +6,17 @@
 
 namespace TarnEngine {
 
+// Virtual-key codes of the editing keys.
+enum VirtualKey : uint16_t {
+    kKeyEnd = 0x23,
+    kKeyHome = 0x24,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyDelete = 0x2E,
+};
+
 class IUserInputHandler {
 public:
     // A key went down (repeats included) or up; the Windows virtual-key code.

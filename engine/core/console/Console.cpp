@@ -162,6 +162,7 @@ void Console::Execute(const WString& line, bool typed) {
     if (typed) {
         m_history.push_back(line);
         if (m_history.size() > MaxHistory) m_history.pop_front();
+        m_recalled = m_history.size();
     }
     if (line.StartsWith(u"/")) {
         if (LuaMgr* lua = LuaMgr::GetInstance()) lua->DoString(line.substr(1));

@@ -79,6 +79,10 @@ public:
 
     // --- The input line: typed characters, Backspace, and Enter runs the line ---
     void TypeCharacter(char16_t character);
+    // The editing keys: Delete, Home, End, Left and Right move in the line or
+    // delete; Up and Down step through the history (past the newest line: an
+    // empty line). Other keys do nothing.
+    void PressKey(uint16_t keyCode);
     // The typed text with the caret '|' at its place.
     WString GetInputLine() const;
 
@@ -106,6 +110,8 @@ private:
     WeakRef<Instance_Movie> m_movie;
     WString m_input;
     size_t m_caret = 0;
+    // The history line Up and Down last recalled; the history's size is the new line.
+    size_t m_recalled = 0;
 };
 
 }  // namespace TarnEngine

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/app/UserInput.h"
 #include "engine/core/console/Console.h"
 #include "engine/render/canvas/RenderCanvas.h"
 #include "engine/scene/movie/Instance_Movie.h"
@@ -127,6 +128,37 @@ void Console::TypeCharacter(char16_t character) {
         default:
             if (character < u' ') return;
             m_input.insert(m_caret++, 1, character);
+    }
+}
+
+void Console::PressKey(uint16_t keyCode) {
+    switch (keyCode) {
+        case kKeyDelete:
+            if (m_caret < m_input.size()) m_input.erase(m_caret, 1);
+            return;
+        case kKeyHome:
+            m_caret = 0;
+            return;
+        case kKeyEnd:
+            m_caret = m_input.size();
+            return;
+        case kKeyLeft:
+            if (m_caret > 0) --m_caret;
+            return;
+        case kKeyRight:
+            if (m_caret < m_input.size()) ++m_caret;
+            return;
+        case kKeyUp:
+        case kKeyDown: {
+            m_recalled = std::min(m_recalled, m_history.size());
+            if (keyCode == kKeyUp && m_recalled > 0) --m_recalled;
+            if (keyCode == kKeyDown && m_recalled < m_history.size()) ++m_recalled;
+            m_input = m_recalled < m_history.size() ? m_history[m_recalled] : WString();
+            m_caret = m_input.size();
+            return;
+        }
+        default:
+            return;
     }
 }
 

@@ -273,15 +273,26 @@ bool Instance_Base::BeginRender(const Matrix3& parentMatrix, float parentOpacity
     return true;
 }
 
-// The point must lie in [min, max) of the corners on both axes; a leaf hit
-// makes its movie count as hit; movies gather in the list innermost first.
+// A movie is marked while it is in the list of this test only: a leaf tested
+// on its own lists its movie every time.
 WeakRef<Instance_Base> Instance_Base::HitTestRecursive(float x, float y, bool boundsHit, bool honourInput,
                                                        HitList* list) {
+    const size_t first = list ? list->size() : 0;
+    WeakRef<Instance_Base> hit = HitTestNode(x, y, boundsHit, honourInput, list);
+    if (!list) return hit;
+    for (size_t i = first; i < list->size(); ++i) {
+        if (Instance_Movie* movie = (*list)[i].Get()) movie->m_inHitList = false;
+    }
+    return hit;
+}
+
+// The point must lie in [min, max) of the corners on both axes; a leaf hit
+// makes its movie count as hit; movies gather in the list innermost first.
+WeakRef<Instance_Base> Instance_Base::HitTestNode(float x, float y, bool boundsHit, bool honourInput, HitList* list) {
     if (honourInput && !m_inputEnabled) return {};
     UpdateBounds();
     const RectF box = BoxAround(m_corners);
     if (!(box.left <= x && x < box.right && box.top <= y && y < box.bottom)) return {};
-    m_inHitList = false;
     Matrix3 inverse;
     // A node that cannot be inverted (scale 0) has no content to hit.
     if (!InvertMatrix3(inverse, GetLocalMatrix())) return {};

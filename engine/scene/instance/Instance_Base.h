@@ -201,6 +201,9 @@ protected:
     void RenderCanvas(const Matrix3& world, int32_t pass);
     void InvalidateAncestors();
     void MoveNextTo(Instance_Base* sibling, bool inFront);
+    // One node's part of a hit test; the marks of the movies it lists stay set
+    // until the outermost test returns.
+    WeakRef<Instance_Base> HitTestNode(float x, float y, bool boundsHit, bool honourInput, HitList* list);
 
     WString m_name;
     WeakRef<Instance_Movie> m_parent;
@@ -230,6 +233,7 @@ protected:
     bool m_allowFiltering = true;
     bool m_visible = true;
     bool m_inputEnabled = true;
+    // Already in the list of the hit test under way.
     bool m_inHitList = false;
     uint32_t m_timelineLocks = 0;
     std::unique_ptr<IRenderCanvas> m_canvas;

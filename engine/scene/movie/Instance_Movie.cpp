@@ -388,7 +388,7 @@ WeakRef<Instance_Base> Instance_Movie::HitTestChildren(float x, float y, bool bo
         Instance_Base* child = m_renderOrder[i];
         if (child->IsParticleEffect()) continue;
         if (found && !DynamicCast<Instance_Movie>(child)) continue;
-        WeakRef<Instance_Base> hit = child->HitTestRecursive(x, y, boundsHit, honourInput, list);
+        WeakRef<Instance_Base> hit = child->HitTestNode(x, y, boundsHit, honourInput, list);
         if (!list && hit) return hit;
         if (list && list->size() > remembered) found = true;
     }

@@ -46,11 +46,15 @@ TPoint<int32_t> UserInterface::ScreenToLayout(int32_t x, int32_t y, int32_t offs
             static_cast<int32_t>(static_cast<float>(y - offsetY) / scale)};
 }
 
-// While the console shows, typed text goes to its input line (but for the
-// character of the key that shows it).
+// While the console shows, typed text goes to its input line; the character
+// of the key that shows or hides it goes nowhere.
 void UserInterface::OnChar(char16_t character) {
-    if (Console* console = GetConsole(); console && console->IsVisible()) {
-        if (character != u'`') console->TypeCharacter(character);
+    if (m_consoleCharacterDue) {
+        m_consoleCharacterDue = false;
+        return;
+    }
+    if (Console* console = GetShownConsole()) {
+        console->TypeCharacter(character);
         return;
     }
     DropExpiredKeyHandlers();
@@ -60,10 +64,18 @@ void UserInterface::OnChar(char16_t character) {
     }
 }
 
+// The console key, when there is a console, and every key while the console
+// shows are the console's: the game hears none of them.
 void UserInterface::OnKeyDown(uint16_t keyCode) {
-    if (keyCode == kConsoleKey) {
-        Console* console = GetConsole();
-        ShowConsole(console && !console->IsVisible());
+    // A key that types nothing (a dead key) leaves no character due.
+    m_consoleCharacterDue = false;
+    if (m_console && keyCode == kConsoleKey) {
+        ShowConsole(!m_console->IsVisible());
+        m_consoleCharacterDue = true;
+        return;
+    }
+    if (Console* console = GetShownConsole()) {
+        console->PressKey(keyCode);
         return;
     }
     for (const WeakRef<Instance_Base>& entry : BeginKeyRouting(Event_Key(eEventKeyDown, keyCode))) {
@@ -78,6 +90,7 @@ void UserInterface::OnKeyDown(uint16_t keyCode) {
 
 // Scripts hear the key up as a one-character string, not as the code.
 void UserInterface::OnKeyUp(uint16_t keyCode) {
+    if (m_console && (keyCode == kConsoleKey || m_console->IsVisible())) return;
     for (const WeakRef<Instance_Base>& entry : BeginKeyRouting(Event_Key(eEventKeyUp, keyCode))) {
         char character = 0;
         const AString text = KeyCodeToChar(keyCode, character) ? AString(1, character) : AString();
@@ -114,7 +127,7 @@ void UserInterface::SendMouseEvent(int32_t type, int32_t button, uint32_t keyFla
 // describes the instance on the console instead of clicking it.
 void UserInterface::OnMouseDown(int32_t button, uint32_t keyFlags) {
     if (!IsButton(button)) return;
-    if (Console* console = GetConsole(); console && console->IsVisible()) {
+    if (Console* console = GetShownConsole()) {
         if (console->HandleMouseDown(*this, {{m_mouseX, m_mouseY}, keyFlags, button})) return;
     }
     UpdateHover(false);
@@ -128,7 +141,7 @@ void UserInterface::OnMouseDown(int32_t button, uint32_t keyFlags) {
         Instance_Movie* movie = entry.Get();
         if (!movie || !movie->GetInputEnabled()) continue;
         if (inspect) {
-            if (Console* console = GetConsole()) movie->Inspect(*console);
+            if (m_console) movie->Inspect(*m_console);
             continue;
         }
         const WeakRef<Instance_Base> sender(movie);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/app/EngineManager.h"
 #include "engine/core/config/ConfigLog.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/lua/LuaArgs.h"
@@ -100,7 +99,7 @@ void UserInterface::Render() {
         cursor->SetVisible(m_mouseInside && m_customCursor);
         cursor->SetPosition(static_cast<float>(m_mouseX), static_cast<float>(m_mouseY));
     }
-    if (Console* console = GetConsole(); console && console->IsVisible()) {
+    if (Console* console = GetShownConsole()) {
         console->Draw(*this, RectF(0.0f, 0.0f, static_cast<float>(m_layoutWidth), static_cast<float>(m_layoutHeight)));
     }
     Renderer* renderer = Renderer::GetInstance();
@@ -112,13 +111,10 @@ void UserInterface::Render() {
     m_root->Render(viewport, 1.0f);
 }
 
-Console* UserInterface::GetConsole() {
-    const EngineManager* engine = EngineManager::GetInstance();
-    return engine ? engine->GetConsole() : nullptr;
-}
+Console* UserInterface::GetShownConsole() const { return m_console && m_console->IsVisible() ? m_console : nullptr; }
 
 void UserInterface::ShowConsole(bool show) {
-    Console* console = GetConsole();
+    Console* console = m_console;
     if (!console) return;
     Instance_Movie* movie = m_consoleMovie.Get();
     if (!movie) {

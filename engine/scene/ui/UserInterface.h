@@ -81,22 +81,28 @@ public:
     const std::vector<WeakRef<Instance_Movie>>& GetHoverList() const { return m_hoverList; }
     void SetCursor(const WeakRef<Instance_Base>& cursor) { m_cursor = cursor; }
     void SetCustomCursorEnabled(bool enabled) { m_customCursor = enabled; }
+    bool IsCustomCursorEnabled() const { return m_customCursor; }
     // Whether the game hides the system cursor behind its own; the engine manager answers it.
     void SetSystemCursorWanted(bool wanted) { m_showSystemCursor = wanted; }
     void SetBookmarked(const WeakRef<Instance_Base>& instance, bool marked);
+    const std::vector<WeakRef<Instance_Base>>& GetBookmarks() const { return m_bookmarks; }
     // Whether the system cursor's display count lets it show.
     bool IsSystemCursorShown() const { return m_systemCursorCount >= 0; }
 
+    // The engine's console, kept for the whole run (not owned); null for none.
+    void SetConsole(Console* console) { m_console = console; }
     // The developer console over everything, on a movie of its own made on first show.
     void ShowConsole(bool show);
-    // The key that shows and hides the console (the key below Escape).
+    // The key that shows and hides the console (the key below Escape). With a
+    // console, the key and its character are the console's; while it shows,
+    // every key and character is.
     static constexpr uint16_t kConsoleKey = 0xC0;
 
     static void RegisterLua();
 
 private:
-    // The engine's console; null outside a running engine.
-    static Console* GetConsole();
+    // The console when it is shown; null otherwise.
+    Console* GetShownConsole() const;
     // Every global listener in registration order, on a copy of the list.
     void NotifyListeners(const Event_Base& event);
     // The listeners hear the key first; then a copy of the live key-input entries.
@@ -128,7 +134,10 @@ private:
     bool m_showSystemCursor = true;
     int32_t m_systemCursorCount = 0;
     std::vector<WeakRef<Instance_Base>> m_bookmarks;
+    Console* m_console = nullptr;
     WeakRef<Instance_Movie> m_consoleMovie;
+    // The console key went down: the character it types is still to come.
+    bool m_consoleCharacterDue = false;
 };
 
 // The root movie of the user interface; empty while there is none.

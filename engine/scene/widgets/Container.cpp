@@ -37,7 +37,7 @@ void Container::AddComponent(Component* component) {
     component->SetContainer(this);
     OfferListener<Button, ButtonListener>(DynamicCast<Button>(component), this);
     OfferListener<CheckBox, CheckBoxListener>(DynamicCast<CheckBox>(component), this);
-    OfferListener<ISlider, SliderListener>(DynamicCast<ISlider>(component), this);
+    OfferListener<ISlider, SliderListener>(dynamic_cast<ISlider*>(component), this);
     if (auto* radio = DynamicCast<RadioButton>(component)) {
         OfferListener<RadioButton, RadioButtonListener>(radio, this);
         EraseFrom(m_radioButtons, nullptr);

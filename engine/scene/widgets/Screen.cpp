@@ -38,6 +38,8 @@ Screen::Screen() {
 }
 
 // A modal screen without its backdrop definition still opens, fully opaque.
+// Only a screen that has not begun opening starts transparent: the fade-in
+// runs once, so a screen shown again keeps the opacity it has.
 void Screen::Show(bool modal) {
     if (m_width == 0.0f && m_height == 0.0f) {
         m_width = GetWidth(false);
@@ -46,8 +48,9 @@ void Screen::Show(bool modal) {
     SetCatchesMouse(modal);
     if (modal) {
         ScreenManager* manager = ScreenManager::GetInstance();
-        const bool stacked = manager && manager->GetActiveTopScreen();
-        SetOpacity(0.0f);
+        const Screen* top = manager ? manager->GetActiveTopScreen() : nullptr;
+        const bool stacked = top && top != this;
+        if (m_machine.GetState() == kScreenCreated) SetOpacity(0.0f);
         // A screen shown again keeps the backdrop it has.
         Instance_Movie* backdrop = FindChildMovie(u"__UIScreenBack");
         if (!backdrop) backdrop = DynamicCast<Instance_Movie>(CreateInstance(u"blackback", u"__UIScreenBack").Get());

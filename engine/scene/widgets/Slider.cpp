@@ -4,10 +4,9 @@
 
 namespace TarnEngine {
 
-TARN_IMPLEMENT_ABSTRACT_INSTANCE_CLASS(ISlider, Component, u"ISlider", nullptr)
-TARN_IMPLEMENT_INSTANCE_CLASS(Slider, ISlider, u"Slider", &Slider::RegisterLua)
+TARN_IMPLEMENT_INSTANCE_CLASS(Slider, Component, u"Slider", &Slider::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(Slider)
-TARN_IMPLEMENT_INSTANCE_CLASS(VSlider, ISlider, u"VSlider", &VSlider::RegisterLua)
+TARN_IMPLEMENT_INSTANCE_CLASS(VSlider, Component, u"VSlider", &VSlider::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(VSlider)
 
 ISlider::ISlider() { SetEventHandler(this); }
@@ -66,8 +65,13 @@ void ISlider::OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) {
     if (self) PlaySoundEvent(u"slider_release");
 }
 
+// A press that began outside the hover state only let go of the slider.
 void ISlider::OnMouseUpOutside(WeakRef<Instance_Base> sender, int32_t button) {
-    if (!m_enabled || button != eMouseLeft || !m_dragging) return;
+    if (!m_enabled || button != eMouseLeft) return;
+    if (!m_dragging) {
+        m_pressed = false;
+        return;
+    }
     const WeakRef<ISlider> self(this);
     OnMouseUp(sender, button);
     if (self) SetVisualState(kStateNormal);

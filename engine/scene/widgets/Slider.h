@@ -9,9 +9,10 @@
 
 namespace TarnEngine {
 
+// ISlider keeps Component's class record: each slider's record is its own
+// axis class's, whose parent is Component's. Test for a slider with
+// dynamic_cast, never with the class records.
 class ISlider : public Component {
-    TARN_DECLARE_CLASS(ISlider)
-
 public:
     ISlider();
 

@@ -9,6 +9,7 @@
 #include "engine/core/config/SystemPreferences.h"
 #include "engine/core/fs/FileSystem.h"
 #include "engine/core/sound/ISoundManager.h"
+#include "engine/scene/ui/UserInterface.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 
@@ -133,4 +134,5 @@ void CGameData::ApplySettings(bool applyFullscreen) {
             profile.fullscreen = engine->IsFullscreen();
         }
     }
+    if (UserInterface* ui = UserInterface::GetInstance()) ui->SetCustomCursorEnabled(profile.customCursor);
 }

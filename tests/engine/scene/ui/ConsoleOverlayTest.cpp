@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/app/UserInput.h"
 #include "engine/core/console/Console.h"
 #include "engine/render/RecordingGil.h"
 #include "engine/render/canvas/RenderCanvas.h"
@@ -101,6 +102,47 @@ TEST_F(ConsoleOverlayTest, TheInputLineEditsAndRunsWhatWasTyped) {
     EXPECT_EQ(ToUtf8(console.GetInputLine()), "|");
     EXPECT_EQ(ToUtf8(console.GetPrintBuffer().back()), "hello");
     EXPECT_EQ(ToUtf8(console.GetHistory().back()), "echo hello");
+}
+
+TEST_F(ConsoleOverlayTest, TheEditingKeysMoveTheCaretDeleteAndRecallTheHistory) {
+    const auto type = [this](const char16_t* text) {
+        for (const char16_t* c = text; *c; ++c) console.TypeCharacter(*c);
+    };
+    type(u"echo one\r");
+    type(u"echo two\r");
+    const struct {
+        uint16_t key;
+        const char* line;
+    } steps[] = {
+        {kKeyUp, "echo two|"},  {kKeyUp, "echo one|"}, {kKeyUp, "echo one|"},   {kKeyHome, "|echo one"},
+        {kKeyDelete, "|cho one"}, {kKeyRight, "c|ho one"}, {kKeyEnd, "cho one|"}, {kKeyLeft, "cho on|e"},
+        {kKeyDelete, "cho on|"},  {kKeyDown, "echo two|"}, {kKeyDown, "|"},        {kKeyDown, "|"},
+        {kKeyRight, "|"},         {kKeyDelete, "|"},        {0x41, "|"},
+    };
+    for (const auto& step : steps) {
+        console.PressKey(step.key);
+        EXPECT_EQ(ToUtf8(console.GetInputLine()), step.line) << step.key;
+    }
+}
+
+TEST_F(ConsoleOverlayTest, TheLogPageDrawsTheNewestSixtyLinesNewestLowest) {
+    for (int i = 1; i <= 70; ++i) console.Print(WString(static_cast<size_t>(i), u'x'));
+    auto* canvas = static_cast<CRenderCanvas*>(movie->GetCanvas(true));
+    ConsoleOverlayPrintBuffer page(console);
+    page.Draw(*ui, *movie, RectF(0, 0, 800, 600));
+    // The shade's four corners, then two triangles per line.
+    const std::vector<QuadVertex>& vertices = canvas->Vertices();
+    ASSERT_EQ(vertices.size(), 4u + 60u * 6u);
+    const std::vector<WString>& lines = console.GetPrintBuffer();
+    for (size_t k = 0; k < 60; ++k) {
+        const QuadVertex& topLeft = vertices[4 + 6 * k];
+        const QuadVertex& topRight = vertices[4 + 6 * k + 1];
+        int32_t width = 0, height = 0;
+        canvas->MeasureText(width, height, 10, lines[lines.size() - 1 - k]);
+        EXPECT_FLOAT_EQ(topLeft.y, 600.0f - 21.0f - 11.0f * static_cast<float>(k)) << k;
+        EXPECT_FLOAT_EQ(topRight.x - topLeft.x, static_cast<float>(width)) << k;
+        EXPECT_EQ(topLeft.color, 0xFFFFFFFFu) << k;
+    }
 }
 
 TEST_F(ConsoleOverlayTest, TheLogPageShadesTheRectangleAndDrawsOnTheMoviesCanvas) {

@@ -1,6 +1,8 @@
 // How keys and mouse buttons reach the listeners, the key-input movies and the
 // hovered movies.
 
+#include "engine/core/app/UserInput.h"
+#include "engine/core/console/Console.h"
 #include "engine/scene/ui/UiTestSupport.h"
 
 namespace TarnEngine::Testing {
@@ -123,6 +125,69 @@ TEST_F(InputRoutingTest, ADeletedKeyInputMovieHearsNoMoreKeys) {
     Root().Update(0.01f);
     ui->OnChar(u'y');
     EXPECT_EQ(handler.Joined(), "Char:120");
+}
+
+TEST_F(InputRoutingTest, WithoutAConsoleItsKeyIsAnOrdinaryKey) {
+    ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(button));
+    ui->OnKeyDown(UserInterface::kConsoleKey);
+    ui->OnChar(u'`');
+    ui->OnKeyUp(UserInterface::kConsoleKey);
+    EXPECT_EQ(handler.Joined(), "KeyDown:192 Char:96 KeyUp:192");
+    EXPECT_EQ(listener.types, (std::vector<int32_t>{eEventKeyDown, eEventKeyUp}));
+}
+
+class ConsoleRoutingTest : public InputRoutingTest {
+protected:
+    ConsoleRoutingTest() {
+        ui->SetConsole(&console);
+        ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(button));
+        Run("keys = '' local b = root:GetChildByName('button')"
+            " function b:OnKeyDown(k) keys = keys .. k .. ' ' end"
+            " function b:OnKeyUp(c) keys = keys .. 'up ' end");
+    }
+    ~ConsoleRoutingTest() override { ui->SetConsole(nullptr); }
+    // A key press as the window delivers it; 0 for a key that types nothing.
+    void Press(uint16_t key, char16_t character) {
+        ui->OnKeyDown(key);
+        if (character) ui->OnChar(character);
+        ui->OnKeyUp(key);
+    }
+
+    Console console;
+};
+
+TEST_F(ConsoleRoutingTest, TheConsoleTakesItsKeyAndEveryKeyWhileItShows) {
+    Press(UserInterface::kConsoleKey, u'`');
+    ASSERT_TRUE(console.IsVisible());
+    const struct {
+        uint16_t key;
+        char16_t character;
+    } keys[] = {{13, u'\r'},      {27, u'\x1B'},    {8, u'\b'},      {kKeyDelete, 0}, {kKeyHome, 0},
+                {kKeyEnd, 0},     {kKeyLeft, 0},    {kKeyRight, 0},  {kKeyUp, 0},     {kKeyDown, 0},
+                {'A', u'a'}};
+    for (const auto& k : keys) Press(k.key, k.character);
+    EXPECT_EQ(ToUtf8(console.GetInputLine()), "a|");
+    Press(UserInterface::kConsoleKey, u'`');
+    EXPECT_FALSE(console.IsVisible());
+    EXPECT_EQ(ToUtf8(console.GetInputLine()), "a|");
+    EXPECT_EQ(handler.Joined(), "");
+    EXPECT_TRUE(listener.types.empty());
+    EXPECT_EQ(Run("result = keys"), "");
+
+    Press('B', u'b');
+    EXPECT_EQ(handler.Joined(), "KeyDown:66 Char:98 KeyUp:66");
+    EXPECT_EQ(Run("result = keys"), "66 up ");
+}
+
+// A console key that types nothing (a dead key) leaves the next key's character alone.
+TEST_F(ConsoleRoutingTest, OnlyTheConsoleKeysOwnCharacterIsSwallowed) {
+    Press(UserInterface::kConsoleKey, 0);
+    ASSERT_TRUE(console.IsVisible());
+    Press('X', u'x');
+    EXPECT_EQ(ToUtf8(console.GetInputLine()), "x|");
+    Press(UserInterface::kConsoleKey, 0);
+    Press('Y', u'y');
+    EXPECT_EQ(handler.Joined(), "KeyDown:89 Char:121 KeyUp:89");
 }
 
 TEST(ScreenToLayoutTest, ClientPointsAreUnscaledAndUnshiftedTowardZero) {

@@ -1,5 +1,7 @@
 // The methods every node's Lua table has, against missing, wrong and valid arguments.
 
+#include <algorithm>
+
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UiTestSupport.h"
 
@@ -34,7 +36,6 @@ TEST_F(InstanceLuaTest, MethodsActOnlyOnCompleteArgumentsOfTheRightKind) {
         {"node:SetMaterial(2)", "node:GetMaterial()", "2"},
         {"node:SetOpacity('x')", "node:GetOpacity()", "1"},
         {"node:SetOpacity(0.5)", "node:GetOpacity()", "0.5"},
-        {"node:SetIsBookmarked()", "tostring(node:IsMouseOver())", "false"},
         {"", "node:GetWidth(), node:GetHeight()", "30"},
         {"", "node:LocalToGlobalX(1)", "11"},
         {"", "node:GlobalToLocalY(25)", "5"},
@@ -52,6 +53,38 @@ TEST_F(InstanceLuaTest, MethodsActOnlyOnCompleteArgumentsOfTheRightKind) {
         Run("node:SetPosition(10, 20) node:SetScale(1, 1) node:SetRotation(0) node:SetVisible(true) "
             "node:SetOpacity(1) node:SetMaterial(1)");
     }
+}
+
+TEST_F(InstanceLuaTest, SetIsBookmarkedKeepsOneEntryPerNodeUntilUnmarked) {
+    const auto marks = [this](const Instance_Base* target) {
+        const std::vector<WeakRef<Instance_Base>>& list = ui->GetBookmarks();
+        return std::count_if(list.begin(), list.end(), [target](const auto& entry) { return entry.Get() == target; });
+    };
+    const struct {
+        const char* call;
+        long marks;
+    } cases[] = {
+        {"node:SetIsBookmarked()", 0},
+        {"node:SetIsBookmarked(true)", 1},
+        {"node:SetIsBookmarked(true)", 1},
+        {"node:SetIsBookmarked()", 1},
+        {"node:SetIsBookmarked(false)", 0},
+    };
+    for (const auto& c : cases) {
+        Run(c.call);
+        EXPECT_EQ(marks(node), c.marks) << c.call;
+    }
+    EXPECT_EQ(marks(&Root()), 1);
+}
+
+// Each test lists the leaf's movie afresh, however often the same leaf is asked.
+TEST_F(InstanceLuaTest, IsMouseOverALeafGivesTheSameAnswerEveryTime) {
+    MoveTo(15, 25);
+    Run("leaf = node:GetChildByName('leaf')");
+    EXPECT_EQ(Run("result = tostring(leaf:IsMouseOver()) .. tostring(leaf:IsMouseOver())"), "truetrue");
+    EXPECT_EQ(Run("result = tostring(node:IsMouseOver()) .. tostring(leaf:IsMouseOver())"), "truetrue");
+    MoveTo(5, 5);
+    EXPECT_EQ(Run("result = tostring(leaf:IsMouseOver())"), "false");
 }
 
 TEST_F(InstanceLuaTest, ColourComponentsKeepTheirLowEightBits) {

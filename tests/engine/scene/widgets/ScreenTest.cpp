@@ -163,6 +163,19 @@ TEST_F(ScreenTest, AModalScreenShownAgainKeepsItsBackdrop) {
     EXPECT_EQ(dialog->GetNumChildren(), 1);
 }
 
+// The fade-in runs once: a lone dialog shown again keeps its opacity and its
+// half-dark backdrop.
+TEST_F(ScreenTest, AnOpenModalScreenShownAgainStaysOpaqueOverItsDarkBackdrop) {
+    Screen* dialog = Open("a", true);
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_EQ(dialog->GetState(), kScreenOpen);
+    dialog->Show(true);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(dialog->GetState(), kScreenOpen);
+    EXPECT_FLOAT_EQ(dialog->GetOpacity(), 1.0f);
+    EXPECT_FLOAT_EQ(dialog->GetBackdrop()->GetOpacity(), 0.5f);
+}
+
 TEST_F(ScreenTest, TheActiveTopIsTheUpperModalScreenNotClosing) {
     Screen* lower = Open("lower", true);
     Open("menu", false);

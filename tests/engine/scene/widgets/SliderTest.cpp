@@ -76,6 +76,34 @@ TEST_F(SliderTest, APressOutsideTheHoverStateFollowsThePointerWithoutDragging) {
     EXPECT_EQ(listener.presses, 0);
 }
 
+TEST_F(SliderTest, APressOutsideTheHoverStateEndsWithAReleaseOutside) {
+    MouseAt(150, 55);
+    slider->OnMouseDown(Self(), 0);
+    ASSERT_TRUE(slider->IsPressed());
+    Step();
+    const float released = slider->GetPercent();
+    MouseAt(900, 300);
+    slider->OnMouseUpOutside(Self(), 0);
+    EXPECT_FALSE(slider->IsPressed());
+    Step();
+    EXPECT_FLOAT_EQ(slider->GetPercent(), released);
+    EXPECT_EQ(slider->GetVisualState(), 0);
+    EXPECT_EQ(listener.presses, 0);
+}
+
+// Both axes' records stand right under Component's; there is no record of the
+// shared slider base.
+TEST_F(SliderTest, SliderClassRecordsAreChildrenOfComponents) {
+    EXPECT_EQ(Slider::StaticClass()->GetParent(), Component::StaticClass());
+    EXPECT_EQ(VSlider::StaticClass()->GetParent(), Component::StaticClass());
+    EXPECT_EQ(RClass::FindClass("ISlider"), nullptr);
+    Panel* panel = Make<Panel>(Root(), "box", "panel");
+    Slider* inside = Make<Slider>(*panel, "box", "inside");
+    Step();
+    EXPECT_EQ(inside->GetListener(), static_cast<SliderListener*>(panel));
+    EXPECT_EQ(panel->GetComponents(), std::vector<Component*>{inside});
+}
+
 TEST_F(SliderTest, ASliderWithoutAHandleIgnoresPositioning) {
     Slider* bare = Make<Slider>(Root(), "box", "bare");
     Step();

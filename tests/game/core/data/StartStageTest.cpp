@@ -4,23 +4,25 @@
 
 namespace {
 
-using TarnEngine::CommandLine;
-
-// The process's command line, program path first, as the program reads it.
-TarnEngine::WString StageOf(const char16_t* text) { return StartStageFromCommandLine(CommandLine(text, true, u"-lua", true)); }
-
-TEST(StartStageTest, CommandLineNamingAStageStartsItWhole) {
+// The command line is the text after the program's path, as the entry receives it.
+TEST(StartStageTest, CommandLineNamingAStageIsTheStageExactlyAsWritten) {
     const struct {
         const char16_t* commandLine;
         const char16_t* stage;
     } cases[] = {
-        {u"Quarnel Stage1_1", u"Stage1_1"},
-        {u"Quarnel Stage1_1 -windowed", u"Stage1_1 -windowed"},
-        {u"Quarnel -windowed", u""},
-        {u"Quarnel -windowed Stage1_1", u""},
-        {u"Quarnel", u""},
+        {u"Stage1_1", u"Stage1_1"},
+        {u"Stage1_1 -windowed", u"Stage1_1 -windowed"},
+        {u"Stage  1 ", u"Stage  1 "},
+        {u"Stage1_1 -lua print(1)", u"Stage1_1 -lua print(1)"},
+        {u"Stage1_1 //note", u"Stage1_1 //note"},
+        {u"\"Stage 1\"", u"\"Stage 1\""},
+        {u"-windowed", u""},
+        {u"-windowed Stage1_1", u""},
+        {u"", u""},
     };
-    for (const auto& c : cases) EXPECT_EQ(StageOf(c.commandLine), c.stage) << TarnEngine::ToUtf8(c.commandLine);
+    for (const auto& c : cases) {
+        EXPECT_EQ(StartStageFromCommandLine(c.commandLine), c.stage) << TarnEngine::ToUtf8(c.commandLine);
+    }
 }
 
 }  // namespace

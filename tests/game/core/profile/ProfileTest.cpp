@@ -5,6 +5,7 @@
 #include "game/core/GameDataTestSupport.h"
 #include "engine/core/fs/FsTestSupport.h"
 #include "engine/core/fs/Paths.h"
+#include "engine/scene/ui/UserInterface.h"
 #include "game/core/data/TextHelpers.h"
 
 namespace {
@@ -267,6 +268,18 @@ TEST_F(ProfileTest, CompletingTheFirstOpenStateCountsItsPosition) {
     player.slots[3] = {1, 1};
     EXPECT_EQ(game.FindItemIndex({1, 1}), 3);
     EXPECT_EQ(game.FindItemIndex({5, 5}), -1);
+}
+
+TEST_F(ProfileTest, ApplyingSettingsSwitchesTheGamesCursorToThePlayersChoice) {
+    TarnEngine::UserInterface ui;
+    NewCurrentPlayer(u"Ann").customCursor = true;
+    game.ApplySettings(false);
+    EXPECT_TRUE(ui.IsCustomCursorEnabled());
+    game.CreatePlayer(u"Bob", false);
+    game.SelectPlayer(u"Bob", true);
+    EXPECT_FALSE(ui.IsCustomCursorEnabled());
+    game.SelectPlayer(u"Ann", true);
+    EXPECT_TRUE(ui.IsCustomCursorEnabled());
 }
 
 TEST_F(ProfileTest, ResetDeletesTheFileAndLeavesANewUnnamedPlayer) {
