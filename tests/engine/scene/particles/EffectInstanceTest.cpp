@@ -246,5 +246,32 @@ TEST_F(EffectLibraryTest, MoviesMakeEffectChildrenThatLeaveWhenTheyDie) {
     EXPECT_EQ(child.Get(), nullptr);
 }
 
+TEST_F(EffectLibraryTest, OnlyAnEffectThatExistsTakesANumber) {
+    WriteEffect("burst", Effect());
+    UserInterface ui;
+    Instance_Movie& root = *ui.GetRoot().Get();
+    const WString first = root.CreateParticleEffect(u"burst", u"", 0.0f, 0.0f)->GetName();
+    ASSERT_EQ(first.substr(0, 5), u"burst");
+    const int32_t number = WStringToInt(first.substr(5));
+    EXPECT_FALSE(root.CreateParticleEffect(u"absent", u"", 0.0f, 0.0f).Get());
+    EXPECT_EQ(root.CreateParticleEffect(u"burst", u"", 0.0f, 0.0f)->GetName(),
+              WString::Format(u"burst%d", number + 1));
+}
+
+TEST_F(EffectLibraryTest, AMovieHoldingOnlyEffectsIsEmpty) {
+    WriteEffect("burst", Effect());
+    UserInterface ui;
+    Instance_Movie* holder = ui.GetRoot()->CreateEmptyChild(u"holder").Get();
+    ASSERT_NE(holder, nullptr);
+    holder->SetPosition(30.0f, 40.0f);
+    ASSERT_TRUE(holder->CreateParticleEffect(u"burst", u"one", 5.0f, 5.0f).Get());
+    ASSERT_TRUE(holder->CreateParticleEffect(u"burst", u"two", 9.0f, 9.0f).Get());
+    float left, top, right, bottom;
+    holder->GetBounds(left, top, right, bottom, true);
+    EXPECT_EQ(std::vector<float>({left, top, right, bottom}), std::vector<float>({30.0f, 40.0f, 30.0f, 40.0f}));
+    ui.GetRoot()->GetBounds(left, top, right, bottom, true);
+    EXPECT_EQ(std::vector<float>({left, top, right, bottom}), std::vector<float>({30.0f, 40.0f, 30.0f, 40.0f}));
+}
+
 }  // namespace
 }  // namespace TarnEngine::Effects
