@@ -123,6 +123,34 @@ TEST(EffectInstanceTest, ACopyRunsItsOwnAutoEmittedCloneWithoutOwner) {
     EXPECT_EQ(copy->GetEffect(), nullptr);
 }
 
+// The selection pointed into the replaced system's particles.
+TEST(EffectInstanceTest, ReplacingTheSystemDropsTheSelection) {
+    const struct {
+        const char* how;
+        void (*replace)(Instance_Effect& effect);
+    } cases[] = {
+        {"SetEffect", [](Instance_Effect& effect) { effect.SetEffect(LoadEffectText(Effect())); }},
+        {"CopyFrom",
+         [](Instance_Effect& effect) {
+             Ref<Instance_Effect> source = MakeEffect();
+             effect.CopyFrom(WeakRef<Instance_Base>(source.Get()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Ref<Instance_Effect> effect = MakeEffect();
+        ASSERT_TRUE(effect->SelectRootParticle());
+        c.replace(*effect);
+        effect->SetSelectedParticlePosition(5.0f, 6.0f, false);
+        effect->SetSelectedParticleVelocity(7.0f, 8.0f);
+        if (effect->GetEffect()->GetLiveCount() == 0) effect->GetEffect()->AutoEmit();
+        const Particle* root = effect->GetEffect()->FindTemplate(u"root")->GetAutoEmitParticle();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->x, 0.0f);
+        EXPECT_EQ(root->vy, 0.0f);
+    }
+}
+
 class EffectLuaTest : public ::testing::Test {
 protected:
     void SetUp() override {
