@@ -28,7 +28,7 @@ constexpr float kLifetime = 2.0f;
 constexpr int kFramesPerRound = 120;
 constexpr int kRounds = 7;
 
-// The curves of the spark's actions, shared by both sides.
+// The curves of the effect text below, read for the plain side.
 struct Curves {
     HermiteCurve velocityAngle, velocityAngleRand, velocityMagnitude, velocityMagnitudeRand;
     HermiteCurve gravityAngle, gravityAngleRand, gravityMagnitude, gravityMagnitudeRand;
@@ -134,8 +134,6 @@ struct PlainCurve {
         }
         return valueMin + valueSpan * Clamp01(v);
     }
-
-    static float Clamp01(float value) { return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; }
 };
 
 // The engine's lagged XOR generator with a state of its own, inline.
@@ -262,7 +260,7 @@ private:
         m_blue[i] = m_blueCurve(t) * k;
         float opacity = m_opacity(t) * k;
         opacity += m_random.Range(0.0f, 0.0f) * opacity;
-        m_alpha[i] = opacity > 0.0f ? (opacity < 1.0f ? opacity : 1.0f) : 0.0f;
+        m_alpha[i] = Clamp01(opacity);
         m_rotation[i] += Radians(m_spin(t) * dt + m_random.Offset(m_spinRand(t)));
         m_scaleOf[i] = m_scale(t) + m_random.Range(0.0f, 0.0f);
     }
