@@ -1,21 +1,21 @@
 // Updates a large particle system (about 40000 live sparks, streamed from one
 // emitter, each running a creation action and five phase actions) and, in the
 // same run, a plain structure-of-arrays loop that does the same arithmetic
-// with the same curves and random draws. Both run in rounds, alternately, in
-// steady state; the fastest round of each counts. The last line is
-// "ratio particle_update_vs_plain_loop <ours / plain>".
+// itself: its own inline curves, random draws and rotations, survivors copied
+// down field by field. What the engine spends beyond the plain loop is its
+// bookkeeping (particle records, phase lists, action calls). Both run in
+// rounds, alternately, in steady state; the fastest round of each counts. The
+// last line is "ratio particle_update_vs_plain_loop <ours / plain>
+// (bookkeeping <ns> ns per particle)".
 #include <algorithm>
-#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "engine/core/config/XmlNode.h"
-#include "engine/render/math/RandomFloat.h"
-#include "engine/render/math/Vector.h"
 #include "engine/scene/particles/HermiteCurve.h"
 #include "engine/scene/particles/ParticleSystem.h"
-#include "engine/scene/particles/actions/RPfxActionBase.h"
 
 using namespace TarnEngine;
 using namespace TarnEngine::Effects;
@@ -28,7 +28,7 @@ constexpr float kLifetime = 2.0f;
 constexpr int kFramesPerRound = 120;
 constexpr int kRounds = 7;
 
-// The curves of the spark's actions, shared by both sides.
+// The curves of the effect text below, read for the plain side.
 struct Curves {
     HermiteCurve velocityAngle, velocityAngleRand, velocityMagnitude, velocityMagnitudeRand;
     HermiteCurve gravityAngle, gravityAngleRand, gravityMagnitude, gravityMagnitudeRand;
@@ -84,18 +84,114 @@ const char* kEffect = R"(<ParticleEffect>
 </Template>
 </ParticleEffect>)";
 
-// The same sparks as plain arrays.
+// A curve as a plain loop keeps it: the ranges and the normalised keys in
+// fixed arrays, Hermite segments prepared, evaluated inline.
+struct PlainCurve {
+    static constexpr int kMaxKeys = 4;
+    float argumentMin = 0.0f, argumentScale = 0.0f, valueMin = 0.0f, valueSpan = 0.0f, constant = 0.0f;
+    int count = 0;
+    bool hermite = false;
+    float x[kMaxKeys] = {}, y[kMaxKeys] = {};
+    float c0[kMaxKeys] = {}, c1[kMaxKeys] = {}, c2[kMaxKeys] = {}, c3[kMaxKeys] = {};
+
+    explicit PlainCurve(const HermiteCurve& curve) {
+        const auto& keys = curve.GetKeys();
+        const FloatRange& arguments = curve.GetArgumentRange();
+        const FloatRange& values = curve.GetValueRange();
+        count = int(std::min<size_t>(keys.size(), kMaxKeys));
+        hermite = curve.IsHermite();
+        argumentMin = arguments.min;
+        argumentScale = arguments.max != arguments.min ? 1.0f / (arguments.max - arguments.min) : 0.0f;
+        valueMin = values.min;
+        valueSpan = values.max - values.min;
+        constant = count == 1 ? values.Lerp(keys[0].y, true) : 0.0f;
+        for (int i = 0; i < count; ++i) {
+            x[i] = keys[i].x;
+            y[i] = keys[i].y;
+        }
+        for (int i = 0; i + 1 < count; ++i) {
+            const float h = x[i + 1] - x[i];
+            const float slope = h != 0.0f ? (y[i + 1] - y[i]) / h : 0.0f;
+            c0[i] = y[i];
+            c1[i] = keys[i].t;
+            c2[i] = h != 0.0f ? (slope - keys[i].t) / h : 0.0f;
+            c3[i] = h != 0.0f ? ((keys[i + 1].t - slope) / h - c2[i]) / h : 0.0f;
+        }
+    }
+
+    float operator()(float argument) const {
+        if (count == 1) return constant;
+        if (count == 0) return valueMin;
+        const float u = Clamp01((argument - argumentMin) * argumentScale);
+        float v = y[count - 1];
+        for (int i = 0; i + 1 < count; ++i) {
+            if (u < x[i + 1]) {
+                const float d = u - x[i];
+                v = hermite ? c0[i] + c1[i] * d + c2[i] * d * d + c3[i] * d * d * (u - x[i + 1])
+                            : y[i] + d / (x[i + 1] - x[i]) * (y[i + 1] - y[i]);
+                break;
+            }
+        }
+        return valueMin + valueSpan * Clamp01(v);
+    }
+};
+
+// The engine's lagged XOR generator with a state of its own, inline.
+class PlainRandom {
+public:
+    PlainRandom() {
+        uint32_t seed = 12345u;
+        for (uint32_t& word : m_words) {
+            seed = seed * 1664525u + 1013904223u;
+            word = seed;
+        }
+    }
+    uint32_t Next() {
+        m_index = (m_index + 1) & 63;
+        m_words[m_index] ^= m_words[(m_index + 3) & 63];
+        return m_words[m_index];
+    }
+    // -spread to +spread.
+    float Offset(float spread) { return 2.0f * spread * float(Next()) * kTwoToMinus32 - spread; }
+    float Range(float a, float b) { return a + float(Next()) * (b - a) * kTwoToMinus32; }
+
+private:
+    static constexpr float kTwoToMinus32 = 2.3283064365386963e-10f;
+    uint32_t m_words[64];
+    int m_index = 0;
+};
+
+// Degrees to radians as the actions turn them.
+float Radians(float degrees) { return degrees * 3.1415925f / 180.0f; }
+
+// The same sparks as plain arrays, updated by one loop that does the
+// actions' arithmetic itself and copies each survivor down field by field.
 class PlainSparks {
 public:
     explicit PlainSparks(const Curves& curves)
-        : m_curves(curves),
-          m_fields{&m_age, &m_lifetime, &m_x,   &m_y,     &m_vx,   &m_vy,    &m_ax,
-                   &m_ay,  &m_rotation, &m_red, &m_green, &m_blue, &m_alpha, &m_scale} {}
+        : m_velocityAngle(curves.velocityAngle),
+          m_velocityAngleRand(curves.velocityAngleRand),
+          m_velocityMagnitude(curves.velocityMagnitude),
+          m_velocityMagnitudeRand(curves.velocityMagnitudeRand),
+          m_gravityAngle(curves.gravityAngle),
+          m_gravityAngleRand(curves.gravityAngleRand),
+          m_gravityMagnitude(curves.gravityMagnitude),
+          m_gravityMagnitudeRand(curves.gravityMagnitudeRand),
+          m_redCurve(curves.red),
+          m_greenCurve(curves.green),
+          m_blueCurve(curves.blue),
+          m_opacity(curves.opacity),
+          m_spin(curves.spin),
+          m_spinRand(curves.spinRand),
+          m_scale(curves.scale),
+          m_rate(curves.rate) {
+        Reserve(size_t(kRate * kLifetime * 2.0f));
+    }
 
     void Update(float dt) {
         // The emitter first: its new sparks are updated in the same frame.
         m_emitterAge += dt;
-        const float interval = 1.0f / m_curves.rate.Evaluate(m_emitterAge);
+        const float interval = 1.0f / m_rate(m_emitterAge);
         while (m_nextEmission <= m_emitterAge) {
             Spawn(dt);
             m_nextEmission += interval;
@@ -109,7 +205,23 @@ public:
             m_vy[i] += dt * m_ay[i];
             m_x[i] += dt * m_vx[i];
             m_y[i] += dt * m_vy[i];
-            Move(kept++, i);
+            if (kept != i) {
+                m_age[kept] = m_age[i];
+                m_lifetime[kept] = m_lifetime[i];
+                m_x[kept] = m_x[i];
+                m_y[kept] = m_y[i];
+                m_vx[kept] = m_vx[i];
+                m_vy[kept] = m_vy[i];
+                m_ax[kept] = m_ax[i];
+                m_ay[kept] = m_ay[i];
+                m_rotation[kept] = m_rotation[i];
+                m_red[kept] = m_red[i];
+                m_green[kept] = m_green[i];
+                m_blue[kept] = m_blue[i];
+                m_alpha[kept] = m_alpha[i];
+                m_scaleOf[kept] = m_scaleOf[i];
+            }
+            ++kept;
         }
         m_count = kept;
     }
@@ -117,56 +229,52 @@ public:
     size_t GetCount() const { return m_count; }
 
 private:
-    void Spawn(float dt) {
-        const size_t i = m_count++;
-        for (std::vector<float>* field : m_fields) {
-            if (field->size() < m_count) field->resize(m_count);
+    void Reserve(size_t capacity) {
+        for (std::vector<float>* field : {&m_age, &m_lifetime, &m_x, &m_y, &m_vx, &m_vy, &m_ax, &m_ay, &m_rotation,
+                                          &m_red, &m_green, &m_blue, &m_alpha, &m_scaleOf}) {
+            field->resize(capacity);
         }
+    }
+
+    void Spawn(float dt) {
+        if (m_count == m_age.size()) Reserve(m_count * 2);
+        const size_t i = m_count++;
         m_age[i] = 0.0f;
         m_lifetime[i] = kLifetime;
         m_x[i] = m_y[i] = m_ax[i] = m_ay[i] = m_rotation[i] = 0.0f;
-        const float a = m_curves.velocityAngle.Evaluate(0.0f) + RandomOffset(m_curves.velocityAngleRand.Evaluate(0.0f));
-        const float m =
-            m_curves.velocityMagnitude.Evaluate(0.0f) + RandomOffset(m_curves.velocityMagnitudeRand.Evaluate(0.0f));
-        TPoint<float> v;
-        Rotate2D(v, TPoint<float>{0.0f, -m}, DegreesToRadians(a));
-        m_vx[i] = v.x;
-        m_vy[i] = v.y;
+        const float a = m_velocityAngle(0.0f) + m_random.Offset(m_velocityAngleRand(0.0f));
+        const float m = m_velocityMagnitude(0.0f) + m_random.Offset(m_velocityMagnitudeRand(0.0f));
+        m_vx[i] = m * std::sin(Radians(a));
+        m_vy[i] = -m * std::cos(Radians(a));
         Phase(i, 0.0f, dt);
     }
 
     void Phase(size_t i, float t, float dt) {
-        m_ax[i] = 0.0f;
-        m_ay[i] = 0.0f;
-        const float a = m_curves.gravityAngle.Evaluate(t) + RandomOffset(m_curves.gravityAngleRand.Evaluate(t));
-        const float m = m_curves.gravityMagnitude.Evaluate(t) + RandomOffset(m_curves.gravityMagnitudeRand.Evaluate(t));
-        TPoint<float> force;
-        Rotate2D(force, TPoint<float>{0.0f, -m}, DegreesToRadians(a));
-        m_ax[i] += force.x;
-        m_ay[i] += force.y;
+        const float a = m_gravityAngle(t) + m_random.Offset(m_gravityAngleRand(t));
+        const float m = m_gravityMagnitude(t) + m_random.Offset(m_gravityMagnitudeRand(t));
+        m_ax[i] = m * std::sin(Radians(a));
+        m_ay[i] = -m * std::cos(Radians(a));
         const float k = 1.0f / 255.0f;
-        m_red[i] = m_curves.red.Evaluate(t) * k;
-        m_green[i] = m_curves.green.Evaluate(t) * k;
-        m_blue[i] = m_curves.blue.Evaluate(t) * k;
-        float opacity = m_curves.opacity.Evaluate(t) / 255.0f;
-        opacity += RandomDispersion(0.0f) * opacity;
-        m_alpha[i] = ClampF(opacity, 0.0f, 1.0f);
-        m_rotation[i] += DegreesToRadians(m_curves.spin.Evaluate(t) * dt + RandomOffset(m_curves.spinRand.Evaluate(t)));
-        m_scale[i] = m_curves.scale.Evaluate(t) + RandomDispersion(0.0f);
+        m_red[i] = m_redCurve(t) * k;
+        m_green[i] = m_greenCurve(t) * k;
+        m_blue[i] = m_blueCurve(t) * k;
+        float opacity = m_opacity(t) * k;
+        opacity += m_random.Range(0.0f, 0.0f) * opacity;
+        m_alpha[i] = Clamp01(opacity);
+        m_rotation[i] += Radians(m_spin(t) * dt + m_random.Offset(m_spinRand(t)));
+        m_scaleOf[i] = m_scale(t) + m_random.Range(0.0f, 0.0f);
     }
 
-    void Move(size_t to, size_t from) {
-        if (to == from) return;
-        for (std::vector<float>* field : m_fields) (*field)[to] = (*field)[from];
-    }
-
-    const Curves& m_curves;
+    const PlainCurve m_velocityAngle, m_velocityAngleRand, m_velocityMagnitude, m_velocityMagnitudeRand;
+    const PlainCurve m_gravityAngle, m_gravityAngleRand, m_gravityMagnitude, m_gravityMagnitudeRand;
+    const PlainCurve m_redCurve, m_greenCurve, m_blueCurve;
+    const PlainCurve m_opacity, m_spin, m_spinRand, m_scale, m_rate;
+    PlainRandom m_random;
     float m_emitterAge = 0.0f;
     float m_nextEmission = 0.0f;
     size_t m_count = 0;
     std::vector<float> m_age, m_lifetime, m_x, m_y, m_vx, m_vy, m_ax, m_ay, m_rotation, m_red, m_green, m_blue,
-        m_alpha, m_scale;
-    std::array<std::vector<float>*, 14> m_fields;
+        m_alpha, m_scaleOf;
 };
 
 template <class Step>
@@ -197,9 +305,13 @@ int main() {
         bestOurs = std::min(bestOurs, TimeFrames(kFramesPerRound, [&] { ours->Update(kDt); }));
         bestPlain = std::min(bestPlain, TimeFrames(kFramesPerRound, [&] { plain.Update(kDt); }));
     }
+    const double oursFrame = bestOurs / kFramesPerRound;
+    const double plainFrame = bestPlain / kFramesPerRound;
+    // The emitter is one of the live particles.
+    const double sparks = std::max(1, ours->GetLiveCount() - 1);
     std::printf("live particles: ours %d, plain %zu\n", ours->GetLiveCount(), plain.GetCount());
-    std::printf("frame update: ours %.3f ms, plain %.3f ms\n", bestOurs / kFramesPerRound * 1e3,
-                bestPlain / kFramesPerRound * 1e3);
-    std::printf("ratio particle_update_vs_plain_loop %.3f\n", bestOurs / bestPlain);
+    std::printf("frame update: ours %.3f ms, plain %.3f ms\n", oursFrame * 1e3, plainFrame * 1e3);
+    std::printf("ratio particle_update_vs_plain_loop %.3f (bookkeeping %.1f ns per particle)\n", bestOurs / bestPlain,
+                (oursFrame - plainFrame) / sparks * 1e9);
     return 0;
 }

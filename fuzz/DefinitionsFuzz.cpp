@@ -1,12 +1,18 @@
 // Reads the input as a definition file and as a meta document, then plays
-// every movie it defined for a few frames. A bad file must be refused or
-// read without a crash, a hang or an unbounded allocation.
+// every movie it defined for a few frames. Then once more as a package
+// imports its libraries: through the document cache, with particle effects
+// available, the input being the library list, the meta document, every file
+// the list names and every effect file. A bad file must be refused or read
+// without a crash, a hang or an unbounded allocation.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "InputSource.h"
+#include "engine/core/config/XmlDocumentCache.h"
 #include "engine/core/config/XmlNode.h"
 #include "engine/scene/definition/Definition_Movie.h"
+#include "engine/scene/particles/EffectTemplateLibrary.h"
 #include "engine/scene/ui/UserInterface.h"
 
 using namespace TarnEngine;
@@ -41,16 +47,33 @@ void PlayMovies(UserInterface& ui, const XmlNode& root) {
     }
 }
 
+void ImportDirectly(const XmlNode& root) {
+    UserInterface ui;
+    int32_t added = 0, existing = 0;
+    ui.GetLibrary().ImportDefinitionFile(root, nullptr, true, added, existing);
+    ui.GetLibrary().ApplyMeta(root);
+    ui.GetLibrary().CheckReferences();
+    PlayMovies(ui, root);
+}
+
+void ImportAsPackage(const uint8_t* data, size_t size, const XmlNode& root) {
+    FileSystemManager files;
+    files.AddSource(new Fuzz::InputSource(data, size));
+    XmlDocumentCache documents;
+    Effects::EffectTemplateLibrary effects;
+    UserInterface ui;
+    const XmlNode* list = documents.GetDocument(u"fuzz_libraries.xml");
+    const XmlNode* meta = documents.GetDocument(u"fuzz_libraries_meta.xml");
+    ui.GetLibrary().ImportLibraries(documents, list, meta, nullptr, true, true);
+    PlayMovies(ui, root);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<XmlNode> root = ParseXmlBytes(data, size, false, u"fuzz input");
     if (!root) return 0;
-    UserInterface ui;
-    int32_t added = 0, existing = 0;
-    ui.GetLibrary().ImportDefinitionFile(*root, nullptr, true, added, existing);
-    ui.GetLibrary().ApplyMeta(*root);
-    ui.GetLibrary().CheckReferences();
-    PlayMovies(ui, *root);
+    ImportDirectly(*root);
+    ImportAsPackage(data, size, *root);
     return 0;
 }

@@ -8,19 +8,14 @@ namespace TarnEngine {
 
 namespace {
 
-constexpr float TwoToMinus32 = 2.3283064365386963e-10f;
-
 [[maybe_unused]] const bool globalSeeded = (RandomGenerator::Global(), true);
 
 }  // namespace
 
-RandomGenerator& RandomGenerator::Global() {
-    static RandomGenerator generator = [] {
-        RandomGenerator seeded;
-        seeded.Seed();
-        return seeded;
-    }();
-    return generator;
+RandomGenerator RandomGenerator::Seeded() {
+    RandomGenerator seeded;
+    seeded.Seed();
+    return seeded;
 }
 
 void RandomGenerator::Seed() {
@@ -32,21 +27,9 @@ void RandomGenerator::Seed() {
     m_index = 0;
 }
 
-uint32_t RandomGenerator::Next() {
-    m_index = (m_index + 1) & (WordCount - 1);
-    m_words[m_index] ^= m_words[(m_index + 3) & (WordCount - 1)];
-    return m_words[m_index];
-}
-
-float RandomGenerator::NextFloat() { return static_cast<float>(Next() * 2.3283064365386963e-10); }
-
-float RandomGenerator::Range(float a, float b) { return a + static_cast<float>(Next()) * (b - a) * TwoToMinus32; }
-
 int32_t RandomGenerator::RangeInt(int32_t a, int32_t b) {
     return TruncateClamped<int32_t>(Range(static_cast<float>(a), static_cast<float>(b)));
 }
-
-float RandomGenerator::Scale(float x) { return x * static_cast<float>(Next()) * TwoToMinus32; }
 
 void MersenneTwister::Seed(uint32_t s) {
     uint32_t x = s | 1u;

@@ -8,26 +8,38 @@
 
 namespace TarnEngine {
 
+// The draws are inline: the particle effects take several per particle and frame.
 class RandomGenerator {
 public:
     // The engine's global generator, seeded at program start.
-    static RandomGenerator& Global();
+    static RandomGenerator& Global() {
+        static RandomGenerator generator = Seeded();
+        return generator;
+    }
 
     // XORs three C run-time random numbers (shifted by 0, 11 and 22 bits)
     // into each word and restarts at word 0.
     void Seed();
-    uint32_t Next();
+    uint32_t Next() {
+        m_index = (m_index + 1) & (WordCount - 1);
+        m_words[m_index] ^= m_words[(m_index + 3) & (WordCount - 1)];
+        return m_words[m_index];
+    }
     // Next() / 2^32 as a float: 0 to 1 (the largest values round to 1).
-    float NextFloat();
+    float NextFloat() { return static_cast<float>(Next() * 2.3283064365386963e-10); }
     // a + next * (b - a) / 2^32.
-    float Range(float a, float b);
+    float Range(float a, float b) { return a + static_cast<float>(Next()) * (b - a) * kTwoToMinus32; }
     // Range over the integers, truncated toward zero.
     int32_t RangeInt(int32_t a, int32_t b);
     // x * next / 2^32.
-    float Scale(float x);
+    float Scale(float x) { return x * static_cast<float>(Next()) * kTwoToMinus32; }
 
 private:
     static constexpr int WordCount = 64;
+    static constexpr float kTwoToMinus32 = 2.3283064365386963e-10f;
+    // A generator seeded once.
+    static RandomGenerator Seeded();
+
     uint32_t m_words[WordCount] = {};
     int m_index = 0;
 };

@@ -25,6 +25,8 @@ public:
     bool Exists(const WString& fileName) const;
     // Destroys the cached tree of exactly that name, if any.
     void Unload(const WString& fileName);
+    // The cached root under exactly that name, or null; never loads.
+    XmlNode* FindCached(const WString& fileName) const;
 
     // The file parsed through the file system manager, not cached: null when
     // it is missing, has 2 bytes or fewer, is big-endian UTF-16 or does not
@@ -36,8 +38,6 @@ private:
         WString fileName;
         std::unique_ptr<XmlNode> root;
     };
-
-    XmlNode* FindCached(const WString& fileName) const;
 
     std::vector<Entry> m_entries;
 };

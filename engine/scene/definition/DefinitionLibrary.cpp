@@ -22,6 +22,22 @@ WString Describe(const XmlNode& fileRoot, const XmlNode& element, size_t positio
                            element.GetAttribute(u"type", WString()));
 }
 
+// The "file" of every "library" element in order, up to the first element
+// without one; false when there is such an element.
+bool ListedFiles(const XmlNode& libraryList, std::vector<WString>& files) {
+    std::vector<XmlNode*> libraries;
+    libraryList.FindNodes(u"library", libraries);
+    for (const XmlNode* library : libraries) {
+        WString file;
+        if (!library->GetAttribute(u"file", file)) {
+            LogConfig("library element without a \"file\" attribute", libraryList.GetFileName());
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    return true;
+}
+
 }  // namespace
 
 DefinitionLibrary::~DefinitionLibrary() = default;
@@ -49,24 +65,21 @@ bool DefinitionLibrary::ImportLibraries(XmlDocumentCache& documents, const XmlNo
                                         const XmlNode* metaRoot, Console* console, bool checkReferences,
                                         bool clearNuggets) {
     int32_t newCount = 0, existingCount = 0;
-    if (libraryList) {
-        std::vector<XmlNode*> libraries;
-        libraryList->FindNodes(u"library", libraries);
-        for (const XmlNode* library : libraries) {
-            WString file;
-            if (!library->GetAttribute(u"file", file)) {
-                LogConfig("library element without a \"file\" attribute", libraryList->GetFileName());
-                return false;
-            }
-            documents.Unload(file);
-            const XmlNode* root = documents.GetDocument(file);
-            if (!root) {
-                LogConfig("definition file cannot be read", file);
-                return false;
-            }
-            if (!ImportDefinitionFile(*root, console, false, newCount, existingCount)) return false;
+    // The names are taken first: a list may name itself or the meta document,
+    // and those stay loaded as they are while they are in use here.
+    std::vector<WString> files;
+    const bool named = !libraryList || ListedFiles(*libraryList, files);
+    for (const WString& file : files) {
+        const XmlNode* cached = documents.FindCached(file);
+        if (cached != libraryList && cached != metaRoot) documents.Unload(file);
+        const XmlNode* root = documents.GetDocument(file);
+        if (!root) {
+            LogConfig("definition file cannot be read", file);
+            return false;
         }
+        if (!ImportDefinitionFile(*root, console, false, newCount, existingCount)) return false;
     }
+    if (!named) return false;
     if (checkReferences && !CheckReferences()) {
         Print(console, u"Unresolved references, import library failed.");
         return false;

@@ -33,9 +33,10 @@ public:
     // Index -1 is the newest of the name; null for an empty or unknown name
     // or an index past the end.
     Definition_Base* Find(const WString& name, int32_t index = -1) const;
-    // Imports every "library" element's "file" in order; stops with false at
-    // the first missing attribute, unreadable document or failing file. Then
-    // the optional reference check, the counts on the console and the meta root.
+    // Imports every "library" element's "file" in order, each read afresh
+    // unless it is the list or the meta root itself; stops with false at the
+    // first missing attribute, unreadable document or failing file. Then the
+    // optional reference check, the counts on the console and the meta root.
     bool ImportLibraries(XmlDocumentCache& documents, const XmlNode* libraryList, const XmlNode* metaRoot,
                          Console* console, bool checkReferences, bool clearNuggets);
     // Reads every "Definition" element of the file; the first that fails

@@ -14,13 +14,15 @@ Definition_Image::Definition_Image(const WString& name, const WString& source) :
 }
 
 // "bi" holds exactly eight numbers: full size, piece size, piece position in
-// the texture, piece offset in the full image.
+// the texture, piece offset in the full image. Each blank ends a field, so two
+// blanks in a row make an empty field, which reads 0; blanks before the first
+// field are ignored.
 bool Definition_Image::Load(const XmlNode& element) {
     if (!element.GetAttribute(u"src", m_source)) return false;
     WString record;
     if (!element.GetAttribute(u"bi", record)) return true;
     std::vector<WString> fields;
-    record.Split(fields, u' ', true, -1);
+    record.Split(fields, u' ', false, -1);
     if (fields.size() != 8) return false;
     uint32_t values[8];
     for (size_t i = 0; i < 8; ++i) values[i] = WStringToUInt(fields[i]);

@@ -137,7 +137,7 @@ bool REffectNugget::Load(const XmlNode& element) {
     m_autoPlay = ChildIsTrue(element, u"AutoPlay");
     m_x = static_cast<float>(WStringToFloat(ChildText(element, u"EffectX")));
     m_y = static_cast<float>(WStringToFloat(ChildText(element, u"EffectY")));
-    m_skipFrames = WStringToInt(ChildText(element, u"SkipFrames"));
+    m_skipFrames = std::clamp(WStringToInt(ChildText(element, u"SkipFrames")), 0, kMaxSkipFrames);
     m_randomStart = std::max(0.0f, static_cast<float>(WStringToFloat(ChildText(element, u"RandomStart"))));
     return true;
 }

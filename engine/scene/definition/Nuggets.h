@@ -91,6 +91,10 @@ class REffectNugget : public RNuggetBase {
     TARN_DECLARE_CLASS(REffectNugget)
 
 public:
+    // "SkipFrames" beyond this is taken as this: ten seconds of an effect
+    // already running is as good as any more, and costs a bounded time.
+    static constexpr int32_t kMaxSkipFrames = 600;
+
     bool Load(const XmlNode& element) override;
     void Apply(const WeakRef<Instance_Base>& instance) override;
     const WString& GetEffectName() const { return m_effectName; }

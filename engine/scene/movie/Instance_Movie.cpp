@@ -162,11 +162,13 @@ WeakRef<Instance_Base> Instance_Movie::CreateCloneInstance(const WeakRef<Instanc
 
 WeakRef<Instance_Base> Instance_Movie::CreateParticleEffect(const WString& effectName, const WString& childName,
                                                             float x, float y) {
-    WString name = childName;
-    if (name.empty()) name = WString::Format(u"%s%d", effectName, g_effectCounter++);
+    // An unnamed effect takes the counter's number only once it exists.
+    const bool numbered = childName.empty();
+    const WString name = numbered ? WString::Format(u"%s%d", effectName, g_effectCounter) : childName;
     if (!g_particleEffects || HasChildNamed(name)) return {};
     Ref<Instance_Base> effect = g_particleEffects->CreateEffect(effectName);
     if (!effect) return {};
+    if (numbered) ++g_effectCounter;
     effect->SetName(name);
     Adopt(effect, m_renderOrder.size());
     effect->SetPosition(x, y);
@@ -363,16 +365,19 @@ void Instance_Movie::Render(const Matrix3& parentMatrix, float parentOpacity) {
     RenderCanvas(world, 1);
 }
 
-// The box around every child's corners; particle effects never widen it.
+// The box around every child's corners; particle effects never widen it, so
+// a movie holding nothing but effects is as empty as one without children.
 void Instance_Movie::CalculateBounds(Point corners[4]) {
-    if (m_children.empty()) {
-        for (int i = 0; i < 4; ++i) corners[i] = Point();
-        return;
-    }
     RectF box(1000000.0f, 1000000.0f, -1000000.0f, -1000000.0f);
+    bool placed = false;
     for (const Ref<Instance_Base>& child : m_children) {
         if (child->IsParticleEffect()) continue;
         for (const Point& corner : std::span<const Point>(child->GetCorners(), 4)) box.Extend(corner);
+        placed = true;
+    }
+    if (!placed) {
+        for (int i = 0; i < 4; ++i) corners[i] = Point();
+        return;
     }
     corners[0] = {box.left, box.top};
     corners[1] = {box.left, box.bottom};

@@ -7,12 +7,6 @@ namespace TarnEngine::Effects {
 
 namespace {
 
-// NaN counts as below the range.
-float Clamp01(float value) {
-    if (!(value > 0.0f)) return 0.0f;
-    return value < 1.0f ? value : 1.0f;
-}
-
 // Two or three decimal numbers separated by ','; missing ones read as 0.
 template <size_t N>
 void ReadNumbers(const WString& text, float (&out)[N]) {
@@ -28,14 +22,6 @@ FloatRange ReadRange(const WString& text) {
 }
 
 }  // namespace
-
-float FloatRange::Normalize(float value, bool clamp) const {
-    const float span = max - min;
-    const float t = span != 0.0f ? (value - min) / span : 0.0f;
-    return clamp ? Clamp01(t) : t;
-}
-
-float FloatRange::Lerp(float t, bool clamp) const { return min + (max - min) * (clamp ? Clamp01(t) : t); }
 
 bool HermiteCurve::Parse(const WString& text) {
     std::vector<WString> fields;
@@ -115,9 +101,7 @@ float HermiteCurve::InterpolateHermite(float u) const {
     return m_keys.back().y;
 }
 
-float HermiteCurve::Evaluate(float argument) const {
-    if (m_constantFlag) return m_constant;
-    if (m_keys.empty()) return m_valueRange.min;
+float HermiteCurve::EvaluateKeys(float argument) const {
     float u = m_argumentRange.Normalize(argument, !m_repeating);
     if (m_repeating) {
         if (!(u > 0.0f)) u = 0.0f;

@@ -10,15 +10,26 @@
 
 namespace TarnEngine::Effects {
 
+// NaN counts as below the range.
+inline float Clamp01(float value) {
+    if (!(value > 0.0f)) return 0.0f;
+    return value < 1.0f ? value : 1.0f;
+}
+
+// Inline, as every particle evaluates several curves in every frame.
 struct FloatRange {
     float min = 0.0f;
     float max = 1.0f;
 
     // (value - min) / (max - min), limited to 0..1 when clamp is set. An empty
     // range (min equal to max) gives 0.
-    float Normalize(float value, bool clamp) const;
+    float Normalize(float value, bool clamp) const {
+        const float span = max - min;
+        const float t = span != 0.0f ? (value - min) / span : 0.0f;
+        return clamp ? Clamp01(t) : t;
+    }
     // min + (max - min) * t, with t first limited to 0..1 when clamp is set.
-    float Lerp(float t, bool clamp) const;
+    float Lerp(float t, bool clamp) const { return min + (max - min) * (clamp ? Clamp01(t) : t); }
 };
 
 struct CurveKey {
@@ -46,7 +57,11 @@ public:
 
     // The curve at the argument: the constant for a one-key curve, the value
     // minimum for a curve without keys; never NaN for a finite argument.
-    float Evaluate(float argument) const;
+    float Evaluate(float argument) const {
+        if (m_constantFlag) return m_constant;
+        if (m_keys.empty()) return m_valueRange.min;
+        return EvaluateKeys(argument);
+    }
 
     const std::vector<CurveKey>& GetKeys() const { return m_keys; }
     const FloatRange& GetArgumentRange() const { return m_argumentRange; }
@@ -59,6 +74,7 @@ private:
     struct Segment {
         float c0, c1, c2, c3;
     };
+    float EvaluateKeys(float argument) const;
     float InterpolateLinear(float u) const;
     float InterpolateHermite(float u) const;
     void PrepareSegments();

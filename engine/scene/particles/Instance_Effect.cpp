@@ -26,7 +26,9 @@ Instance_Effect::~Instance_Effect() {
     }
 }
 
+// The selection points into the old system's particles, so it goes with it.
 void Instance_Effect::SetEffect(std::unique_ptr<ParticleSystem> system) {
+    m_selected.Clear();
     m_system = std::move(system);
     if (m_system) m_system->SetOwner(WeakRef<Instance_Effect>(this));
 }
@@ -104,7 +106,9 @@ void Instance_Effect::Render(const Matrix3& parentMatrix, float parentOpacity) {
     Matrix3 world;
     float opacity = 0.0f;
     if (!m_system || !BeginRender(parentMatrix, parentOpacity, world, opacity)) return;
+    RenderCanvas(world, 0);
     m_system->Render(world, opacity, m_material & kMaskFlags);
+    RenderCanvas(world, 1);
 }
 
 void Instance_Effect::CalculateBounds(Point corners[4]) {
@@ -117,6 +121,7 @@ void Instance_Effect::CalculateBounds(Point corners[4]) {
 // The copy's system keeps no owner: actions that look for their node find none.
 void Instance_Effect::CopyFrom(const WeakRef<Instance_Base>& source) {
     Instance_Base::CopyFrom(source);
+    m_selected.Clear();
     const auto* effect = dynamic_cast<const Instance_Effect*>(source.Get());
     if (effect && effect->m_system) {
         m_system = effect->m_system->Clone();

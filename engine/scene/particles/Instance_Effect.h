@@ -23,8 +23,8 @@ public:
     // Drops the pause timer and deletes the system.
     ~Instance_Effect() override;
 
-    // Takes the system (may be null), deleting the previous one; a system's
-    // owner becomes this node.
+    // Takes the system (may be null), deleting the previous one and the
+    // particle selection; a system's owner becomes this node.
     void SetEffect(std::unique_ptr<Effects::ParticleSystem> system);
     Effects::ParticleSystem* GetEffect() const { return m_system.get(); }
 
@@ -56,8 +56,10 @@ public:
     // constant 0xRRGGBB colour, given in the curves' own value units (0..255).
     void SetParticleColor(const WString& templateName, uint32_t color);
 
+    // The canvas's first pass, the particles, then its second pass.
     void Render(const Matrix3& parentMatrix, float parentOpacity) override;
-    // The copy runs a fresh clone of the source's system, already auto-emitted.
+    // The copy runs a fresh clone of the source's system, already auto-emitted,
+    // with no particle selected.
     void CopyFrom(const WeakRef<Instance_Base>& source) override;
 
     static void RegisterLua();

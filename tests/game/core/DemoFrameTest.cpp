@@ -107,13 +107,15 @@ struct DeviceCase {
 };
 
 // The game on the demo data with the device, on the manual clock, in user
-// folders of its own; the engine is shut down with the object. The particle
-// code's generators start over, so the sparkle does not depend on what ran
-// before in the process.
+// folders of its own; the engine is shut down with the object. The global
+// generator the particle effects draw from lives for the whole process, so
+// it is put back in the state a fresh process has here (its seeding XORs
+// into the words it holds: the start-up seeding and a reseed from 1 cancel
+// out); the sparkle then does not depend on what ran before in the process.
 struct DemoGame {
     explicit DemoGame(bool openGL) : data(openGL) {
         TarnEngine::Platform::CrtSrand(1);
-        TarnEngine::RandomGenerator::Global().Seed();
+        TarnEngine::RandomGenerator::Global() = TarnEngine::RandomGenerator();
         TarnEngine::GetThreadRandom().Seed(1);
         TarnEngine::STarnGameInitParams params;
         std::random_device random;

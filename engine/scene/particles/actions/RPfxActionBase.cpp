@@ -98,8 +98,6 @@ std::vector<Polygon2f> ParseSplineText(const WString& text) {
 
 // --- Arithmetic ---
 
-float ClampF(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
-
 // Whole turns come off at once (exactly, through fmod), so a huge angle never
 // loops; the ends land where repeated steps of 360 would: 720 stays 360, -360
 // becomes 0.
@@ -115,10 +113,6 @@ float WrapDegrees360(float degrees) {
     }
     return degrees;
 }
-
-float RandomOffset(float spread) { return RandomFloat(2.0f * spread) - spread; }
-
-float RandomDispersion(float dispersion) { return RandomFloatRange(-dispersion, dispersion); }
 
 int32_t RandomInt(int32_t n) { return TruncateClamped<int32_t>(RandomFloat(float(n))); }
 

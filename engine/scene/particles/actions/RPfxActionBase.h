@@ -8,11 +8,13 @@
 // states. Also here: the readers of action parameters and the random and
 // angle helpers the actions share.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/base/RObject.h"
 #include "engine/core/base/StringT.h"
 #include "engine/render/math/Polygon.h"
+#include "engine/render/math/RandomFloat.h"
 #include "engine/scene/particles/ParticleSystem.h"
 
 namespace TarnEngine {
@@ -109,13 +111,13 @@ int32_t ReadWordParameter(const XmlNode& node, std::u16string_view name, const P
 
 // Degrees to radians with the single-precision pi the effect files were made with.
 inline float DegreesToRadians(float degrees) { return degrees * 3.1415925f / 180.0f; }
-float ClampF(float x, float lo, float hi);
+inline float ClampF(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
 // Into [0, 360]; 360 itself stays.
 float WrapDegrees360(float degrees);
 // A value in [-spread, spread).
-float RandomOffset(float spread);
+inline float RandomOffset(float spread) { return RandomFloat(2.0f * spread) - spread; }
 // A value in [-dispersion, dispersion).
-float RandomDispersion(float dispersion);
+inline float RandomDispersion(float dispersion) { return RandomFloatRange(-dispersion, dispersion); }
 // 0 .. n - 1 for n > 0.
 int32_t RandomInt(int32_t n);
 // a .. b - 1 for a < b; a for equal bounds.

@@ -88,6 +88,23 @@ TEST_F(DefinitionLibraryTest, LibraryWithoutFileStopsAfterTheFilesBeforeIt) {
     EXPECT_EQ(Library().Find(u"a")->GetNuggets().GetCount(), 0u);
 }
 
+// The list and the meta document stay as they are while they are in use.
+TEST_F(DefinitionLibraryTest, AListNamingItselfAndItsMetaDocumentImportsThemAsTheyStand) {
+    scratch.Write("pkg_libraries.xml",
+                  "<Libraries><library file=\"pkg_libraries.xml\"/><library file=\"pkg_meta.xml\"/></Libraries>");
+    WriteFile("pkg_meta.xml",
+              "<Definition type=\"image\" name=\"a\" src=\"a.png\"><Nuggets><MaterialNugget/></Nuggets></Definition>");
+    const XmlNode* list = documents.GetDocument(u"pkg_libraries.xml");
+    const XmlNode* meta = documents.GetDocument(u"pkg_meta.xml");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_TRUE(Library().ImportLibraries(documents, list, meta, &console, false, false));
+    EXPECT_EQ(documents.FindCached(u"pkg_libraries.xml"), list);
+    EXPECT_EQ(documents.FindCached(u"pkg_meta.xml"), meta);
+    ASSERT_NE(Library().Find(u"a"), nullptr);
+    EXPECT_EQ(Library().Find(u"a")->GetNuggets().GetCount(), 1u);
+}
+
 TEST_F(DefinitionLibraryTest, UnreadableFileStopsTheImport) {
     EXPECT_FALSE(ImportList("<library file=\"missing.xml\"/>"));
 }

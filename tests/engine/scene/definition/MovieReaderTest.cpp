@@ -208,7 +208,9 @@ TEST_F(MovieReaderTest, ImagePlacementNeedsExactlyEightNumbers) {
     } cases[] = {
         {nullptr, true, 0},         {"1 2 3 4 5 6 7 8", true, 1}, {"0x10 2 3 4 5 6 7 010", true, 16},
         {"1 2 3 4 5 6 7", false, 0}, {"1 2 3 4 5 6 7 8 9", false, 0}, {"0 2 3 4 5 6 7 8", true, 0},
-        {"1 2  3 4 5 6 7", false, 0},  // a run of blanks is one separator: seven fields
+        // Every blank ends a field: two in a row make an empty field, which reads 0.
+        {"1 2  3 4 5 6 7", true, 1},    {"1  2 3 4 5 6 7 8", false, 0}, {"  1 2 3 4 5 6 7 8", true, 1},
+        {"1 2 3 4 5 6 7 8 ", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bi ? c.bi : "none");

@@ -128,6 +128,28 @@ TEST_F(NuggetTest, EffectNuggetCreatesAnEffectChildHeldOrAdvanced) {
     EXPECT_EQ(effects.holds, (std::vector<float>{-1.0f}));
 }
 
+TEST_F(NuggetTest, EffectNuggetSkipsABoundedNumberOfFrames) {
+    FakeEffects effects;
+    SetParticleEffectProvider(&effects);
+    const struct {
+        const char* skip;
+        int updates;
+    } cases[] = {{"59", 59}, {"600", 600}, {"1000000", REffectNugget::kMaxSkipFrames},
+                 {"-3", 0}};
+    std::vector<int> updates, expected;
+    for (const auto& c : cases) {
+        Library().Find(u"movie")->DeleteNuggets();
+        Apply("movie", std::string("<EffectNugget><EffectName>sparks</EffectName><AutoPlay>true</AutoPlay><SkipFrames>") +
+                           c.skip + "</SkipFrames></EffectNugget>");
+        effects.last = nullptr;
+        Make("movie", "m" + std::to_string(updates.size()));
+        updates.push_back(effects.last ? effects.last->updates : -1);
+        expected.push_back(c.updates);
+    }
+    SetParticleEffectProvider(nullptr);
+    EXPECT_EQ(updates, expected);
+}
+
 TEST_F(NuggetTest, MovieClassNuggetChoosesTheClassOfNewMovies) {
     Apply("movie", "<MovieClassNugget><MovieClassName>NuggetTestMovie</MovieClassName></MovieClassNugget>");
     EXPECT_NE(DynamicCast<NuggetTestMovie>(Make("movie")), nullptr);

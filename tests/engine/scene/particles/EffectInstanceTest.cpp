@@ -123,6 +123,34 @@ TEST(EffectInstanceTest, ACopyRunsItsOwnAutoEmittedCloneWithoutOwner) {
     EXPECT_EQ(copy->GetEffect(), nullptr);
 }
 
+// The selection pointed into the replaced system's particles.
+TEST(EffectInstanceTest, ReplacingTheSystemDropsTheSelection) {
+    const struct {
+        const char* how;
+        void (*replace)(Instance_Effect& effect);
+    } cases[] = {
+        {"SetEffect", [](Instance_Effect& effect) { effect.SetEffect(LoadEffectText(Effect())); }},
+        {"CopyFrom",
+         [](Instance_Effect& effect) {
+             Ref<Instance_Effect> source = MakeEffect();
+             effect.CopyFrom(WeakRef<Instance_Base>(source.Get()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Ref<Instance_Effect> effect = MakeEffect();
+        ASSERT_TRUE(effect->SelectRootParticle());
+        c.replace(*effect);
+        effect->SetSelectedParticlePosition(5.0f, 6.0f, false);
+        effect->SetSelectedParticleVelocity(7.0f, 8.0f);
+        if (effect->GetEffect()->GetLiveCount() == 0) effect->GetEffect()->AutoEmit();
+        const Particle* root = effect->GetEffect()->FindTemplate(u"root")->GetAutoEmitParticle();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->x, 0.0f);
+        EXPECT_EQ(root->vy, 0.0f);
+    }
+}
+
 class EffectLuaTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -244,6 +272,33 @@ TEST_F(EffectLibraryTest, MoviesMakeEffectChildrenThatLeaveWhenTheyDie) {
     EXPECT_FALSE(root.CreateParticleEffect(u"absent", u"", 0.0f, 0.0f).Get());
     for (int frame = 0; frame < 200 && child.Get(); ++frame) root.Update(1.0f / 60.0f);
     EXPECT_EQ(child.Get(), nullptr);
+}
+
+TEST_F(EffectLibraryTest, OnlyAnEffectThatExistsTakesANumber) {
+    WriteEffect("burst", Effect());
+    UserInterface ui;
+    Instance_Movie& root = *ui.GetRoot().Get();
+    const WString first = root.CreateParticleEffect(u"burst", u"", 0.0f, 0.0f)->GetName();
+    ASSERT_EQ(first.substr(0, 5), u"burst");
+    const int32_t number = WStringToInt(first.substr(5));
+    EXPECT_FALSE(root.CreateParticleEffect(u"absent", u"", 0.0f, 0.0f).Get());
+    EXPECT_EQ(root.CreateParticleEffect(u"burst", u"", 0.0f, 0.0f)->GetName(),
+              WString::Format(u"burst%d", number + 1));
+}
+
+TEST_F(EffectLibraryTest, AMovieHoldingOnlyEffectsIsEmpty) {
+    WriteEffect("burst", Effect());
+    UserInterface ui;
+    Instance_Movie* holder = ui.GetRoot()->CreateEmptyChild(u"holder").Get();
+    ASSERT_NE(holder, nullptr);
+    holder->SetPosition(30.0f, 40.0f);
+    ASSERT_TRUE(holder->CreateParticleEffect(u"burst", u"one", 5.0f, 5.0f).Get());
+    ASSERT_TRUE(holder->CreateParticleEffect(u"burst", u"two", 9.0f, 9.0f).Get());
+    float left, top, right, bottom;
+    holder->GetBounds(left, top, right, bottom, true);
+    EXPECT_EQ(std::vector<float>({left, top, right, bottom}), std::vector<float>({30.0f, 40.0f, 30.0f, 40.0f}));
+    ui.GetRoot()->GetBounds(left, top, right, bottom, true);
+    EXPECT_EQ(std::vector<float>({left, top, right, bottom}), std::vector<float>({30.0f, 40.0f, 30.0f, 40.0f}));
 }
 
 }  // namespace
