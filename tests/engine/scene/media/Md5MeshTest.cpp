@@ -132,7 +132,7 @@ TEST(Md5MeshTest, WeightJointsAreCheckedAgainstTheLastJointCount) {
     Md5Model model;
     ASSERT_TRUE(ParseMd5Mesh(text, u"t", model));
     EXPECT_EQ(model.joints.size(), 2u);
-    EXPECT_FALSE(ParseMd5Mesh(text + "numJoints 1\n", u"t", model));
+    EXPECT_FALSE(ParseMd5Mesh(text + "numJoints 1\njoints {\n\t\"root\"\t-1 ( 1 2 3 ) ( 0 0 0 )\n}\n", u"t", model));
     EXPECT_TRUE(model.joints.empty());
 }
 
