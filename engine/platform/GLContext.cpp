@@ -67,4 +67,25 @@ void SwapGLBuffers(WindowHandle window) {
     if (const NativeWindow* native = Find(window)) SDL_GL_SwapWindow(native->sdl);
 }
 
+// The presentation rectangle is in window pixels; the drawable may have more
+// of them on a scaled display.
+bool GetGLViewport(WindowHandle window, GLViewport& viewport) {
+    const NativeWindow* native = Find(window);
+    if (!native) return false;
+    int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(native->sdl, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(native->sdl, &drawableWidth, &drawableHeight);
+    if (windowWidth <= 0 || windowHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0) return false;
+    const ScreenRect shown = PresentationRect(*native);
+    const auto across = [&](int32_t x) { return int32_t(int64_t(x) * drawableWidth / windowWidth); };
+    const auto down = [&](int32_t y) { return int32_t(int64_t(y) * drawableHeight / windowHeight); };
+    viewport.x = across(shown.left);
+    viewport.width = across(shown.right) - viewport.x;
+    viewport.y = drawableHeight - down(shown.bottom);
+    viewport.height = down(shown.bottom) - down(shown.top);
+    viewport.drawableWidth = drawableWidth;
+    viewport.drawableHeight = drawableHeight;
+    return true;
+}
+
 }  // namespace TarnEngine::Platform

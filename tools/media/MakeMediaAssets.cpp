@@ -75,6 +75,11 @@ int main(int argc, char** argv) {
     // The video splash fills the layout, as the picture that carries it does.
     const ClipLayout splash{1024, 768, 10, 1, 24};
     const ClipLayout tiny{16, 16, 25, 1, 63};
+    // Pictures smaller than their coded frame, away from its corner, and the
+    // two other chroma layouts.
+    const ClipLayout placed{20, 12, 25, 1, 63, ChromaLayout::k420, 2, 4};
+    const ClipLayout wideChroma{16, 16, 25, 1, 63, ChromaLayout::k422};
+    const ClipLayout fullChroma{18, 14, 25, 1, 63, ChromaLayout::k444};
     const std::vector<uint8_t> tinyClip = EncodeTheoraClip(tiny, DemoColourFrames(tiny, 3));
     const std::vector<uint8_t> cutClip(tinyClip.begin(), tinyClip.begin() + tinyClip.size() * 3 / 4);
     bool ok = WriteFile(demo / "media/clip.ogv", EncodeTheoraClip(clip, DemoColourFrames(clip, 24))) &&
@@ -86,7 +91,10 @@ int main(int argc, char** argv) {
               WritePng(demo / "loose/for_fading.png", 1024, 768, [](int, int) { return 0xFFFFFFFFu; }) &&
               WritePng(demo / "loose/for_video.png", 1024, 768, [](int, int) { return 0xFF000000u; }) &&
               WritePng(demo / "media/frame.png", 64, 64, [](int, int) { return 0u; }) &&
-              WriteFile(corpus / "tiny.ogv", tinyClip) && WriteFile(corpus / "cut.ogv", cutClip);
+              WriteFile(corpus / "tiny.ogv", tinyClip) && WriteFile(corpus / "cut.ogv", cutClip) &&
+              WriteFile(corpus / "placed.ogv", EncodeTheoraClip(placed, DemoColourFrames(placed, 3))) &&
+              WriteFile(corpus / "chroma422.ogv", EncodeTheoraClip(wideChroma, DemoColourFrames(wideChroma, 3))) &&
+              WriteFile(corpus / "chroma444.ogv", EncodeTheoraClip(fullChroma, DemoColourFrames(fullChroma, 3)));
     if (!ok) std::fprintf(stderr, "make_media_assets: could not write the assets\n");
     return ok ? 0 : 1;
 }

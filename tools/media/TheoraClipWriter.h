@@ -7,17 +7,30 @@
 
 namespace TarnEngine::MediaTool {
 
-// One 4:2:0 picture: y is width x height, u and v (width/2) x (height/2).
-struct YuvFrame {
-    std::vector<uint8_t> y, u, v;
-};
+// How the chroma planes are sampled against the luma plane.
+enum class ChromaLayout { k420, k422, k444 };
 
 struct ClipLayout {
-    uint32_t width = 32;   // a multiple of 16
-    uint32_t height = 32;  // a multiple of 16
+    uint32_t width = 32;  // the picture; the coded frame is padded to multiples of 16
+    uint32_t height = 32;
     uint32_t fpsNumerator = 25;
     uint32_t fpsDenominator = 1;
     int quality = 63;  // 0 to 63; 63 keeps the pictures closest
+    ChromaLayout chroma = ChromaLayout::k420;
+    // Where the picture sits in the coded frame, from its top-left corner
+    // (even numbers, at most 255).
+    uint32_t pictureX = 0;
+    uint32_t pictureY = 0;
+};
+
+// The chroma planes' size for the layout's picture: half the luma's (rounded
+// up) on each subsampled side.
+uint32_t ChromaWidth(const ClipLayout& layout);
+uint32_t ChromaHeight(const ClipLayout& layout);
+
+// One picture: y is width x height, u and v ChromaWidth x ChromaHeight.
+struct YuvFrame {
+    std::vector<uint8_t> y, u, v;
 };
 
 // A flat frame of one Y, U and V value.

@@ -70,7 +70,7 @@ EngineManager::EngineManager(bool keepClassRecords) : m_keepClassRecords(keepCla
 EngineManager::~EngineManager() = default;
 
 bool EngineManager::Run(const STarnGameInitParams& params, ITarnGame* game) {
-    if (!Initialize(params, game)) return false;
+    if (!Initialize(params, game)) return m_quitDuringSplash;
     PumpMessages();
     Exit();
     return true;

@@ -164,6 +164,8 @@ public:
     ~EngineManager();
 
     // Initialize, the message loop, then Exit; false when start-up failed.
+    // A quit the user or the system asked for during the splash screens ends
+    // start-up early, and counts as a run that ended well.
     bool Run(const STarnGameInitParams& params, ITarnGame* game);
     // The start-up steps in order; the first that fails shuts down what exists.
     bool Initialize(const STarnGameInitParams& params, ITarnGame* game);

@@ -102,7 +102,8 @@ bool EngineManager::ShowSplashScreen(const WString& source, float fadeTime, floa
         m_userInterface->GetLayoutSize(layoutWidth, layoutHeight);
         Instance_Base* picture = container->CreateInstance(kPicture, kPicture).Get();
         Instance_Base* overlay = container->CreateInstance(kOverlay, kOverlay).Get();
-        if (picture) Centre(*picture, layoutWidth, layoutHeight);
+        // A video fills the layout from its top-left corner instead.
+        if (picture && !isVideo) Centre(*picture, layoutWidth, layoutHeight);
         if (overlay) {
             overlay->SetColor(color);
             Centre(*overlay, layoutWidth, layoutHeight);

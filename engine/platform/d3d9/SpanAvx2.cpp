@@ -1,7 +1,7 @@
 // The span routines built for AVX2 processors: four pixels per register.
-// Nothing else is included here, so no baseline code is built with wider
-// instructions by mistake.
-#pragma GCC target("avx2")
+// The build gives this file alone the AVX2 instruction set; nothing else is
+// included here, so no baseline code is built with wider instructions by
+// mistake.
 #define TARNENGINE_SPAN_AVX2 1
 
 #include "engine/platform/d3d9/SpanKernels_impl.h"

@@ -168,7 +168,17 @@ Ref<IRenderTarget> OpenGLDevice::CreateRenderTarget(Recreater*, int width, int h
     return target;
 }
 
-bool OpenGLDevice::BeginFrame() { return Clear(m_clearEnabled, true, m_clearColor); }
+bool OpenGLDevice::BeginFrame() {
+    if (PlaceWindowPicture()) {
+        // The bars beside the picture are black, whatever the frame clears to.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    return Clear(m_clearEnabled, true, m_clearColor);
+}
 
 void OpenGLDevice::EndFrame() { glFlush(); }
 
@@ -278,12 +288,26 @@ bool OpenGLDevice::SetResolution(int width, int height) {
     m_width = width;
     m_height = height;
     m_surface = {width, height, false};
-    glViewport(0, 0, width, height);
+    PlaceWindowPicture();
     return true;
+}
+
+// The window's picture goes where the window shows its client area: on a
+// full-screen window it is scaled to fit, keeping its shape, and centred, as
+// the software device shows it; clears and draws then stay inside it. True
+// when the picture leaves bars of the window uncovered.
+bool OpenGLDevice::PlaceWindowPicture() {
+    Platform::GLViewport viewport{0, 0, m_width, m_height, m_width, m_height};
+    if (m_window) Platform::GetGLViewport(m_window->GetHandle(), viewport);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    SetCapability(GL_SCISSOR_TEST, !viewport.CoversDrawable());
+    return !viewport.CoversDrawable();
 }
 
 void OpenGLDevice::UseTargetSurface(int width, int height) {
     m_surface = {width, height, true};
+    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
 }
 

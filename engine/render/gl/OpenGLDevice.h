@@ -61,8 +61,9 @@ public:
     bool IsReady() const override { return true; }
     void SetDeviceLost(bool) override {}
     bool SetFullscreen(bool) override { return false; }
-    // The window's drawing size: the viewport, and the pixel space of
-    // pre-transformed vertices.
+    // The window's drawing size: the pixel space of pre-transformed
+    // vertices, shown where the window shows its client area (scaled and
+    // centred on a full-screen window).
     bool SetResolution(int width, int height) override;
     bool ResetDevice(bool) override { return true; }
     void SetClearColor(bool enabled, uint32_t argb) override;
@@ -96,6 +97,7 @@ private:
     };
 
     void SetInitialState();
+    bool PlaceWindowPicture();
     void ApplyMaterial(const RenderMaterial& material);
     void ApplyTransforms(bool pretransformed);
     Matrix4 PixelSpace() const;

@@ -14,6 +14,17 @@ namespace {
 
 constexpr size_t kMaxLine = 511;
 
+// Every entry takes a line of its own, and no line that fills one is shorter
+// than these ("a 0(0+0+0)(0+0+0)", "mesh {", "vert0(0+0)0+0", "tri0+0+0+0",
+// "weight0+0+0(0+0+0)"). A count the rest of its text cannot hold is refused
+// before anything is allocated for it, so memory stays in proportion to the
+// file.
+constexpr size_t kShortestJoint = 17;
+constexpr size_t kShortestMesh = 6;
+constexpr size_t kShortestVertex = 13;
+constexpr size_t kShortestTriangle = 10;
+constexpr size_t kShortestWeight = 18;
+
 // Hands out the text's lines, a long line in pieces of at most kMaxLine
 // characters, each as a terminated copy for sscanf.
 class LineReader {
@@ -29,6 +40,8 @@ public:
         return true;
     }
     const char* Line() const { return m_line.c_str(); }
+    // Bytes of text not handed out yet.
+    size_t Remaining() const { return m_text.size() - m_pos; }
     bool Begins(const char* prefix) const { return std::strncmp(m_line.c_str(), prefix, std::strlen(prefix)) == 0; }
 
 private:
@@ -47,11 +60,12 @@ private:
         WriteLogLine(kLogResources, "md5mesh", what, m_name);
         return false;
     }
-    bool Count(const char* pattern, uint32_t limit, uint32_t& count);
+    bool Count(const char* pattern, uint32_t limit, size_t room, size_t shortest, uint32_t& count);
     bool ReadJoints();
     bool ReadMesh();
-    bool ReadMeshLine(Md5Mesh& mesh);
+    bool ReadMeshLine(Md5Mesh& mesh, size_t blockRemaining);
     bool CheckMesh(const Md5Mesh& mesh);
+    bool CheckJoints();
 
     LineReader m_lines;
     const WString& m_name;
@@ -59,12 +73,14 @@ private:
     size_t m_nextMesh = 0;
 };
 
-// True when the line is that count line; a count outside 0 to the limit
-// reads as UINT32_MAX, which the caller refuses.
-bool Md5Reader::Count(const char* pattern, uint32_t limit, uint32_t& count) {
+// True when the line is that count line; a count outside 0 to the limit, or
+// more entries than room bytes of text can hold, reads as UINT32_MAX, which
+// the caller refuses.
+bool Md5Reader::Count(const char* pattern, uint32_t limit, size_t room, size_t shortest, uint32_t& count) {
     int value = 0;
     if (std::sscanf(m_lines.Line(), pattern, &value) != 1) return false;
-    count = value < 0 || uint32_t(value) > limit ? UINT32_MAX : uint32_t(value);
+    const bool fits = value >= 0 && uint32_t(value) <= limit && uint64_t(value) * shortest <= room;
+    count = fits ? uint32_t(value) : UINT32_MAX;
     return true;
 }
 
@@ -74,10 +90,10 @@ bool Md5Reader::Read() {
         uint32_t count = 0;
         if (std::sscanf(m_lines.Line(), " MD5Version %d", &version) == 1) {
             if (version != 10) return Fail("unsupported md5mesh version");
-        } else if (Count(" numJoints %d", kMd5MaxJoints, count)) {
+        } else if (Count(" numJoints %d", kMd5MaxJoints, m_lines.Remaining(), kShortestJoint, count)) {
             if (count == UINT32_MAX) return Fail("too many joints");
             m_model.joints.assign(count, Md5Joint{});
-        } else if (Count(" numMeshes %d", kMd5MaxMeshes, count)) {
+        } else if (Count(" numMeshes %d", kMd5MaxMeshes, m_lines.Remaining(), kShortestMesh, count)) {
             if (count == UINT32_MAX) return Fail("too many meshes");
             m_model.meshes.assign(count, Md5Mesh{});
             m_nextMesh = 0;
@@ -90,6 +106,16 @@ bool Md5Reader::Read() {
     uint32_t total = 0;
     for (const Md5Mesh& mesh : m_model.meshes) total += uint32_t(mesh.vertices.size());
     if (total > kMd5MaxVertices) return Fail("the model has more vertices than 16-bit indices reach");
+    return CheckJoints();
+}
+
+// Against the joints the file ends with: a later "numJoints" sizes them anew.
+bool Md5Reader::CheckJoints() {
+    for (const Md5Mesh& mesh : m_model.meshes) {
+        for (const Md5Weight& weight : mesh.weights) {
+            if (weight.joint >= m_model.joints.size()) return Fail("weight joint outside the joints");
+        }
+    }
     return true;
 }
 
@@ -116,13 +142,19 @@ bool Md5Reader::ReadJoints() {
 bool Md5Reader::ReadMesh() {
     if (m_nextMesh >= m_model.meshes.size()) return Fail("more meshes than counted");
     Md5Mesh& mesh = m_model.meshes[m_nextMesh++];
+    // The mesh's entries all lie in its block, which ends with a line
+    // beginning "}" or with the text.
+    LineReader ahead = m_lines;
+    while (ahead.Next() && !ahead.Begins("}")) {
+    }
+    const size_t afterBlock = ahead.Remaining();
     while (m_lines.Next() && !m_lines.Begins("}")) {
-        if (!ReadMeshLine(mesh)) return false;
+        if (!ReadMeshLine(mesh, m_lines.Remaining() - afterBlock)) return false;
     }
     return CheckMesh(mesh);
 }
 
-bool Md5Reader::ReadMeshLine(Md5Mesh& mesh) {
+bool Md5Reader::ReadMeshLine(Md5Mesh& mesh, size_t blockRemaining) {
     const char* line = m_lines.Line();
     if (const char* shader = std::strstr(line, "shader ")) {
         const char* open = std::strchr(shader, '"');
@@ -135,17 +167,17 @@ bool Md5Reader::ReadMeshLine(Md5Mesh& mesh) {
         return true;
     }
     uint32_t count = 0;
-    if (Count(" numverts %d", kMd5MaxVertices, count)) {
+    if (Count(" numverts %d", kMd5MaxVertices, blockRemaining, kShortestVertex, count)) {
         if (count == UINT32_MAX) return Fail("too many vertices");
         mesh.vertices.assign(count, Md5Vertex{});
         return true;
     }
-    if (Count(" numtris %d", kMd5MaxTriangles, count)) {
+    if (Count(" numtris %d", kMd5MaxTriangles, blockRemaining, kShortestTriangle, count)) {
         if (count == UINT32_MAX) return Fail("too many triangles");
         mesh.triangles.assign(count, Md5Triangle{});
         return true;
     }
-    if (Count(" numweights %d", kMd5MaxWeights, count)) {
+    if (Count(" numweights %d", kMd5MaxWeights, blockRemaining, kShortestWeight, count)) {
         if (count == UINT32_MAX) return Fail("too many weights");
         mesh.weights.assign(count, Md5Weight{});
         return true;
@@ -180,8 +212,8 @@ bool Md5Reader::ReadMeshLine(Md5Mesh& mesh) {
     return true;
 }
 
-// Triangle corners, weight runs and weight joints must all lie inside their
-// arrays; counts may arrive in any order, so this is checked at the mesh's end.
+// Triangle corners and weight runs must lie inside their arrays; counts may
+// arrive in any order, so this is checked at the mesh's end.
 bool Md5Reader::CheckMesh(const Md5Mesh& mesh) {
     for (const Md5Triangle& triangle : mesh.triangles) {
         for (uint32_t corner : triangle.index) {
@@ -192,9 +224,6 @@ bool Md5Reader::CheckMesh(const Md5Mesh& mesh) {
         if (uint64_t(vertex.firstWeight) + vertex.weightCount > mesh.weights.size()) {
             return Fail("vertex weights outside the weights");
         }
-    }
-    for (const Md5Weight& weight : mesh.weights) {
-        if (weight.joint >= m_model.joints.size()) return Fail("weight joint outside the joints");
     }
     return true;
 }

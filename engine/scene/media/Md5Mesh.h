@@ -62,8 +62,10 @@ constexpr size_t kMd5MaxShaderLength = 257;
 constexpr size_t kMd5MaxJointName = 63;
 
 // Fills the model from md5mesh text. False for a version other than 10, for
-// counts beyond the limits, and for any index outside its array (a line that
-// comes before the count that sizes its array is outside it); the reason is
+// counts beyond the limits or beyond what the rest of their text can hold
+// (every entry takes a line), and for any index outside its array (a line
+// that comes before the count that sizes its array is outside it; weight
+// joints are checked against the file's last "numJoints"); the reason is
 // logged under the name.
 bool ParseMd5Mesh(std::string_view text, const WString& name, Md5Model& model);
 

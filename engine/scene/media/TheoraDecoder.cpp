@@ -129,13 +129,23 @@ bool TheoraDecoder::ReadRemainingHeaders() {
     return true;
 }
 
+// The picture (frame_width x frame_height at offset_x, offset_y from the top
+// left) lies inside the coded frame (width x height, padded to multiples of 16).
 bool TheoraDecoder::CheckHeader() {
     const theora_info& info = m_state->info;
     const bool sizeOk = info.width > 0 && info.height > 0 && info.width <= kMaxFrameSide &&
-                        info.height <= kMaxFrameSide;
+                        info.height <= kMaxFrameSide && info.frame_width > 0 && info.frame_height > 0 &&
+                        uint64_t(info.offset_x) + info.frame_width <= info.width &&
+                        uint64_t(info.offset_y) + info.frame_height <= info.height;
     const bool rateOk = info.fps_numerator > 0 && info.fps_denominator > 0;
-    if (sizeOk && rateOk) return true;
-    WriteLogLine(kLogResources, kTag, sizeOk ? "the video has no frame rate" : "unsupported video frame size", m_name);
+    const bool layoutOk = info.pixelformat == OC_PF_420 || info.pixelformat == OC_PF_422 ||
+                          info.pixelformat == OC_PF_444;
+    if (sizeOk && rateOk && layoutOk) return true;
+    WriteLogLine(kLogResources, kTag,
+                 !sizeOk   ? "unsupported video frame size"
+                 : !rateOk ? "the video has no frame rate"
+                           : "unsupported video chroma layout",
+                 m_name);
     return false;
 }
 
@@ -156,16 +166,17 @@ TheoraDecoder::FrameResult TheoraDecoder::DecodeFrame() {
     if (theora_decode_packetin(&s.decoder, &s.packet) < 0) return FrameResult::Pending;
     yuv_buffer yuv{};
     if (theora_decode_YUVout(&s.decoder, &yuv) != 0) return FrameResult::Pending;
+    const theora_info& info = s.info;
     m_planes = {yuv.y_width, yuv.y_height, yuv.y_stride, yuv.uv_width, yuv.uv_height, yuv.uv_stride,
-                yuv.y, yuv.u, yuv.v};
-    const bool covers = m_planes.yWidth >= int32_t(GetWidth()) && m_planes.yHeight >= int32_t(GetHeight()) &&
-                        m_planes.uvWidth * 2 >= int32_t(GetWidth()) && m_planes.uvHeight * 2 >= int32_t(GetHeight());
+                yuv.y, yuv.u, yuv.v, int32_t(info.offset_x), int32_t(info.offset_y),
+                info.pixelformat == OC_PF_444 ? 0 : 1, info.pixelformat == OC_PF_420 ? 1 : 0};
+    const bool covers = PlanesCoverPicture(m_planes, int32_t(GetWidth()), int32_t(GetHeight()));
     return covers ? FrameResult::Decoded : FrameResult::Pending;
 }
 
-uint32_t TheoraDecoder::GetWidth() const { return m_state ? m_state->info.width : 0; }
+uint32_t TheoraDecoder::GetWidth() const { return m_state ? m_state->info.frame_width : 0; }
 
-uint32_t TheoraDecoder::GetHeight() const { return m_state ? m_state->info.height : 0; }
+uint32_t TheoraDecoder::GetHeight() const { return m_state ? m_state->info.frame_height : 0; }
 
 float TheoraDecoder::GetFrameDuration() const {
     if (!m_state) return 0.0f;

@@ -15,7 +15,7 @@ namespace TarnEngine {
 
 class TheoraDecoder {
 public:
-    // Largest frame side accepted; larger headers are refused.
+    // Largest coded frame side accepted; larger headers are refused.
     static constexpr uint32_t kMaxFrameSide = 4096;
     // Bytes handed to the Ogg sync layer at a time.
     static constexpr uint32_t kBlockSize = 8192;
@@ -39,8 +39,10 @@ public:
     // Decodes the next frame into the planes: Pending when the block budget
     // ran out or a packet was damaged, EndOfStream at the end of the data.
     FrameResult DecodeFrame();
+    // The last decoded frame, with the picture's place and chroma layout.
     const YuvPlanes& GetPlanes() const { return m_planes; }
 
+    // The picture's size, without the coded frame's padding.
     uint32_t GetWidth() const;
     uint32_t GetHeight() const;
     // Seconds per frame from the header's frame rate.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace TarnEngine {
 
@@ -59,20 +60,33 @@ uint32_t YuvToPixel(uint8_t y, uint8_t u, uint8_t v) {
     return blue | (green << 8) | (red << 16) | 0xFF000000u;
 }
 
+bool PlanesCoverPicture(const YuvPlanes& planes, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || planes.pictureX < 0 || planes.pictureY < 0) return false;
+    const int64_t right = int64_t(planes.pictureX) + width - 1;
+    const int64_t bottom = int64_t(planes.pictureY) + height - 1;
+    return right < planes.yWidth && bottom < planes.yHeight && (right >> planes.chromaShiftX) < planes.uvWidth &&
+           (bottom >> planes.chromaShiftY) < planes.uvHeight;
+}
+
 void ConvertYuvToPixels(const YuvPlanes& planes, int32_t width, int32_t height, uint32_t* out) {
     for (int32_t row = 0; row < height; ++row) {
-        const uint8_t* y = planes.y + row * planes.yStride;
-        const uint8_t* u = planes.u + (row >> 1) * planes.uvStride;
-        const uint8_t* v = planes.v + (row >> 1) * planes.uvStride;
+        const int32_t lumaRow = planes.pictureY + row;
+        const ptrdiff_t chromaRow = ptrdiff_t(lumaRow >> planes.chromaShiftY) * planes.uvStride;
+        const uint8_t* y = planes.y + ptrdiff_t(lumaRow) * planes.yStride + planes.pictureX;
+        const uint8_t* u = planes.u + chromaRow;
+        const uint8_t* v = planes.v + chromaRow;
         uint32_t* line = out + size_t(row) * size_t(width);
-        for (int32_t x = 0; x < width; ++x) line[x] = YuvToPixel(y[x], u[x >> 1], v[x >> 1]);
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t chroma = (planes.pictureX + x) >> planes.chromaShiftX;
+            line[x] = YuvToPixel(y[x], u[chroma], v[chroma]);
+        }
     }
 }
 
 void ConvertMaskToPixels(const YuvPlanes& planes, int32_t width, int32_t height, bool alphaOnly, uint32_t* out) {
     const std::array<uint8_t, 256>& levels = MaskLevels();
     for (int32_t row = 0; row < height; ++row) {
-        const uint8_t* y = planes.y + row * planes.yStride;
+        const uint8_t* y = planes.y + ptrdiff_t(planes.pictureY + row) * planes.yStride + planes.pictureX;
         uint32_t* line = out + size_t(row) * size_t(width);
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t level = levels[y[x]];

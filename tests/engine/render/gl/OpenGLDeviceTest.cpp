@@ -181,6 +181,47 @@ TEST_F(OpenGLDeviceTest, CheckMonitorFillsTexturesAgainAndEmptiesTargets) {
     EXPECT_NE(ReadTexture(*target).At(1, 1), Rgba::FromArgb(0xFFFF0000));
 }
 
+TEST(OpenGLFullScreenTest, ThePictureIsScaledAndCentredBetweenBlackBarsAsTheSoftwareDeviceShowsIt) {
+    // The offscreen display is 1024 x 768 (the window starts at that size, so
+    // that its drawing surface has it too): a 256 x 256 client is shown at
+    // 768 x 768 from x = 128.
+    ASSERT_TRUE(Platform::RegisterWindowClass());
+    RenderWindow window{nullptr};
+    ASSERT_TRUE(window.Create(u"OpenGLFullScreenTest", {0, 0, 1024, 768}, true));
+    Platform::SetClientSize(window.GetHandle(), 256, 256);
+    Platform::SetWindowFullscreen(window.GetHandle(), true);
+    {
+        auto device = std::make_unique<OpenGLDevice>();
+        ASSERT_TRUE(device->Initialize(&window, true, false, false));
+        Renderer r;
+        ASSERT_TRUE(r.Initialize(std::move(device), &window));
+        r.SetClearColor(true, 0xFF0000FF);
+        ASSERT_TRUE(r.BeginFrame());
+        Matrix3 box;
+        Renderer::MakeRectTransform(0, 0, 128, 128, box);
+        RenderMaterial material;
+        material.SetKind(eMaterialNoTexture);
+        r.DrawQuad(material, box, RectF(0, 0, 1, 1), 0xFFFF0000, true);
+        r.Flush();
+
+        const Image shown = ReadWindow(1024, 768);
+        const Rgba black{0, 0, 0, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+        const struct {
+            int x, y;
+            Rgba expected;
+        } probes[] = {
+            {64, 384, black}, {127, 384, black}, {896, 384, black}, {1000, 10, black},  // the bars
+            {129, 1, red},    {510, 382, red},                                          // the quad, three times larger
+            {514, 386, blue}, {895, 766, blue}, {600, 100, blue},                       // the rest of the picture
+        };
+        for (const auto& probe : probes) {
+            EXPECT_EQ(shown.At(probe.x, probe.y), probe.expected) << "at " << probe.x << ", " << probe.y;
+        }
+        r.EndFrame();
+    }
+    window.Destroy();
+}
+
 TEST_F(OpenGLDeviceTest, TwoDynamicTexturesAreNamedByTheDevicesCounter) {
     PatternFiller filler(2, 2, 0xFFFFFFFF);
     EXPECT_EQ(device->CreateDynamicTexture(&filler, 0)->GetName(), u"dynamic_texture_0");

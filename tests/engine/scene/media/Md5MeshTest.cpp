@@ -115,10 +115,47 @@ TEST(Md5MeshTest, EntriesBeforeTheirCountAreRefused) {
 }
 
 TEST(Md5MeshTest, ModelsOverSixtyFiveThousandVerticesInAllAreRefused) {
-    std::string text = "MD5Version 10\nnumJoints 1\nnumMeshes 2\njoints {\n\"j\" -1 ( 0 0 0 ) ( 0 0 0 )\n}\n";
-    text += "mesh {\nnumverts 40000\n}\nmesh {\nnumverts 40000\n}\n";
+    std::string mesh = "mesh {\nnumverts 40000\n";
+    for (int i = 0; i < 40000; ++i) mesh += "vert " + std::to_string(i) + " ( 0 0 ) 0 0\n";
+    mesh += "}\n";
+    const std::string start = "MD5Version 10\nnumJoints 1\nnumMeshes 2\njoints {\n\"j\" -1 ( 0 0 0 ) ( 0 0 0 )\n}\n";
     Md5Model model;
-    EXPECT_FALSE(ParseMd5Mesh(text, u"t", model));
+    EXPECT_TRUE(ParseMd5Mesh(start + mesh, u"t", model));  // one such mesh is fine
+    EXPECT_FALSE(ParseMd5Mesh(start + mesh + mesh, u"t", model));
+}
+
+TEST(Md5MeshTest, WeightJointsAreCheckedAgainstTheLastJointCount) {
+    // The weight's joint 1 exists while its mesh is read; a later count leaves one joint.
+    std::string text = With("numJoints 1", "numJoints 2");
+    text.insert(text.find("}"), "\t\"tip\"\t0 ( 0 1 0 ) ( 0 0 0 )\n");
+    text.replace(text.find("weight 2 0 0.5"), 14, "weight 2 1 0.5");
+    Md5Model model;
+    ASSERT_TRUE(ParseMd5Mesh(text, u"t", model));
+    EXPECT_EQ(model.joints.size(), 2u);
+    EXPECT_FALSE(ParseMd5Mesh(text + "numJoints 1\njoints {\n\t\"root\"\t-1 ( 1 2 3 ) ( 0 0 0 )\n}\n", u"t", model));
+    EXPECT_TRUE(model.joints.empty());
+}
+
+TEST(Md5MeshTest, CountsTheirTextCannotHoldAreRefusedBeforeAnythingIsAllocated) {
+    // Each count is within its limit, but asks for more entries than lines
+    // are left (in the file, or in its mesh's block).
+    const std::pair<std::string, std::string> cases[] = {
+        {"numJoints 1", "numJoints 4000"},
+        {"numMeshes 1", "numMeshes 1000"},
+        {"numverts 3", "numverts 60000"},
+        {"numtris 1", "numtris 1000000"},
+        {"numweights 3", "numweights 1000000"},
+    };
+    for (const auto& [from, to] : cases) {
+        Md5Model model;
+        EXPECT_FALSE(ParseMd5Mesh(With(from, to), u"t", model)) << to;
+        EXPECT_TRUE(model.meshes.empty()) << to;
+    }
+    // Text after the mesh's block does not count for its entries.
+    const auto padded = [](std::string text) { return text.append(20000, '\n'); };
+    Md5Model model;
+    EXPECT_FALSE(ParseMd5Mesh(padded(With("numtris 1", "numtris 1000")), u"t", model));
+    EXPECT_TRUE(ParseMd5Mesh(padded(kTriangle), u"t", model));
 }
 
 TEST(Md5MeshTest, BindPoseSkinningPlacesWeightsNegatesYAndReversesTriangles) {

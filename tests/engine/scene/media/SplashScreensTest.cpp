@@ -8,11 +8,13 @@
 #include "engine/core/app/SplashHandler.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Window.h"
+#include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/movie/Instance_Movie.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "support/QuietGame.h"
 #include "support/ScratchUserFolders.h"
 #include "tests/engine/core/fs/FsTestSupport.h"
+#include "tools/media/TheoraClipWriter.h"
 
 namespace TarnEngine::Testing {
 namespace {
@@ -196,6 +198,55 @@ TEST_F(SplashEngineTest, QuittingDuringASplashEndsStartUpWithoutStartingTheGame)
     EXPECT_FALSE(engine.Initialize(params, &game));
     EXPECT_TRUE(observer.splashStepRan);
     EXPECT_FALSE(game.started);
+}
+
+TEST_F(SplashEngineTest, AQuitDuringTheSplashScreensIsARunThatEndedWell) {
+    EXPECT_TRUE(engine.Run(params, &game));
+    EXPECT_TRUE(observer.splashStepRan);
+    EXPECT_FALSE(game.started);
+}
+
+// Notes where the video splash's picture lies on the first frame drawn with
+// its video, then quits.
+class VideoSplashWatcher : public IEngineObserver {
+public:
+    bool OnStartupStep(StartupStep) override { return true; }
+    void OnServiceDestroyed(EngineService) override {}
+    void OnFrameDrawn() override {
+        Instance_Movie* root = GetUIRoot().Get();
+        auto* container = root ? DynamicCast<Instance_Movie>(root->GetNamedChild(u"SplashScreenContainer").Get()) : nullptr;
+        auto* picture = container ? DynamicCast<Instance_Image>(container->GetNamedChild(u"SplashScreen").Get()) : nullptr;
+        if (seen || !picture || !picture->GetImageSource()) return;
+        seen = true;
+        position = picture->GetPosition();
+        scaleX = picture->GetScaleX();
+        scaleY = picture->GetScaleY();
+        Platform::PostQuitMessage();
+    }
+    bool seen = false;
+    Instance_Base::Point position;
+    float scaleX = 0.0f, scaleY = 0.0f;
+};
+
+TEST_F(SplashEngineTest, AVideoSplashFillsTheLayoutFromItsTopLeftCorner) {
+    // The picture that carries the frames is smaller than the layout, so
+    // centring it would show.
+    folder.Write("for_video.png", ReadAll(QUARNEL_SOURCE_DIR "/demo/media/splash.png"));
+    const MediaTool::ClipLayout clip{64, 48};
+    folder.Write("data/splash.ogv", MediaTool::EncodeTheoraClip(clip, MediaTool::DemoColourFrames(clip, 30)));
+    folder.Write("SplashScreens.xml",
+                 std::string("<SplashScreens><Splash src=\"splash.ogv\" isVideo=\"true\" color=\"0x102030\"/>"
+                             "</SplashScreens>"));
+    VideoSplashWatcher watcher;
+    engine.SetObserver(&watcher);
+    EXPECT_TRUE(engine.Run(params, &game));
+    ASSERT_TRUE(watcher.seen);
+    EXPECT_EQ(watcher.position.x, 0.0f);
+    EXPECT_EQ(watcher.position.y, 0.0f);
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SplashVideoScale(1024, 768, 64, 48, scaleX, scaleY);
+    EXPECT_FLOAT_EQ(watcher.scaleX, scaleX);
+    EXPECT_FLOAT_EQ(watcher.scaleY, scaleY);
 }
 
 TEST_F(SplashEngineTest, SplashScreensRunToTheirEndAndTheGameStarts) {

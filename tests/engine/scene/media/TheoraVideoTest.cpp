@@ -204,35 +204,70 @@ TEST_F(TheoraVideoTest, OneUpdateReadsABoundedAmountOfAHugeGap) {
     EXPECT_FALSE(video.IsPlaying());
 }
 
-// ffmpeg, an independent decoder, must see the same pictures.
+// ffmpeg, an independent decoder, must see the same pictures: the picture
+// region of the coded frame, not its padding, with chroma at the clip's own
+// sampling.
 TEST_F(TheoraVideoTest, DecodedFramesMatchAnIndependentDecoder) {
-    const ClipLayout clipLayout{64, 48};
-    const int count = 8;
-    WriteClip("demo.ogv", clipLayout, MediaTool::DemoColourFrames(clipLayout, count));
-    const std::string command = "ffmpeg -v error -y -i '" + (scratch.Path() / "demo.ogv").string() +
-                                "' -f rawvideo -pix_fmt yuv420p '" + (scratch.Path() / "demo.yuv").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "ffmpeg is needed: tools/build/install-deps.sh installs it";
-    const Bytes raw = scratch.Read("demo.yuv");
-    const size_t lumaSize = 64 * 48, chromaSize = 32 * 24, frameSize = lumaSize + 2 * chromaSize;
-    ASSERT_EQ(raw.size(), frameSize * count);
+    using MediaTool::ChromaLayout;
+    struct Case {
+        ClipLayout clip;
+        const char* pixelFormat;
+    };
+    const Case cases[] = {
+        {{64, 48}, "yuv420p"},
+        {{100, 76}, "yuv420p"},  // coded as 112 x 80
+        {{100, 76, 25, 1, 63, ChromaLayout::k422}, "yuv422p"},
+        {{100, 76, 25, 1, 63, ChromaLayout::k444}, "yuv444p"},
+        {{100, 76, 25, 1, 63, ChromaLayout::k420, 6, 2}, "yuv420p"},  // away from the frame's corner
+        {{100, 76, 25, 1, 63, ChromaLayout::k422, 10, 4}, "yuv422p"},
+    };
+    const int count = 6;
+    for (const Case& c : cases) {
+        const ClipLayout& clip = c.clip;
+        SCOPED_TRACE(std::to_string(clip.width) + "x" + std::to_string(clip.height) + " " + c.pixelFormat + " at " +
+                     std::to_string(clip.pictureX) + "," + std::to_string(clip.pictureY));
+        WriteClip("demo.ogv", clip, MediaTool::DemoColourFrames(clip, count));
+        // "unaligned" lets ffmpeg cut the picture out of the frame to the pixel.
+        const std::string command = "ffmpeg -v error -y -flags unaligned -i '" +
+                                    (scratch.Path() / "demo.ogv").string() + "' -f rawvideo -pix_fmt " +
+                                    c.pixelFormat + " '" + (scratch.Path() / "demo.yuv").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "ffmpeg is needed: tools/build/install-deps.sh installs it";
+        const Bytes raw = scratch.Read("demo.yuv");
 
-    aTheoraVideo video({}, u"demo.ogv", false, false);
-    ASSERT_TRUE(video.Play(false, 0.0f));
-    std::vector<uint32_t> expected(lumaSize);
-    for (int f = 0; f < count; ++f) {
-        Step(3);
-        ASSERT_TRUE(video.Update()) << f;
-        const uint8_t* y = raw.data() + f * frameSize;
-        const YuvPlanes planes{64, 48, 64, 32, 24, 32, y, y + lumaSize, y + lumaSize + chromaSize};
-        ConvertYuvToPixels(planes, 64, 48, expected.data());
-        int worst = 0;
-        for (size_t i = 0; i < lumaSize; ++i) {
-            for (int shift : {0, 8, 16}) {
-                const int a = int((video.GetPixels()[i] >> shift) & 0xFF), b = int((expected[i] >> shift) & 0xFF);
-                worst = std::max(worst, std::abs(a - b));
+        YuvPlanes planes;
+        planes.chromaShiftX = clip.chroma == ChromaLayout::k444 ? 0 : 1;
+        planes.chromaShiftY = clip.chroma == ChromaLayout::k420 ? 1 : 0;
+        planes.yWidth = planes.yStride = int32_t(clip.width);
+        planes.yHeight = int32_t(clip.height);
+        planes.uvWidth = planes.uvStride = int32_t(MediaTool::ChromaWidth(clip));
+        planes.uvHeight = int32_t(MediaTool::ChromaHeight(clip));
+        const size_t lumaSize = size_t(planes.yWidth) * planes.yHeight;
+        const size_t chromaSize = size_t(planes.uvWidth) * planes.uvHeight;
+        const size_t frameSize = lumaSize + 2 * chromaSize;
+        ASSERT_EQ(raw.size(), frameSize * count);
+
+        aTheoraVideo video({}, u"demo.ogv", false, false);
+        ASSERT_TRUE(video.Play(false, 0.0f));
+        ASSERT_EQ(video.GetWidth(), int32_t(clip.width));
+        ASSERT_EQ(video.GetHeight(), int32_t(clip.height));
+        std::vector<uint32_t> expected(size_t(clip.width) * clip.height);
+        for (int f = 0; f < count; ++f) {
+            Step(3);
+            ASSERT_TRUE(video.Update()) << f;
+            planes.y = raw.data() + f * frameSize;
+            planes.u = planes.y + lumaSize;
+            planes.v = planes.u + chromaSize;
+            ConvertYuvToPixels(planes, int32_t(clip.width), int32_t(clip.height), expected.data());
+            ASSERT_EQ(video.GetPixels().size(), expected.size());
+            int worst = 0;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                for (int shift : {0, 8, 16}) {
+                    const int a = int((video.GetPixels()[i] >> shift) & 0xFF), b = int((expected[i] >> shift) & 0xFF);
+                    worst = std::max(worst, std::abs(a - b));
+                }
             }
+            EXPECT_LE(worst, 2) << "frame " << f;
         }
-        EXPECT_LE(worst, 2) << "frame " << f;
     }
 }
 

@@ -57,6 +57,32 @@ TEST(YuvConversionTest, ColourRowsShareTheirBlocksChroma) {
     EXPECT_EQ(out[6], YuvToPixel(235, 255, 128));
 }
 
+TEST(YuvConversionTest, ThePictureIsReadAtItsPlaceWithChromaAtItsOwnSampling) {
+    // A 4 x 2 frame whose 2 x 1 picture starts at (1, 1); every chroma
+    // sample has a U of its own, so the sample read shows in blue.
+    const uint8_t y[4 * 2] = {0, 0, 0, 0, 0, 235, 235, 0};
+    const uint8_t u[8] = {60, 80, 100, 120, 140, 160, 180, 200};
+    const uint8_t v[8] = {128, 128, 128, 128, 128, 128, 128, 128};
+    struct Case {
+        int32_t shiftX, shiftY, uvWidth, uvHeight;
+        int left, right;  // the chroma samples of the picture's two pixels
+    };
+    const Case cases[] = {
+        {1, 1, 2, 1, 0, 1},  // 4:2:0: row 0 of chroma, columns 0 and 1
+        {1, 0, 2, 2, 2, 3},  // 4:2:2: row 1 of chroma
+        {0, 0, 4, 2, 5, 6},  // 4:4:4: one sample per pixel
+    };
+    for (const Case& c : cases) {
+        YuvPlanes planes{4, 2, 4, c.uvWidth, c.uvHeight, c.uvWidth, y, u, v, 1, 1, c.shiftX, c.shiftY};
+        ASSERT_TRUE(PlanesCoverPicture(planes, 2, 1));
+        EXPECT_FALSE(PlanesCoverPicture(planes, 3, 2));
+        uint32_t out[2] = {};
+        ConvertYuvToPixels(planes, 2, 1, out);
+        EXPECT_EQ(out[0], YuvToPixel(235, u[c.left], 128)) << c.shiftX << c.shiftY;
+        EXPECT_EQ(out[1], YuvToPixel(235, u[c.right], 128)) << c.shiftX << c.shiftY;
+    }
+}
+
 TEST(YuvConversionTest, AlphaOnlyMaskKeepsTheColours) {
     const uint8_t y[2] = {16, 240};
     const YuvPlanes planes{2, 1, 2, 1, 1, 1, y, y, y};
