@@ -12,6 +12,14 @@ Routes (GET):
   /inner     the frame's page
   /closes    a page that closes its own window
   /to-ftp    a page that moves itself to an ftp address
+  /to-data   a page that moves itself to a data address
+  /srcdoc-frame, /data-frame, /blob-frame
+             a page holding a frame whose content the page makes itself
+  /attachment
+             a text sent as an attachment (to be saved, not shown)
+  /offers-download
+             a page holding a frame on /attachment and clicking a link
+             with a download attribute
   anything else: 404
 """
 
@@ -26,7 +34,18 @@ PAGES = {
     "/inner": "<html><body>inner</body></html>",
     "/closes": "<html><body><script>window.close();</script></body></html>",
     "/to-ftp": "<html><body><script>location.href = \"ftp://127.0.0.1/\";</script></body></html>",
+    "/to-data": "<html><body><script>location.href = \"data:text/html,made\";</script></body></html>",
+    "/srcdoc-frame": "<html><body>outer<iframe srcdoc=\"<p>made</p>\"></iframe></body></html>",
+    "/data-frame": "<html><body>outer<iframe src=\"data:text/html,made\"></iframe></body></html>",
+    "/blob-frame": "<html><body>outer<iframe id=\"f\"></iframe><script>"
+                   "document.getElementById(\"f\").src = URL.createObjectURL("
+                   "new Blob([\"<p>made</p>\"], {type: \"text/html\"}));</script></body></html>",
+    "/offers-download": "<html><body><iframe src=\"/attachment\"></iframe>"
+                        "<a id=\"save\" href=\"/inner\" download=\"inner.html\">save</a>"
+                        "<script>document.getElementById(\"save\").click();</script></body></html>",
 }
+
+ATTACHMENT = "an offer to save"
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -34,6 +53,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        if self.path == "/attachment":
+            data = ATTACHMENT.encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Disposition", "attachment; filename=\"offer.txt\"")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
         page = PAGES.get(self.path)
         if page is None:
             self.send_error(404)
