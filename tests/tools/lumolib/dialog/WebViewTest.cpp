@@ -96,6 +96,7 @@ TEST_F(WebViewTest, NavigationErrorsEndTheDialogWithMinusOneAfterTheMessage) {
         {"ftp address", "ftp://127.0.0.1/", "ftp://127.0.0.1/"},
         {"page moving to an ftp address", m_server.Url("/to-ftp"), m_server.Url("/to-ftp")},
         {"page moving to a data address", m_server.Url("/to-data"), m_server.Url("/to-data")},
+        {"page moving to a mail address", m_server.Url("/to-mailto"), m_server.Url("/to-mailto")},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -122,10 +123,11 @@ TEST_F(WebViewTest, NavigationErrorsEndTheDialogWithMinusOneAfterTheMessage) {
     }
 }
 
-// Frames whose content the page makes itself load without ending the dialog,
-// and do not count as the last address.
-TEST_F(WebViewTest, FramesThePageMakesItselfLeaveTheDialogOpen) {
-    for (const char* page : {"/srcdoc-frame", "/data-frame", "/blob-frame"}) {
+// Sub-frames whose content the page makes itself load, and sub-frames on
+// addresses that are refused are just not loaded: neither ends the dialog or
+// counts as the last address.
+TEST_F(WebViewTest, SubFramesThatAreNotWebPagesLeaveTheDialogOpen) {
+    for (const char* page : {"/srcdoc-frame", "/data-frame", "/blob-frame", "/ftp-frame", "/mailto-frame", "/file-frame"}) {
         SCOPED_TRACE(page);
         auto view = Dialog(m_server.Url(page));
         bool errorShown = false;

@@ -126,32 +126,29 @@ void CSdkClientSite::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent load, CS
     if (load == WEBKIT_LOAD_FINISHED) site->Fire({.event = eEventDocumentComplete, .text = webkit_web_view_get_uri(view)});
 }
 
+// Navigations go ahead: what a frame may show is decided when its document
+// arrives, and an address the browser cannot load fails by itself, which
+// ends the dialog only for the main frame.
 gboolean CSdkClientSite::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                         CSdkClientSite* site) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return site->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    // Frames the page makes itself reach nothing outside it; the main frame
-    // is still kept to web addresses when its document arrives.
-    if (IsOpenableAddress(uri) || IsPageMadeFrameAddress(uri)) return FALSE;
-    webkit_policy_decision_ignore(decision);
-    site->FireNavigateError(uri, kRefusedAddress);
-    return TRUE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    return site->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
 }
 
-// A frame's document arrived. Nothing is ever saved: a document sent as an
-// attachment, or one the browser cannot show, is not loaded. The main frame
-// shows web addresses only and an error status ends its navigation; any other
-// frame's web document completes that frame's navigation.
+// A frame's document arrived. The main frame shows web addresses only: any
+// other document ends its navigation with an error, as does an error status.
+// Other frames may also show content the page makes itself; a document they
+// may not show is just not loaded, and a web document completes that frame's
+// navigation. Nothing is ever saved: a document sent as an attachment, or one
+// the browser cannot show, is not loaded.
 bool CSdkClientSite::OnResponse(WebKitResponsePolicyDecision* decision) {
     WebKitPolicyDecision* policy = WEBKIT_POLICY_DECISION(decision);
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
     const char* uri = webkit_uri_response_get_uri(response);
     const bool mainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision);
-    if (mainFrame && !IsOpenableAddress(uri)) {
+    if (!IsOpenableAddress(uri) && (mainFrame || !IsPageMadeFrameAddress(uri))) {
         webkit_policy_decision_ignore(policy);
-        FireNavigateError(uri, kRefusedAddress);
+        if (mainFrame) FireNavigateError(uri, kRefusedAddress);
         return true;
     }
     if (IsAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(decision)) {

@@ -2,7 +2,7 @@
 // The browser control (WebKitGTK's web view) hosted in a dialog. The control
 // wrapper makes the control and places it in the dialog's client area; its
 // client site turns the control's signals into the events the dialog answers
-// and keeps every frame of the page to web addresses (frames may also show
+// and keeps every frame of the page to web addresses (sub-frames may also show
 // content the page makes itself), and never lets the page save a file. The
 // page gets no way to call into the library.
 
