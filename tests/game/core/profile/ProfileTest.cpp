@@ -44,6 +44,14 @@ protected:
         ASSERT_FALSE(path.empty());
         ASSERT_TRUE(files.WriteReplacing(path, bytes.data(), bytes.size()));
     }
+    // Loads the file over the players "gamedata.bin" gave: "Zed" alone.
+    void LoadOverInitialPlayer(const Bytes& file) {
+        WriteProfileFile(file);
+        SProfileList initial;
+        initial.profiles[u"Zed"].name = u"Zed";
+        game.SetProfiles(initial);
+        game.LoadProfiles();
+    }
     // The copy of the last profile file that was not read whole.
     Bytes SetAside() {
         const std::filesystem::path copy = TarnEngine::NativePathOf(game.GetProfilePath() + u".bad");
@@ -109,8 +117,8 @@ TEST_F(ProfileTest, SavedProfilesReadBackTheSame) {
     EXPECT_EQ(ProfileBytes(loaded.GetProfile(u"Bob")), ProfileBytes(game.GetProfile(u"Bob")));
 }
 
-// A file that yields no player leaves the players "gamedata.bin" gave (here
-// "Zed"); a copy of it is kept beside it before any save writes over it.
+// A file that yields no player leaves the players "gamedata.bin" gave; a
+// copy of it is kept beside it before any save writes over it.
 TEST_F(ProfileTest, FileThatYieldsNoPlayerLeavesTheInitialPlayersAndIsKeptAside) {
     SPlayerProfile ann;
     ann.name = u"Ann";
@@ -124,11 +132,7 @@ TEST_F(ProfileTest, FileThatYieldsNoPlayerLeavesTheInitialPlayersAndIsKeptAside)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteProfileFile(c.file);
-        SProfileList initial;
-        initial.profiles[u"Zed"].name = u"Zed";
-        game.SetProfiles(initial);
-        game.LoadProfiles();
+        LoadOverInitialPlayer(c.file);
         EXPECT_TRUE(game.ProfileExists(u"Zed"));
         EXPECT_FALSE(game.ProfileExists(u"Ann"));
         ASSERT_TRUE(game.SaveProfiles());
@@ -160,11 +164,7 @@ TEST_F(ProfileTest, DamagedFileKeepsThePlayersReadBeforeTheFault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteProfileFile(c.file);
-        SProfileList initial;
-        initial.profiles[u"Zed"].name = u"Zed";
-        game.SetProfiles(initial);
-        game.LoadProfiles();
+        LoadOverInitialPlayer(c.file);
         EXPECT_FALSE(game.ProfileExists(u"Zed"));
         for (size_t i = 0; i < players.size(); ++i) {
             EXPECT_EQ(game.ProfileExists(names[i]), i < c.kept) << i;

@@ -14,6 +14,14 @@ constexpr int32_t kRefusedAddress = WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI;
 // HTTP statuses from here on are navigation errors.
 constexpr guint kFirstErrorStatus = 400;
 
+// `uri` begins with either scheme (in any case).
+bool HasSchemeOf(const char* uri, const char* one, const char* other) {
+    gchar* scheme = g_uri_parse_scheme(uri);
+    const bool has = scheme && (g_ascii_strcasecmp(scheme, one) == 0 || g_ascii_strcasecmp(scheme, other) == 0);
+    g_free(scheme);
+    return has;
+}
+
 // A response whose headers ask for it to be saved rather than shown.
 bool IsAttachment(WebKitURIResponse* response) {
     SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
@@ -33,21 +41,11 @@ bool IsInterruption(const GError* error) {
 }  // namespace
 
 bool IsOpenableAddress(const char* uri) {
-    if (!uri) return false;
-    if (std::strcmp(uri, "about:blank") == 0) return true;
-    gchar* scheme = g_uri_parse_scheme(uri);
-    const bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
-    g_free(scheme);
-    return web;
+    return uri && (std::strcmp(uri, "about:blank") == 0 || HasSchemeOf(uri, "http", "https"));
 }
 
 bool IsPageMadeFrameAddress(const char* uri) {
-    if (!uri) return false;
-    if (std::strcmp(uri, "about:srcdoc") == 0) return true;
-    gchar* scheme = g_uri_parse_scheme(uri);
-    const bool made = scheme && (g_ascii_strcasecmp(scheme, "data") == 0 || g_ascii_strcasecmp(scheme, "blob") == 0);
-    g_free(scheme);
-    return made;
+    return uri && (std::strcmp(uri, "about:srcdoc") == 0 || HasSchemeOf(uri, "data", "blob"));
 }
 
 void CSdkClientSite::Attach(CSdkOleCtrlWnd* owner) {
@@ -151,18 +149,16 @@ bool CSdkClientSite::OnResponse(WebKitResponsePolicyDecision* decision) {
         if (mainFrame) FireNavigateError(uri, kRefusedAddress);
         return true;
     }
+    if (mainFrame && webkit_uri_response_get_status_code(response) >= kFirstErrorStatus) {
+        webkit_policy_decision_ignore(policy);
+        FireNavigateError(uri, int32_t(webkit_uri_response_get_status_code(response)));
+        return true;
+    }
     if (IsAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(decision)) {
         webkit_policy_decision_ignore(policy);
         return true;
     }
-    if (mainFrame) {
-        const guint status = webkit_uri_response_get_status_code(response);
-        if (status < kFirstErrorStatus) return false;
-        webkit_policy_decision_ignore(policy);
-        FireNavigateError(uri, int32_t(status));
-        return true;
-    }
-    if (IsOpenableAddress(uri)) Fire({.event = eEventNavigateComplete, .text = uri});
+    if (!mainFrame && IsOpenableAddress(uri)) Fire({.event = eEventNavigateComplete, .text = uri});
     return false;
 }
 
