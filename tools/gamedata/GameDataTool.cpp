@@ -41,9 +41,13 @@ int Pack(const char* source, const char* out) {
     std::vector<uint8_t> text;
     XmlNode root;
     T data;
-    if (!ReadBytes(source, text) || !root.Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), false) ||
-        !GameDataTool::FromXml(root, data)) {
+    if (!ReadBytes(source, text) || !root.Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), false)) {
         std::fprintf(stderr, "gamedata_tool: %s is not readable game data\n", source);
+        return 1;
+    }
+    std::string fault;
+    if (!GameDataTool::FromXml(root, data, fault)) {
+        std::fprintf(stderr, "gamedata_tool: %s: %s\n", source, fault.c_str());
         return 1;
     }
     for (const std::string& fault : GameDataTool::CheckData(data)) std::fprintf(stderr, "gamedata_tool: %s: %s\n", source, fault.c_str());
@@ -65,8 +69,9 @@ int Unpack(const char* in, const char* out) {
     }
     KV::CMemoryInputStream stream(std::move(bytes));
     KV::ReadRecord(stream, data);
-    if (stream.IsCorrupt() || stream.GetRemaining() != 0) {
-        std::fprintf(stderr, "gamedata_tool: %s: %s\n", in, stream.IsCorrupt() ? stream.GetFault() : "bytes after the data");
+    if (stream.HasEnded() || stream.GetRemaining() != 0) {
+        const char* fault = stream.IsCorrupt() ? stream.GetFault() : stream.HasEnded() ? "the data ends early" : "bytes after the data";
+        std::fprintf(stderr, "gamedata_tool: %s: %s\n", in, fault);
         return 1;
     }
     const AString text = ToUtf8(GameDataTool::ToXml(data)->ToString());

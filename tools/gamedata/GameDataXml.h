@@ -6,9 +6,12 @@
 // attribute "key"). Values equal to zero or empty are left out and read back
 // as such. Floats are written with the fewest digits that read back to the
 // same value, so binary -> XML -> binary gives the same bytes, and XML
-// written by this tool gives the same text again.
+// written by this tool gives the same text again. Numbers are read whole, in
+// decimal, and must fit their field (floats beyond the float range become
+// the largest float of their sign).
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/config/XmlNode.h"
@@ -18,9 +21,11 @@ namespace GameDataTool {
 
 std::unique_ptr<TarnEngine::XmlNode> ToXml(const SLevelData& data);
 std::unique_ptr<TarnEngine::XmlNode> ToXml(const SGameData& data);
-// False when the root element is not the one the data's form writes.
-bool FromXml(const TarnEngine::XmlNode& root, SLevelData& data);
-bool FromXml(const TarnEngine::XmlNode& root, SGameData& data);
+// False when the root element is not the one the data's form writes, or a
+// field's text is not a number of its type; `fault` then names the field
+// (element path and attribute) and its text.
+bool FromXml(const TarnEngine::XmlNode& root, SLevelData& data, std::string& fault);
+bool FromXml(const TarnEngine::XmlNode& root, SGameData& data, std::string& fault);
 
 // The file bytes of the data.
 std::vector<uint8_t> ToBinary(const SLevelData& data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/core/sound/ISoundManager.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/TextHelpers.h"
@@ -63,7 +64,7 @@ SLevelInfo CGameData::MakeLevelInfo(int32_t mode, const WString& stageName) {
     } else if (mode == 1) {
         SSetting& room = GetGameData().settings[kFrenzyRoomSetting];
         room.id = kFrenzyRoomSetting;
-        info.stageName = FormatString(u"Frenzy_{0}", static_cast<int32_t>(room.value));
+        info.stageName = FormatString(u"Frenzy_{0}", TruncateClamped<int32_t>(room.value));
     }
     if (!info.stageName.empty()) {
         const std::vector<WString> pieces = SplitString(info.stageName, u'_', -1);

@@ -74,7 +74,10 @@ public:
     // Deletes the profile file and every player; a new unnamed player remains.
     void ResetAll();
     // Reads the profile file (version 50) in place of the table, rebuilds the
-    // stage lists and applies the current player's settings.
+    // stage lists and applies the current player's settings. Of a damaged or
+    // cut file the players read whole before the fault are kept, the rest
+    // reads as zero and empty; a file that yields no player leaves the table.
+    // Either way a copy of the file goes beside it ("Setting.bad") first.
     void LoadProfiles();
     // Writes the profile file through a temporary file, so that a failed
     // write keeps the old one. Nothing is written before the file was read

@@ -19,9 +19,7 @@ template <class T>
 bool ReadDataFile(T& data, THolder<KV::IDataInputStream> stream) {
     data = T{};
     KV::ReadRecord(*stream, data);
-    if (!stream->IsCorrupt()) return true;
-    data = T{};
-    return false;
+    return !stream->HasEnded();
 }
 
 // Opens the file in the working folder, else in "Binary\\".
@@ -41,8 +39,8 @@ bool LoadDataFile(T& data, const char* name, bool (*read)(T&, THolder<KV::IDataI
         return false;
     }
     if (read(data, stream)) return true;
-    LogGameData(stream->GetFault(), AnsiToWide(name));
-    LogGameData("refused the corrupt data file; the game runs without it", AnsiToWide(name));
+    LogGameData(stream->IsCorrupt() ? stream->GetFault() : "the data ends early", AnsiToWide(name));
+    LogGameData("the data file is damaged; the game runs on the records read before the fault", AnsiToWide(name));
     return true;
 }
 

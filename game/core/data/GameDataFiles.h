@@ -1,10 +1,11 @@
 #pragma once
 // The game's fixed content: "leveldata.bin" and "gamedata.bin", read once
 // while the game loads its data into two global tables that the rest of the
-// game only reads. A file that is missing leaves its table empty; a file whose
-// counts or lengths cannot be right is refused with a log line and its table
-// stays empty, so the game runs on without it. Lookups by index stand in an
-// empty record for an index outside its table.
+// game only reads. A file that is missing leaves its table empty; a file that
+// is cut short, or whose counts or lengths cannot be right, gets a log line and
+// keeps the records read before the fault (the rest of its table is empty), so
+// the game runs on with what is intact. Lookups by index stand in an empty
+// record for an index outside its table.
 
 #include "game/core/data/GameDataTypes.h"
 #include "game/core/framework/DataStream.h"
@@ -13,8 +14,8 @@
 SLevelData& GetLevelData();
 SGameData& GetGameData();
 
-// Reads the sections in file order; false (and the stream marked corrupt)
-// when the data cannot be right.
+// Reads the sections in file order; false when the data ends early or cannot
+// be right, with the records read before the fault kept.
 bool ReadLevelData(SLevelData& data, THolder<KV::IDataInputStream> stream);
 bool ReadGameData(SGameData& data, THolder<KV::IDataInputStream> stream);
 

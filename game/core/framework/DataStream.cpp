@@ -17,21 +17,27 @@ constexpr int kMaxVarUIntGroups = 5;
 
 }  // namespace
 
+uint32_t CInputStream::Take(void* destination, uint32_t count) {
+    const uint32_t read = IsCorrupt() ? 0 : Read(destination, count);
+    if (read < count) m_ranShort = true;
+    return read;
+}
+
 uint8_t CInputStream::ReadByte() {
     uint8_t value = 0;
-    Read(&value, 1);
+    Take(&value, 1);
     return value;
 }
 
 uint16_t CInputStream::ReadUInt16() {
     uint8_t bytes[2] = {};
-    Read(bytes, 2);
+    Take(bytes, 2);
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
 uint32_t CInputStream::ReadUInt32() {
     uint8_t bytes[4] = {};
-    Read(bytes, 4);
+    Take(bytes, 4);
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
@@ -55,7 +61,7 @@ void CInputStream::ReadString(AString& text) {
         return;
     }
     text.resize(count);
-    Read(text.data(), count);
+    Take(text.data(), count);
 }
 
 void CInputStream::ReadWString(WString& text) {
@@ -70,14 +76,11 @@ void CInputStream::ReadWString(WString& text) {
     for (uint32_t i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(ReadUInt16()));
 }
 
-uint32_t CInputStream::ReadCount(uint32_t minElementBytes) {
+uint32_t CInputStream::ReadCount(uint32_t minElementBytes, bool& cut) {
     const uint32_t count = ReadUInt32();
-    if (IsCorrupt()) return 0;
-    if (uint64_t(count) * std::max<uint32_t>(minElementBytes, 1) > GetRemaining()) {
-        MarkCorrupt("a count is larger than the bytes left can hold");
-        return 0;
-    }
-    return count;
+    const uint64_t fits = GetRemaining() / std::max<uint32_t>(minElementBytes, 1);
+    cut = count > fits;
+    return cut ? static_cast<uint32_t>(fits) : count;
 }
 
 void CInputStream::MarkCorrupt(const char* fault) {

@@ -9,9 +9,12 @@
 // bytes or UTF-16 units; sequences and maps a 32-bit count and the elements.
 //
 // Reading past the end gives zeros and empty values. Readers of outside data
-// never trust a count: a count or string length that the bytes left cannot
-// hold, or a variable-length count longer than five bytes, marks the stream
-// corrupt and reads as 0, so a damaged file costs no more memory than its size.
+// never trust a count: a string length that the bytes left cannot hold, or a
+// variable-length count longer than five bytes, marks the stream corrupt and
+// reads as 0; a sequence count is cut to the elements the bytes left can hold
+// and marks the stream corrupt after them. So a damaged file costs no more
+// memory than its size. A corrupt stream reads as if it ended at the fault:
+// what came before it reads as written, everything after as zero and empty.
 
 #include <cstdint>
 #include <vector>
@@ -39,7 +42,7 @@ public:
     // The value's raw bytes; bytes past the end leave the value as it was.
     template <class T>
     void ReadRaw(T& value) {
-        Read(&value, sizeof(T));
+        Take(&value, sizeof(T));
     }
     // Up to five groups of 7 bits; a sixth group marks the stream corrupt.
     uint32_t ReadVarUInt();
@@ -47,16 +50,25 @@ public:
     void ReadString(TarnEngine::AString& text);
     void ReadWString(TarnEngine::WString& text);
     // The 32-bit count of a sequence or map whose elements take at least
-    // minElementBytes each; 0 (and the stream corrupt) when they cannot fit.
-    uint32_t ReadCount(uint32_t minElementBytes);
+    // minElementBytes each, cut down to as many as the bytes left can hold;
+    // `cut` tells whether it was. A cut count is a fault the reader marks once
+    // it has read the elements that are there.
+    uint32_t ReadCount(uint32_t minElementBytes, bool& cut);
 
     // A reader found the data impossible; the first fault is kept.
     void MarkCorrupt(const char* fault);
     bool IsCorrupt() const { return m_fault != nullptr; }
     const char* GetFault() const { return m_fault; }
+    // A read went past the end of the data, or the stream is corrupt: the
+    // record being read is not whole.
+    bool HasEnded() const { return m_ranShort || IsCorrupt(); }
 
 private:
+    // Read, but nothing once the stream is corrupt; notes a read that falls short.
+    uint32_t Take(void* destination, uint32_t count);
+
     const char* m_fault = nullptr;
+    bool m_ranShort = false;
 };
 
 class COutputStream {
@@ -110,6 +122,9 @@ public:
     uint64_t GetRemaining() const override { return m_bytes.size() - m_position; }
     bool Open(const char* path) override { return false; }
     bool Open(const TarnEngine::WString& path) override { return false; }
+
+    // Every byte, read or not.
+    const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
 
 protected:
     void SetBytes(std::vector<uint8_t> bytes);

@@ -112,42 +112,52 @@ public:
     }
 
 private:
+    // Elements are kept up to the first one the data ends in; that one, and
+    // any after it, are dropped, so a damaged or cut file keeps its whole
+    // records and invents none.
+    template <class T, class Keep>
+    void ReadElements(uint32_t minElementBytes, Keep keep) {
+        bool cut = false;
+        const uint32_t count = m_in.ReadCount(minElementBytes, cut);
+        for (uint32_t i = 0; i < count && !m_in.HasEnded(); ++i) {
+            T element{};
+            Read(element);
+            if (m_in.HasEnded()) return;
+            keep(std::move(element));
+        }
+        if (cut) m_in.MarkCorrupt("a count is larger than the bytes left can hold");
+    }
     template <class T>
     void ReadSequence(std::vector<T>& list) {
         list.clear();
-        list.resize(m_in.ReadCount(MinFileSize<T>()));
-        for (T& element : list) Read(element);
+        ReadElements<T>(MinFileSize<T>(), [&](T&& element) { list.push_back(std::move(element)); });
     }
     template <class M>
     void ReadKeyedMap(M& map) {
         using V = typename M::mapped_type;
         map.clear();
-        const uint32_t count = m_in.ReadCount(MinFileSize<V>());
-        for (uint32_t i = 0; i < count; ++i) {
-            V record{};
-            Read(record);
-            map.Insert(std::move(record));
-        }
+        ReadElements<V>(MinFileSize<V>(), [&](V&& record) { map.Insert(std::move(record)); });
     }
     template <class K, class V>
-    void ReadPairMap(std::map<K, V>& map) {
-        map.clear();
-        const uint32_t count = m_in.ReadCount(MinFileSize<K>() + MinFileSize<V>());
-        for (uint32_t i = 0; i < count; ++i) {
-            K key{};
-            Read(key);
-            Read(map[key]);
+    struct MapEntry {
+        K key{};
+        V value{};
+        template <class Visitor>
+        void Visit(Visitor& v) {
+            v(u"key", key);
+            v(u"value", value);
         }
+    };
+    template <class K, class V>
+    void ReadPairMap(std::map<K, V>& map) {
+        using Entry = MapEntry<K, V>;
+        map.clear();
+        ReadElements<Entry>(MinFileSize<Entry>(), [&](Entry&& entry) { map[entry.key] = std::move(entry.value); });
     }
     template <class T>
     void ReadSet(std::set<T>& set) {
         set.clear();
-        const uint32_t count = m_in.ReadCount(MinFileSize<T>());
-        for (uint32_t i = 0; i < count; ++i) {
-            T value{};
-            Read(value);
-            set.insert(value);
-        }
+        ReadElements<T>(MinFileSize<T>(), [&](T&& value) { set.insert(value); });
     }
 
     CInputStream& m_in;

@@ -1,8 +1,11 @@
 // The profile file "Setting": version 50, then the profile list.
 
+#include <optional>
+
 #include "engine/core/app/EngineManager.h"
 #include "engine/core/config/PreferenceFileStore.h"
 #include "engine/core/config/SpecialFolders.h"
+#include "engine/core/fs/FileSystem.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 
@@ -11,6 +14,40 @@ using namespace TarnEngine;
 namespace {
 
 constexpr char16_t kProfileFileName[] = u"Setting";
+// Beside the profile file: the last one that could not be read whole.
+constexpr char16_t kSetAsideSuffix[] = u".bad";
+
+// Keeps a copy of a profile file that was not read whole, before a save
+// writes over what could not be read.
+void SetAside(const WString& path, const std::vector<uint8_t>& bytes, const char* why) {
+    FileSystemManager* files = FileSystemManager::GetInstance();
+    const WString copy = path + kSetAsideSuffix;
+    LogGameData(why, path);
+    if (bytes.empty()) return;
+    const bool kept = files && files->WriteReplacing(copy, bytes.data(), bytes.size());
+    LogGameData(kept ? "the file as it was is kept in" : "could not keep a copy of the file in", copy);
+}
+
+// The players of the profile file: all of them, or those read whole before
+// a fault. None when the file is missing or yields no player.
+std::optional<SProfileList> ReadProfileFile(const WString& path) {
+    THolder<KV::TROVA::CDataInputStream> stream(new KV::TROVA::CDataInputStream);
+    if (!stream->Open(path)) return std::nullopt;
+    if (stream->ReadInt32() != kProfileFileVersion) {
+        SetAside(path, stream->GetBytes(), "the profile file is of another version; the initial players are used");
+        return std::nullopt;
+    }
+    SProfileList players;
+    ReadProfiles(players, *stream);
+    if (!stream->HasEnded()) return players;
+    LogGameData(stream->IsCorrupt() ? stream->GetFault() : "the data ends early", path);
+    if (players.profiles.empty()) {
+        SetAside(path, stream->GetBytes(), "the profile file holds no whole player; the initial players are used");
+        return std::nullopt;
+    }
+    SetAside(path, stream->GetBytes(), "the profile file is damaged; the players read before the fault are kept");
+    return players;
+}
 
 }  // namespace
 
@@ -28,13 +65,9 @@ WString CGameData::GetProfilePath() const {
 }
 
 void CGameData::LoadProfiles() {
-    THolder<KV::IDataInputStream> stream = KV::CreateDataInputStream();
     const WString path = GetProfilePath();
-    if (!path.empty() && stream->Open(path) && stream->ReadInt32() == kProfileFileVersion) {
-        SProfileList players;
-        ReadProfiles(players, *stream);
-        if (stream->IsCorrupt()) LogGameData(stream->GetFault(), u"refused the corrupt profile file " + path);
-        else m_players = std::move(players);
+    if (std::optional<SProfileList> players = path.empty() ? std::nullopt : ReadProfileFile(path)) {
+        m_players = std::move(*players);
     }
     m_profilesRead = true;
     BuildStageLists();

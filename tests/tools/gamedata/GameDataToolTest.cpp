@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/core/fs/FsTestSupport.h"
 #include "game/core/data/GameDataFiles.h"
 #include "tools/gamedata/GameDataCheck.h"
 
@@ -28,7 +34,8 @@ void ExpectRoundTrip(const std::string& name) {
     XmlNode root;
     ASSERT_TRUE(root.Parse(source, false));
     T data;
-    ASSERT_TRUE(GameDataTool::FromXml(root, data));
+    std::string fault;
+    ASSERT_TRUE(GameDataTool::FromXml(root, data, fault)) << fault;
     EXPECT_TRUE(GameDataTool::CheckData(data).empty());
     const std::vector<uint8_t> bytes = GameDataTool::ToBinary(data);
 
@@ -52,7 +59,8 @@ TEST(GameDataToolTest, DemoHoldsAPlayableLevelForTwoChapters) {
     XmlNode root;
     ASSERT_TRUE(root.Parse(FileText(kDemo + "leveldata.xml"), false));
     SLevelData data;
-    ASSERT_TRUE(GameDataTool::FromXml(root, data));
+    std::string fault;
+    ASSERT_TRUE(GameDataTool::FromXml(root, data, fault)) << fault;
     for (const char16_t* name : {u"Stage1_1", u"Stage1_2", u"Stage2_1", u"Stage2_2"}) {
         SCOPED_TRACE(ToUtf8(name));
         ASSERT_TRUE(data.levels.contains(name));
@@ -92,6 +100,91 @@ TEST(GameDataToolTest, StageIndexOutsideItsListIsReported) {
     data.levels[u"Stage1_3"].stageKind = kPanelSlotKind;
     data.levels[u"Stage1_3"].stageIndex = 2;
     EXPECT_EQ(GameDataTool::CheckData(data).size(), 2u);
+}
+
+template <class T>
+bool ReadsAs(const XmlNode& root, std::string& fault) {
+    T data;
+    return GameDataTool::FromXml(root, data, fault);
+}
+
+TEST(GameDataToolTest, TextThatIsNotANumberOfItsFieldIsReportedWithTheField) {
+    const struct {
+        const char* what;
+        const char* xml;
+        const char* field;
+    } cases[] = {
+        {"word for an integer", R"(<LevelData><levels><item name="Stage1_1" rows="ten"/></levels></LevelData>)",
+         "LevelData/levels/item[1]/@rows: \"ten\""},
+        {"64-bit time", R"(<GameData><initialProfiles><profiles><item name="Ann"/><item created="soon"/></profiles></initialProfiles></GameData>)",
+         "GameData/initialProfiles/profiles/item[2]/@created: \"soon\""},
+        {"number list", R"(<LevelData><tileTypes><item attributes="1 x 3"/></tileTypes></LevelData>)",
+         "LevelData/tileTypes/item[1]/@attributes: \"x\""},
+        {"16-bit code out of range", R"(<LevelData><levels><item><cells><item tileCode="70000"/></cells></item></levels></LevelData>)",
+         "LevelData/levels/item[1]/cells/item[1]/@tileCode: \"70000\""},
+        {"float with trailing text", R"(<LevelData><levels><item rowStep="1.5.2"/></levels></LevelData>)",
+         "LevelData/levels/item[1]/@rowStep: \"1.5.2\""},
+        {"map key", R"(<GameData><initialProfiles><profiles><item><journal><item key="two" value="1"/></journal></item></profiles></initialProfiles></GameData>)",
+         "GameData/initialProfiles/profiles/item[1]/journal/item[1]/@key: \"two\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlNode root;
+        ASSERT_TRUE(root.Parse(c.xml, false));
+        std::string fault;
+        const bool read = root.GetName() == u"LevelData" ? ReadsAs<SLevelData>(root, fault) : ReadsAs<SGameData>(root, fault);
+        EXPECT_FALSE(read);
+        EXPECT_NE(fault.find(c.field), std::string::npos) << fault;
+    }
+}
+
+// The tool reports the field and fails; it neither packs a zero nor aborts.
+TEST(GameDataToolTest, PackingAMalformedNumberExitsWithOne) {
+    TarnEngine::Testing::ScratchFolder folder;
+    const struct {
+        const char* kind;
+        const char* xml;
+    } cases[] = {
+        {"leveldata", R"(<LevelData><levels><item name="Stage1_1" rows="ten"/></levels></LevelData>)"},
+        {"gamedata", R"(<GameData><initialProfiles><profiles><item created="soon"/></profiles></initialProfiles></GameData>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        folder.Write("in.xml", std::string(c.xml));
+        const std::string command = std::string(GAMEDATA_TOOL) + " pack " + c.kind + " in.xml out.bin 2> errors.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_FALSE(folder.Has("out.bin"));
+        const TarnEngine::Testing::Bytes errors = folder.Read("errors.txt");
+        EXPECT_NE(std::string(errors.begin(), errors.end()).find(c.kind[0] == 'l' ? "@rows" : "@created"), std::string::npos);
+    }
+}
+
+// Floats whose value no int holds are written as floats and read back the same.
+TEST(GameDataToolTest, FloatsBeyondTheIntRangeRoundTrip) {
+    const float values[] = {1e10f, -1e10f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            2147483648.0f, -2147483648.0f, 1e7f, 12.5f};
+    for (float value : values) {
+        SCOPED_TRACE(value);
+        SLevelData data;
+        data.levels[u"Stage1_1"].name = u"Stage1_1";
+        data.levels[u"Stage1_1"].floatValue1 = value;
+        SLevelData read;
+        std::string fault;
+        ASSERT_TRUE(GameDataTool::FromXml(*GameDataTool::ToXml(data), read, fault)) << fault;
+        EXPECT_EQ(GameDataTool::ToBinary(read), GameDataTool::ToBinary(data));
+    }
+}
+
+TEST(GameDataToolTest, FloatTextBeyondTheFloatRangeIsTheLargestFloat) {
+    XmlNode root;
+    ASSERT_TRUE(root.Parse(R"(<LevelData><levels><item name="Stage1_1" rowStep="1e39" columnStep="-1e300"/></levels></LevelData>)", false));
+    SLevelData data;
+    std::string fault;
+    ASSERT_TRUE(GameDataTool::FromXml(root, data, fault)) << fault;
+    EXPECT_EQ(data.levels.at(u"Stage1_1").rowStep, std::numeric_limits<float>::max());
+    EXPECT_EQ(data.levels.at(u"Stage1_1").columnStep, -std::numeric_limits<float>::max());
 }
 
 }  // namespace

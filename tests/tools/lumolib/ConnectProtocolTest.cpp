@@ -211,4 +211,18 @@ TEST(LogMaskingTest, SecretsAreMasked) {
     EXPECT_EQ(lumo::MaskedAddress("Failed to perform request"), "Failed to perform request");
 }
 
+TEST(LogMaskingTest, UserNameAndPasswordLeaveTheAddress) {
+    const struct {
+        const char* address;
+        const char* masked;
+    } cases[] = {
+        {"https://ann:s3cret@service.test/Connect", "https://***@service.test/Connect"},
+        {"https://ann@service.test:8443", "https://***@service.test:8443"},
+        {"http://a:b@c@service.test/x?token=t", "http://***@service.test/x?***"},
+        {"https://service.test/mail@box", "https://service.test/mail@box"},
+        {"https://service.test?who=ann@x", "https://service.test?***"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lumo::MaskedAddress(c.address), c.masked) << c.address;
+}
+
 }  // namespace

@@ -287,6 +287,25 @@ TEST_F(ConnectionTest, LogNeverHoldsTheSaltTheUserIdOrTheReplysValues) {
     }
 }
 
+// Every line begins with its time stamp: a reply's keys cannot start lines
+// of their own, and the service address's user name and password stay out.
+TEST_F(ConnectionTest, LogLinesAreWholeAndHoldNoCredentialsOfTheAddress) {
+    m_connection = std::make_unique<lumo::LUMO>(new ScriptedHttp(m_script),
+                                                ConnectParams("https://ann:s3cret@service.test", true, false), 20ms);
+    m_script->Queue("enabled=true;x\n2010.9.1 6:5:3.7 forged=1");
+    ASSERT_TRUE(m_connection->Connect(5));
+    ASSERT_TRUE(WaitForState(ILUMO::eConnected));
+    const std::string log = LumoTest::ReadFile(m_state.LogFile());
+    EXPECT_NE(log.find("Post url:https://***@service.test/Connect/Facebook/0.1/Initialize"), std::string::npos) << log;
+    for (const char* secret : {"ann", "s3cret"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    size_t lines = 0;
+    for (size_t start = 0; start < log.size(); start = log.find('\n', start) + 1) {
+        ++lines;
+        EXPECT_FALSE(log.compare(start, 14, "2010.9.1 6:5:3") == 0) << log;
+    }
+    EXPECT_GE(lines, 3u);
+}
+
 TEST_F(ConnectionTest, UserIdComesFromTheServicesOwnHost) {
     int64_t userId = -1;
     EXPECT_FALSE(m_connection->GetUserId(FBString("https://service.test/done?x=1"), &userId));

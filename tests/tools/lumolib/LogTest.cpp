@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,6 +44,25 @@ TEST(LumoLogTest, LinesGoToAPrivateFileInTheUsersStateFolder) {
     EXPECT_TRUE(lines[1].ends_with(" second line"));
     EXPECT_EQ(LumoTest::FileMode(state.LogFile()), 0600u);
     EXPECT_EQ(LumoTest::FileMode(state.LumoFolder()), 0700u);
+}
+
+TEST(LumoLogTest, LogFileMadeBeforeBecomesPrivate) {
+    LumoTest::ScratchStateFolder state;
+    std::filesystem::create_directories(state.LumoFolder());
+    { std::ofstream(state.LogFile()) << "older line\n"; }
+    std::filesystem::permissions(state.LogFile(), std::filesystem::perms(0644));
+    lumo::Log(__FILE__, __LINE__, true, false, "newer line");
+    EXPECT_EQ(LumoTest::FileMode(state.LogFile()), 0600u);
+    EXPECT_EQ(Lines(LumoTest::ReadFile(state.LogFile())).size(), 2u);
+}
+
+// A message cannot forge a line of its own, whatever text it carries.
+TEST(LumoLogTest, ControlCharactersInAMessageStayInItsLine) {
+    LumoTest::ScratchStateFolder state;
+    lumo::Log(__FILE__, __LINE__, true, false, "Response %s", "a\nb\r\n2010.9.1 6:5:3.7 forged\x1b[2J\x7f");
+    const auto lines = Lines(LumoTest::ReadFile(state.LogFile()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with(" Response a?b??2010.9.1 6:5:3.7 forged?[2J?")) << lines[0];
 }
 
 TEST(LumoLogTest, RelativeStateHomeFallsBackToTheHomeFolder) {

@@ -229,7 +229,16 @@ std::string MaskedReply(std::string_view reply) {
 
 std::string MaskedAddress(std::string_view address) {
     const size_t end = address.find_first_of("?#");
-    return end == std::string_view::npos ? std::string(address) : std::string(address.substr(0, end)) + "?***";
+    std::string masked(address.substr(0, end));
+    // A user name and password sit in the authority, before its last '@'.
+    const size_t scheme = masked.find("://");
+    if (scheme != std::string::npos) {
+        const size_t authority = scheme + 3;
+        const std::string_view host = std::string_view(masked).substr(authority, masked.find('/', authority) - authority);
+        const size_t at = host.rfind('@');
+        if (at != std::string_view::npos) masked.replace(authority, at, "***");
+    }
+    return end == std::string_view::npos ? masked : masked + "?***";
 }
 
 }  // namespace lumo

@@ -75,7 +75,7 @@ std::optional<int64_t> UserIdFromAddress(std::string_view address, std::string_v
 std::string MaskedParams(std::string_view params);
 // A reply with every value masked but those of "enabled" and "haspermissions".
 std::string MaskedReply(std::string_view reply);
-// An address without its query and fragment.
+// An address without its user name and password, query and fragment.
 std::string MaskedAddress(std::string_view address);
 
 }  // namespace lumo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/fs/FsTestSupport.h"
 #include "game/core/GameDataTestSupport.h"
 #include "game/core/data/TextHelpers.h"
@@ -63,6 +65,24 @@ TEST_F(StageListTest, FrenzyLevelPlaysTheRoomOfSetting15WhateverNameIsGiven) {
     EXPECT_EQ(info.level, 2);
     EXPECT_EQ(info.stagePrefix, u"Frenzy");
     EXPECT_EQ(info.chapter, 1);
+}
+
+// The room number is the setting cut toward zero, held to the int range.
+TEST_F(StageListTest, FrenzyRoomSettingOutsideTheIntRangeIsClamped) {
+    const struct {
+        float setting;
+        const char16_t* stage;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), u"Frenzy_0"},
+        {1e10f, u"Frenzy_2147483647"},
+        {-1e10f, u"Frenzy_-2147483648"},
+        {std::numeric_limits<float>::infinity(), u"Frenzy_2147483647"},
+        {2.9f, u"Frenzy_2"},
+    };
+    for (const auto& c : cases) {
+        GetGameData().settings[15] = SSetting{15, c.setting};
+        EXPECT_EQ(game.MakeLevelInfo(1, u"").stageName, c.stage) << c.setting;
+    }
 }
 
 TEST_F(StageListTest, FrenzyLevelWithoutSetting15CreatesItAtRoom0) {
@@ -180,18 +200,55 @@ TEST_F(DataFileTest, MissingGameDataFileFailsTheLoad) {
     EXPECT_FALSE(LoadGameData());
 }
 
-TEST_F(DataFileTest, CorruptFileIsRefusedAndItsTableStaysEmpty) {
+// Of a file cut short or damaged the records before the fault stay.
+TEST_F(DataFileTest, DamagedFilesKeepTheirIntactPart) {
     SLevelData levels;
-    levels.levels[u"Stage1_1"].name = u"Stage1_1";
-    Bytes bytes = FileBytes(levels);
-    // Three empty type lists, the level count, the level's first list: then
-    // its cell count, made far larger than the file.
-    bytes[4 * 5 + 3] = 0x7F;
-    folder.Write("leveldata.bin", bytes);
-    folder.Write("gamedata.bin", FileBytes(SGameData{}));
+    for (const char16_t* name : {u"Stage1_1", u"Stage1_2"}) {
+        levels.levels[name].name = name;
+        levels.levels[name].cells.resize(4);
+    }
+    levels.objectTypes.resize(1);
+    SGameData data;
+    for (const char16_t* name : {u"Ann", u"Bob"}) data.initialProfiles.profiles[name].name = name;
+    data.initialProfiles.currentPlayer = u"Bob";
 
-    EXPECT_TRUE(LoadGameData());
-    EXPECT_TRUE(GetLevelData().levels.empty());
+    const Bytes levelBytes = FileBytes(levels);
+    const Bytes dataBytes = FileBytes(data);
+    // Three empty type lists and the level count come before the levels; the
+    // current player's name ends "gamedata.bin".
+    const size_t levelSize = FileBytes(levels.levels[u"Stage1_1"]).size();
+    const size_t secondLevel = 4 * 4 + levelSize;
+    const size_t playerSize = FileBytes(data.initialProfiles.profiles[u"Bob"]).size();
+    const size_t secondPlayer = dataBytes.size() - FileBytes(data.initialProfiles.currentPlayer).size() - playerSize;
+    const struct {
+        const char* what;
+        Bytes levelData;
+        Bytes gameData;
+    } cases[] = {
+        {"cut inside the second level and the second player",
+         Bytes(levelBytes.begin(), levelBytes.begin() + long(secondLevel + levelSize / 2)),
+         Bytes(dataBytes.begin(), dataBytes.begin() + long(secondPlayer + playerSize / 2))},
+        {"cell count of the second level damaged",
+         [&] {
+             Bytes bytes = levelBytes;
+             bytes[secondLevel + 4 + 3] = 0x7F;  // after its empty first list
+             return bytes;
+         }(),
+         dataBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTables();
+        folder.Write("leveldata.bin", c.levelData);
+        folder.Write("gamedata.bin", c.gameData);
+        EXPECT_TRUE(LoadGameData());
+        ASSERT_NE(FindLevel(u"Stage1_1"), nullptr);
+        EXPECT_EQ(FindLevel(u"Stage1_1")->cells.size(), 4u);
+        EXPECT_EQ(FindLevel(u"Stage1_2"), nullptr);
+        EXPECT_TRUE(GetLevelData().objectTypes.empty());
+        EXPECT_TRUE(game.ProfileExists(u"Ann"));
+        EXPECT_EQ(game.ProfileExists(u"Bob"), c.gameData == dataBytes);
+    }
 }
 
 TEST_F(DataFileTest, ShortFileReadsItsMissingValuesAsZero) {

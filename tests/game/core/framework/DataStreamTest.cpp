@@ -95,7 +95,8 @@ TEST(DataStreamTest, ReadingPastTheEndGivesZerosAndEmptyValues) {
     EXPECT_FALSE(in.IsCorrupt());
 }
 
-TEST(DataStreamTest, CountsAndLengthsThatTheBytesLeftCannotHoldMarkTheStreamCorrupt) {
+// The stream ends at the fault: bytes after it are never read.
+TEST(DataStreamTest, CountsAndLengthsThatTheBytesLeftCannotHoldMarkTheStreamCorruptAndEndIt) {
     const struct {
         const char* what;
         Bytes bytes;
@@ -125,6 +126,63 @@ TEST(DataStreamTest, CountsAndLengthsThatTheBytesLeftCannotHoldMarkTheStreamCorr
         KV::CMemoryInputStream in(c.bytes);
         c.read(in);
         EXPECT_TRUE(in.IsCorrupt());
+        EXPECT_TRUE(in.HasEnded());
+        EXPECT_EQ(in.ReadByte(), 0);
+    }
+}
+
+template <class T>
+Bytes RecordBytes(const T& value) {
+    return Written([&](KV::COutputStream& o) { KV::WriteRecord(o, value); });
+}
+
+Bytes Cut(Bytes bytes, size_t fromEnd) {
+    bytes.resize(bytes.size() - fromEnd);
+    return bytes;
+}
+
+Bytes Damaged(Bytes bytes, size_t at, uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+template <class T>
+std::function<void(KV::CInputStream&)> Reads(T expected) {
+    return [expected](KV::CInputStream& in) {
+        T read{};
+        KV::ReadRecord(in, read);
+        EXPECT_EQ(read, expected);
+    };
+}
+
+// A file cut short or damaged inside a list keeps the elements before the
+// one the fault falls in; that one and the rest are dropped, and the stream
+// reads as ended.
+TEST(DataStreamTest, ListsKeepTheWholeElementsReadBeforeTheFault) {
+    using Ints = std::vector<int32_t>;
+    using Lists = std::vector<Ints>;
+    using Map = std::map<int32_t, int32_t>;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::function<void(KV::CInputStream&)> read;
+    } cases[] = {
+        {"integers cut inside the third", Cut(RecordBytes(Ints{1, 2, 3}), 2), Reads(Ints{1, 2})},
+        {"integers cut after the second", Cut(RecordBytes(Ints{1, 2, 3}), 4), Reads(Ints{1, 2})},
+        {"texts cut inside the second", Cut(RecordBytes(std::vector<WString>{u"ab", u"cd"}), 1),
+         Reads(std::vector<WString>{u"ab"})},
+        {"map cut inside the second value", Cut(RecordBytes(Map{{1, 10}, {2, 20}}), 1), Reads(Map{{1, 10}})},
+        {"set cut inside the third", Cut(RecordBytes(std::set<int32_t>{5, 6, 7}), 3), Reads(std::set<int32_t>{5, 6})},
+        {"lists cut inside the second", Cut(RecordBytes(Lists{{1, 2}, {3, 4}}), 2), Reads(Lists{{1, 2}})},
+        // Count, first list (count and two values), then the second list's count.
+        {"inner count damaged", Damaged(RecordBytes(Lists{{1, 2}, {3}, {4}}), 4 + 12 + 3, 0x7F), Reads(Lists{{1, 2}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KV::CMemoryInputStream in(c.bytes);
+        c.read(in);
+        EXPECT_TRUE(in.HasEnded());
+        EXPECT_EQ(in.ReadInt32(), 0);
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "game/core/GameDataTestSupport.h"
 #include "engine/core/fs/FsTestSupport.h"
 #include "engine/core/fs/Paths.h"
@@ -16,6 +20,11 @@ Bytes ProfileBytes(const SPlayerProfile& profile) {
     KV::CMemoryOutputStream out;
     WriteProfile(profile, out);
     return out.GetBytes();
+}
+
+Bytes Damaged(Bytes bytes, size_t at) {
+    bytes[at] = 0x7F;
+    return bytes;
 }
 
 Bytes FileOf(int32_t version, const std::vector<SPlayerProfile>& profiles, const WString& current) {
@@ -35,6 +44,20 @@ protected:
         const WString path = game.GetProfilePath();
         ASSERT_FALSE(path.empty());
         ASSERT_TRUE(files.WriteReplacing(path, bytes.data(), bytes.size()));
+    }
+    // Loads the file over the players "gamedata.bin" gave: "Zed" alone.
+    void LoadOverInitialPlayer(const Bytes& file) {
+        WriteProfileFile(file);
+        SProfileList initial;
+        initial.profiles[u"Zed"].name = u"Zed";
+        game.SetProfiles(initial);
+        game.LoadProfiles();
+    }
+    // The copy of the last profile file that was not read whole.
+    Bytes SetAside() {
+        const std::filesystem::path copy = TarnEngine::NativePathOf(game.GetProfilePath() + u".bad");
+        std::ifstream file(copy, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     static LevelResult Result(const WString& stage, bool won, int32_t score = 0, bool replay = false) {
@@ -95,20 +118,67 @@ TEST_F(ProfileTest, SavedProfilesReadBackTheSame) {
     EXPECT_EQ(ProfileBytes(loaded.GetProfile(u"Bob")), ProfileBytes(game.GetProfile(u"Bob")));
 }
 
-// Files that are not read leave the players "gamedata.bin" gave (here "Zed").
-TEST_F(ProfileTest, FileOfAnotherVersionOrCorruptLeavesTheInitialPlayers) {
+// A file that yields no player leaves the players "gamedata.bin" gave; a
+// copy of it is kept beside it before any save writes over it.
+TEST_F(ProfileTest, FileThatYieldsNoPlayerLeavesTheInitialPlayersAndIsKeptAside) {
     SPlayerProfile ann;
     ann.name = u"Ann";
-    Bytes corrupt = FileOf(kProfileFileVersion, {ann}, u"Ann");
-    corrupt[7] = 0x7F;  // a profile count far beyond the file
-    for (const Bytes& file : {FileOf(49, {ann}, u"Ann"), corrupt}) {
-        WriteProfileFile(file);
-        SProfileList initial;
-        initial.profiles[u"Zed"].name = u"Zed";
-        game.SetProfiles(initial);
-        game.LoadProfiles();
+    const Bytes whole = FileOf(kProfileFileVersion, {ann}, u"Ann");
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"another version", FileOf(49, {ann}, u"Ann")},
+        {"cut inside the only player", Bytes(whole.begin(), whole.begin() + 8 + long(ProfileBytes(ann).size() / 2))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadOverInitialPlayer(c.file);
         EXPECT_TRUE(game.ProfileExists(u"Zed"));
         EXPECT_FALSE(game.ProfileExists(u"Ann"));
+        ASSERT_TRUE(game.SaveProfiles());
+        EXPECT_EQ(SetAside(), c.file);
+    }
+}
+
+// Of a damaged or cut file the players read whole before the fault are kept
+// and saved again; the rest reads as zero and empty.
+TEST_F(ProfileTest, DamagedFileKeepsThePlayersReadBeforeTheFault) {
+    std::vector<SPlayerProfile> players(3);
+    const char16_t* names[] = {u"Ann", u"Bob", u"Cid"};
+    for (size_t i = 0; i < players.size(); ++i) {
+        players[i].name = names[i];
+        players[i].money = int32_t(i + 1);
+        players[i].results[u"Stage1_1"].score = 100;
+    }
+    const Bytes whole = FileOf(kProfileFileVersion, players, u"Cid");
+    const size_t third = 8 + ProfileBytes(players[0]).size() + ProfileBytes(players[1]).size();
+    const struct {
+        const char* what;
+        Bytes file;
+        size_t kept;
+    } cases[] = {
+        {"cut inside the third player", Bytes(whole.begin(), whole.begin() + long(third + 10)), 2},
+        {"cut before the current player's name", Bytes(whole.begin(), whole.end() - 1), 3},
+        {"third player's first count damaged", Damaged(whole, third + 3), 2},
+        {"player count damaged", Damaged(whole, 7), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadOverInitialPlayer(c.file);
+        EXPECT_FALSE(game.ProfileExists(u"Zed"));
+        for (size_t i = 0; i < players.size(); ++i) {
+            EXPECT_EQ(game.ProfileExists(names[i]), i < c.kept) << i;
+            if (i < c.kept) {
+                EXPECT_EQ(ProfileBytes(game.GetProfile(names[i])), ProfileBytes(players[i])) << i;
+            }
+        }
+        EXPECT_EQ(SetAside(), c.file);
+        ASSERT_TRUE(game.SaveProfiles());
+
+        CGameData saved;
+        saved.LoadProfiles();
+        for (size_t i = 0; i < c.kept; ++i) EXPECT_EQ(saved.GetProfile(names[i]).money, players[i].money) << i;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,8 @@ TEST_F(WebViewTest, NavigationErrorsEndTheDialogWithMinusOneAfterTheMessage) {
         {"file address", "file:///etc/hostname", "file:///etc/hostname"},
         {"ftp address", "ftp://127.0.0.1/", "ftp://127.0.0.1/"},
         {"page moving to an ftp address", m_server.Url("/to-ftp"), m_server.Url("/to-ftp")},
+        {"page moving to a data address", m_server.Url("/to-data"), m_server.Url("/to-data")},
+        {"page moving to a mail address", m_server.Url("/to-mailto"), m_server.Url("/to-mailto")},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -117,6 +120,72 @@ TEST_F(WebViewTest, NavigationErrorsEndTheDialogWithMinusOneAfterTheMessage) {
         EXPECT_EQ(message, kErrorText);
         EXPECT_EQ(view->endCode, lumo::eEndFailed);
         EXPECT_EQ(last, test.last);
+    }
+}
+
+// Sub-frames whose content the page makes itself load, and sub-frames on
+// addresses that are refused are just not loaded: neither ends the dialog or
+// counts as the last address.
+TEST_F(WebViewTest, SubFramesThatAreNotWebPagesLeaveTheDialogOpen) {
+    for (const char* page : {"/srcdoc-frame", "/data-frame", "/blob-frame", "/ftp-frame", "/mailto-frame", "/file-frame"}) {
+        SCOPED_TRACE(page);
+        auto view = Dialog(m_server.Url(page));
+        bool errorShown = false;
+        int ticksAfterLoad = 0;
+        bool timedOut = false;
+        const std::string last = LumoTest::ShowDriven(
+            *view,
+            [&](GtkWindow* window) {
+                if (GtkDialog* box = LumoTest::FindErrorMessage()) {
+                    errorShown = true;
+                    gtk_dialog_response(box, GTK_RESPONSE_OK);
+                    return true;
+                }
+                if (!Contains(view->statusTexts, "Loaded") || ++ticksAfterLoad < 25) return false;
+                LumoTest::CloseFromWindowManager(window);
+                return true;
+            },
+            &timedOut);
+        EXPECT_FALSE(timedOut);
+        EXPECT_FALSE(errorShown);
+        EXPECT_EQ(view->endCode, lumo::eEndSystemClose);
+        EXPECT_EQ(last, m_server.Url(page));
+    }
+}
+
+// Neither an attachment (in the main frame or a sub-frame) nor a link with a
+// download attribute saves a file.
+TEST_F(WebViewTest, NothingThePageOffersIsSaved) {
+    LumoTest::ScratchStateFolder scratch;
+    const std::filesystem::path saveTo = scratch.LumoFolder().parent_path() / "saved";
+    // Anything that does start is sent to the scratch folder, not the user's own.
+    WebKitWebContext* context = webkit_web_context_get_default();
+    const gulong watch = g_signal_connect(
+        context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, const std::filesystem::path* to) {
+            g_signal_connect(download, "decide-destination",
+                             G_CALLBACK(+[](WebKitDownload* d, gchar*, const std::filesystem::path* to) -> gboolean {
+                                 gchar* uri = g_filename_to_uri(to->c_str(), nullptr, nullptr);
+                                 webkit_download_set_destination(d, uri);
+                                 g_free(uri);
+                                 return TRUE;
+                             }),
+                             const_cast<std::filesystem::path*>(to));
+        }),
+        const_cast<std::filesystem::path*>(&saveTo));
+    for (const char* page : {"/attachment", "/offers-download"}) {
+        SCOPED_TRACE(page);
+        auto view = Dialog(m_server.Url(page));
+        int ticks = 0;
+        LumoTest::ShowDriven(*view, [&](GtkWindow* window) {
+            if (++ticks < 100) return false;
+            LumoTest::CloseFromWindowManager(window);
+            return true;
+        });
+        EXPECT_EQ(view->endCode, lumo::eEndSystemClose);
+    }
+    g_signal_handler_disconnect(context, watch);
+    for (const auto& entry : std::filesystem::directory_iterator(saveTo.parent_path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("saved")) << entry.path();
     }
 }
 
@@ -256,6 +325,20 @@ TEST_F(WebViewTest, WithoutTheSkinTheStatusBarShowsTheLoadingTexts) {
     EXPECT_TRUE(Contains(view->statusTexts, "Loading.") || Contains(view->statusTexts, "Loading..") ||
                 Contains(view->statusTexts, "Loading..."));
     EXPECT_TRUE(view->StatusText().IsEmpty());
+}
+
+TEST(OpenableAddressTest, PageMadeContentIsTheFramesOwn) {
+    const struct {
+        const char* address;
+        bool made;
+    } cases[] = {
+        {"about:srcdoc", true},          {"data:text/html,hi", true}, {"DATA:text/plain,x", true},
+        {"blob:http://127.0.0.1/1-2", true}, {"about:blank", false},   {"http://127.0.0.1/", false},
+        {"file:///etc/hostname", false}, {"javascript:alert(1)", false}, {nullptr, false},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(lumo::IsPageMadeFrameAddress(test.address), test.made) << (test.address ? test.address : "null");
+    }
 }
 
 TEST(OpenableAddressTest, OnlyWebAddressesOpen) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -96,6 +98,27 @@ TEST_F(SynchroniousHttpTest, PeerSignedByAnUntrustedAuthorityIsRefused) {
     lumo::SynchroniousHttp http(kShortLimits);
     EXPECT_EQ(Exchange(http, m_server.Url("/echo"), "a=b"), "<failed>");
     EXPECT_EQ(http.GetStatus(), IHttp::eStatusFailed);
+}
+
+// The user id and salt sent over https never travel on in clear.
+TEST_F(SynchroniousHttpTest, HttpsPostFollowsHttpsRedirectsOnly) {
+    LumoTest::BrowserTestServer plain;
+    ASSERT_TRUE(plain.IsRunning());
+    auto http = TrustingHttp();
+    const std::string toHttps = m_server.Url("/redirect?to=" + m_server.Url("/echo"));
+    EXPECT_EQ(Exchange(*http, toHttps, "UserId=1"), "UserId=1;expect=absent");
+    const std::string toHttp = m_server.Url("/redirect?to=" + plain.Url("/inner"));
+    EXPECT_EQ(Exchange(*http, toHttp, "UserId=1##Salt=pepper"), "<failed>");
+    EXPECT_EQ(http->GetStatus(), IHttp::eStatusFailed);
+}
+
+TEST_F(SynchroniousHttpTest, AddressesOtherThanHttpAndHttpsAreNotFetched) {
+    const std::filesystem::path file = m_state.LumoFolder().parent_path() / "local.txt";
+    { std::ofstream(file) << "local file"; }
+    auto http = TrustingHttp();
+    for (const std::string& address : {"file://" + file.string(), "FILE://" + file.string()}) {
+        EXPECT_EQ(Exchange(*http, address, "a=b"), "<failed>") << address;
+    }
 }
 
 TEST_F(SynchroniousHttpTest, ReplyLargerThanTheLimitFailsTheTransfer) {

@@ -14,6 +14,7 @@ Routes (POST):
   /cookie/set        sets the cookie session=kept-between-requests
   /cookie/show       the Cookie header, or "none"
   /big               a reply larger than the transport keeps
+  /redirect?to=<url> a 307 redirect (the post is sent again) to <url>
   /Connect/Facebook/0.1/<request>
                      a connect service that accepts everything: Initialize
                      "enabled=true", CheckPermissions "haspermissions=true",
@@ -28,6 +29,7 @@ import ssl
 import subprocess
 import sys
 import threading
+import urllib.parse
 
 
 def make_certificates(folder):
@@ -89,6 +91,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(self.headers.get("Cookie", "none"))
         elif self.path == "/big":
             self.reply("a" * (2 << 20))
+        elif self.path.startswith("/redirect?"):
+            target = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)["to"][0]
+            self.send_response(307)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif self.path.startswith("/Connect/Facebook/0.1/"):
             expected, answer = CONNECT_FIELDS.get(self.path.rsplit("/", 1)[1], ([None], ""))
             names = [name for name, _ in fields]

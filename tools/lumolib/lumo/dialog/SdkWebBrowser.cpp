@@ -14,6 +14,24 @@ constexpr int32_t kRefusedAddress = WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI;
 // HTTP statuses from here on are navigation errors.
 constexpr guint kFirstErrorStatus = 400;
 
+// `uri` begins with either scheme (in any case).
+bool HasSchemeOf(const char* uri, const char* one, const char* other) {
+    gchar* scheme = g_uri_parse_scheme(uri);
+    const bool has = scheme && (g_ascii_strcasecmp(scheme, one) == 0 || g_ascii_strcasecmp(scheme, other) == 0);
+    g_free(scheme);
+    return has;
+}
+
+// A response whose headers ask for it to be saved rather than shown.
+bool IsAttachment(WebKitURIResponse* response) {
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    char* disposition = nullptr;
+    if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+    const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return attachment;
+}
+
 // Load failures that only say a navigation gave way to another or was refused here.
 bool IsInterruption(const GError* error) {
     return (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -23,18 +41,19 @@ bool IsInterruption(const GError* error) {
 }  // namespace
 
 bool IsOpenableAddress(const char* uri) {
-    if (!uri) return false;
-    if (std::strcmp(uri, "about:blank") == 0) return true;
-    gchar* scheme = g_uri_parse_scheme(uri);
-    const bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
-    g_free(scheme);
-    return web;
+    return uri && (std::strcmp(uri, "about:blank") == 0 || HasSchemeOf(uri, "http", "https"));
+}
+
+bool IsPageMadeFrameAddress(const char* uri) {
+    return uri && (std::strcmp(uri, "about:srcdoc") == 0 || HasSchemeOf(uri, "data", "blob"));
 }
 
 void CSdkClientSite::Attach(CSdkOleCtrlWnd* owner) {
     Detach();
     m_owner = owner;
     m_control = G_OBJECT(owner->Handle());
+    m_context = G_OBJECT(g_object_ref(webkit_web_view_get_context(WEBKIT_WEB_VIEW(m_control))));
+    m_downloadHandler = g_signal_connect(m_context, "download-started", G_CALLBACK(OnDownloadStarted), this);
     Subscribe();
 }
 
@@ -43,6 +62,12 @@ void CSdkClientSite::Detach() {
     m_pendingError = 0;
     for (gulong handler : m_handlers) g_signal_handler_disconnect(m_control, handler);
     m_handlers.clear();
+    if (m_context) {
+        g_signal_handler_disconnect(m_context, m_downloadHandler);
+        g_object_unref(m_context);
+    }
+    m_context = nullptr;
+    m_downloadHandler = 0;
     m_control = nullptr;
 }
 
@@ -99,36 +124,48 @@ void CSdkClientSite::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent load, CS
     if (load == WEBKIT_LOAD_FINISHED) site->Fire({.event = eEventDocumentComplete, .text = webkit_web_view_get_uri(view)});
 }
 
+// Navigations go ahead: what a frame may show is decided when its document
+// arrives, and an address the browser cannot load fails by itself, which
+// ends the dialog only for the main frame.
 gboolean CSdkClientSite::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                         CSdkClientSite* site) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        site->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
-        return FALSE;
-    }
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (IsOpenableAddress(uri)) return FALSE;
-    webkit_policy_decision_ignore(decision);
-    site->FireNavigateError(uri, kRefusedAddress);
-    return TRUE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    return site->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
 }
 
-// A frame's document arrived: an error status ends the main frame's navigation, a document any other frame
-// can show completes that frame's navigation.
-void CSdkClientSite::OnResponse(WebKitResponsePolicyDecision* decision) {
+// A frame's document arrived. The main frame shows web addresses only: any
+// other document ends its navigation with an error, as does an error status.
+// Other frames may also show content the page makes itself; a document they
+// may not show is just not loaded, and a web document completes that frame's
+// navigation. Nothing is ever saved: a document sent as an attachment, or one
+// the browser cannot show, is not loaded.
+bool CSdkClientSite::OnResponse(WebKitResponsePolicyDecision* decision) {
+    WebKitPolicyDecision* policy = WEBKIT_POLICY_DECISION(decision);
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
     const char* uri = webkit_uri_response_get_uri(response);
-    if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
-        const guint status = webkit_uri_response_get_status_code(response);
-        if (status < kFirstErrorStatus) return;
-        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-        FireNavigateError(uri, int32_t(status));
-        return;
+    const bool mainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision);
+    if (!IsOpenableAddress(uri) && (mainFrame || !IsPageMadeFrameAddress(uri))) {
+        webkit_policy_decision_ignore(policy);
+        if (mainFrame) FireNavigateError(uri, kRefusedAddress);
+        return true;
     }
-    if (webkit_response_policy_decision_is_mime_type_supported(decision)) {
-        Fire({.event = eEventNavigateComplete, .text = uri});
+    if (mainFrame && webkit_uri_response_get_status_code(response) >= kFirstErrorStatus) {
+        webkit_policy_decision_ignore(policy);
+        FireNavigateError(uri, int32_t(webkit_uri_response_get_status_code(response)));
+        return true;
     }
+    if (IsAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(decision)) {
+        webkit_policy_decision_ignore(policy);
+        return true;
+    }
+    if (!mainFrame && IsOpenableAddress(uri)) Fire({.event = eEventNavigateComplete, .text = uri});
+    return false;
+}
+
+// Downloads the page starts by other means (a link's download attribute, a
+// script) end before anything is written.
+void CSdkClientSite::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, CSdkClientSite* site) {
+    if (G_OBJECT(webkit_download_get_web_view(download)) == site->m_control) webkit_download_cancel(download);
 }
 
 // Handled here so the browser never loads its own error page, which would count as a completed navigation.

@@ -2,8 +2,9 @@
 // The browser control (WebKitGTK's web view) hosted in a dialog. The control
 // wrapper makes the control and places it in the dialog's client area; its
 // client site turns the control's signals into the events the dialog answers
-// and keeps every frame of the page to web addresses. The page gets no way to
-// call into the library.
+// and keeps every frame of the page to web addresses (sub-frames may also show
+// content the page makes itself), and never lets the page save a file. The
+// page gets no way to call into the library.
 
 #include <webkit2/webkit2.h>
 
@@ -16,6 +17,9 @@ namespace lumo {
 
 // Whether the browser may open `uri`: http and https addresses, and the empty page new frames start with.
 bool IsOpenableAddress(const char* uri);
+// Whether `uri` is content a page makes for a frame of its own (a frame's
+// inline document, data and blob addresses); such frames reach nothing outside the page.
+bool IsPageMadeFrameAddress(const char* uri);
 
 class CSdkClientSite {
 public:
@@ -40,7 +44,8 @@ protected:
 
 private:
     void Fire(SdkControlEvent event);
-    void OnResponse(WebKitResponsePolicyDecision* decision);
+    // True when it decided the response itself.
+    bool OnResponse(WebKitResponsePolicyDecision* decision);
 
     static void OnProgress(GObject* view, GParamSpec*, CSdkClientSite* site);
     static void OnTitle(GObject* view, GParamSpec*, CSdkClientSite* site);
@@ -50,11 +55,15 @@ private:
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, CSdkClientSite* site);
     static void OnClose(WebKitWebView*, CSdkClientSite* site);
     static void OnControlDestroyed(GtkWidget*, CSdkClientSite* site);
+    static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, CSdkClientSite* site);
     static gboolean OnPendingError(gpointer site);
 
     CSdkOleCtrlWnd* m_owner = nullptr;
     GObject* m_control = nullptr;
     std::vector<gulong> m_handlers;
+    // The control's web context, whose downloads the site watches.
+    GObject* m_context = nullptr;
+    gulong m_downloadHandler = 0;
     std::string m_pendingErrorAddress;
     int32_t m_pendingErrorStatus = 0;
     guint m_pendingError = 0;

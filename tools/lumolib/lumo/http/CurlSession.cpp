@@ -1,5 +1,7 @@
 #include "lumo/http/CurlSession.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -16,6 +18,8 @@ void InitialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
 }
+
+bool IsHttps(const char* url) { return url && strncasecmp(url, "https:", 6) == 0; }
 
 class FormRequest {
 public:
@@ -65,6 +69,7 @@ void CurlSession::ApplyFixedSettings(const TransferLimits& limits) {
     curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CurlSession::Receive);
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_handle, CURLOPT_USERAGENT, "LUMO/0.1 (Windows)");
     curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -107,6 +112,9 @@ bool CurlSession::PostForm(const char* url, const std::vector<FormField>& fields
     if (!m_handle) return false;
     FormRequest request(m_handle, fields);
     curl_easy_setopt(m_handle, CURLOPT_URL, url);
+    // What is sent over https (the user id and salt among it) is never
+    // redirected to a plain connection.
+    curl_easy_setopt(m_handle, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(url) ? "https" : "http,https");
     curl_easy_setopt(m_handle, CURLOPT_MIMEPOST, request.Form());
     curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, request.Headers());
     m_received.clear();

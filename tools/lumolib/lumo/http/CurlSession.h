@@ -1,7 +1,8 @@
 #pragma once
 // The transport's hold on libcurl: one easy handle with the settings every
-// transfer shares (time limits, TLS verification, cookies kept in the user's
-// state folder), the multipart post and the body it collects.
+// transfer shares (http and https only, time limits, TLS verification,
+// cookies kept in the user's state folder), the multipart post and the body
+// it collects. A post to an https address follows https redirects only.
 
 #include <curl/curl.h>
 

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,8 @@ void AppendToFile(const char* line, size_t length) {
     RotateWhenFull(path);
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
+    // A file made before (or by someone else) is made private too.
+    fchmod(fd, 0600);
     WriteAll(fd, line, length);
     WriteAll(fd, "\n", 1);
     close(fd);
@@ -81,6 +84,8 @@ void Log(const char* file, int line, bool toFile, bool toDebugger, const char* f
     std::vsnprintf(text + stampLength, sizeof text - stampLength, format, arguments);
     va_end(arguments);
     const size_t length = std::strlen(text);
+    // Text from outside (a reply's keys, an address) cannot start a line of its own.
+    std::replace_if(text, text + length, [](char c) { return (c >= 0 && c < ' ') || c == 0x7F; }, '?');
     if (toDebugger) {
         WriteAll(STDERR_FILENO, text, length);
         WriteAll(STDERR_FILENO, "\n", 1);

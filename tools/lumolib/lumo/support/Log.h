@@ -3,7 +3,9 @@
 // process, from the host's thread and the workers alike, and writes each line
 // whole to the log file in the user's state folder, to stderr (the debugger
 // output), to both or to neither. The log file is private to the user and
-// kept below a fixed size; callers mask secrets before they log.
+// kept below a fixed size; callers mask secrets before they log. Control
+// characters in a message (line breaks among them) are written as '?', so a
+// message is always one line.
 
 #include <chrono>
 #include <cstdint>
