@@ -53,6 +53,7 @@ int PushChar(lua_State* L, char c);
 inline int GetArg(lua_State* L, float& out, int index) { return GetFloat(L, out, index); }
 inline int GetArg(lua_State* L, int32_t& out, int index) { return GetInt(L, out, index); }
 inline int GetArg(lua_State* L, uint8_t& out, int index) { return GetByte(L, out, index); }
+inline int GetArg(lua_State* L, uint32_t& out, int index) { return GetWord(L, out, index); }
 inline int GetArg(lua_State* L, bool& out, int index) { return GetBool(L, out, index); }
 inline int GetArg(lua_State* L, const char*& out, int index) { return GetString(L, out, index); }
 inline int GetArg(lua_State* L, AString& out, int index) { return GetString(L, out, index); }

@@ -85,9 +85,9 @@ int GetLiveParticleCountLua(lua_State* L) {
 int SetParticleColorLua(lua_State* L) {
     Instance_Effect* effect = Self(L);
     WString name;
-    int32_t color = 0;
+    uint32_t color = 0;
     if (effect && TemplateName(L, name, 2) && lua::GetArg(L, color, 3)) {
-        effect->SetParticleColor(name, uint32_t(color));
+        effect->SetParticleColor(name, color);
     }
     return 0;
 }

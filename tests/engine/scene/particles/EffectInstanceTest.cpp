@@ -206,12 +206,20 @@ TEST_F(EffectLuaTest, ScriptsSelectAndSteerTheRootParticle) {
 }
 
 TEST_F(EffectLuaTest, SetParticleColorRecoloursEveryParticleFromThenOn) {
-    ASSERT_TRUE(lua.DoString(u"effect:SetParticleColor('spark', 0xFF8000)"));
-    effect->UpdateParticles(0.1f);
-    for (const Particle* spark : effect->GetEffect()->FindTemplate(u"spark")->GetPhases()[0]->particles) {
-        EXPECT_FLOAT_EQ(spark->red, 1.0f);
-        EXPECT_NEAR(spark->green, 128.0f / 255.0f, 1e-6f);
-        EXPECT_EQ(spark->blue, 0.0f);
+    // A colour word with its alpha byte set is the same colour: the word is
+    // read whole, never clamped to the int range.
+    const std::pair<const char16_t*, const char*> calls[] = {
+        {u"effect:SetParticleColor('spark', 0xFF8000)", "no alpha byte"},
+        {u"effect:SetParticleColor('spark', 0xFFFF8000)", "alpha byte set"}};
+    for (const auto& [call, how] : calls) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(lua.DoString(call));
+        effect->UpdateParticles(0.1f);
+        for (const Particle* spark : effect->GetEffect()->FindTemplate(u"spark")->GetPhases()[0]->particles) {
+            EXPECT_FLOAT_EQ(spark->red, 1.0f);
+            EXPECT_NEAR(spark->green, 128.0f / 255.0f, 1e-6f);
+            EXPECT_EQ(spark->blue, 0.0f);
+        }
     }
     ASSERT_TRUE(lua.DoString(u"effect:SetParticleColor('nothing', 0xFF) effect:SetParticleColor('spark')"));
 }
