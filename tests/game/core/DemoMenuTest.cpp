@@ -124,9 +124,12 @@ protected:
         if (RunTool({"import", "-window", "root", "-depth", "8", "ppm:" + path}, environment->Get()) != 0) return {};
         return ReadPpm(path);
     }
-    // The first screenshot for which the condition holds; empty after 60 seconds.
-    Image WaitFor(const std::function<bool(const Image&)>& condition) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The first screenshot for which the condition holds; empty once the time
+    // is up. The program's start under the sanitizers, on a loaded machine, is
+    // what takes longest, so the first wait gets more of it.
+    Image WaitFor(const std::function<bool(const Image&)>& condition,
+                  std::chrono::seconds patience = std::chrono::seconds(60)) {
+        const auto giveUp = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < giveUp) {
             Image shot = Screenshot();
             if (shot.width >= 1280 && shot.height >= 1024 && condition(shot)) return shot;
@@ -152,7 +155,7 @@ protected:
 };
 
 TEST_F(DemoMenuTest, AClickOnTheMenuButtonOpensTheModalDialogAndItsButtonOrEnterClosesIt) {
-    const Image idle = WaitFor(PixelIs(kOpenButton, kButtonUp));
+    const Image idle = WaitFor(PixelIs(kOpenButton, kButtonUp), std::chrono::seconds(240));
     ASSERT_GT(idle.width, 0u) << "the menu never showed its button";
 
     MoveTo(kOpenButton);
