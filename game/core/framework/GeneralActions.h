@@ -12,6 +12,7 @@
 #include "engine/core/base/StringT.h"
 #include "game/core/framework/Action.h"
 #include "game/core/framework/Delegate.h"
+#include "game/core/framework/TPoint.h"
 
 namespace TarnEngine {
 class Instance_Base;
@@ -85,8 +86,47 @@ enum HighlightFlags : uint32_t {
     kHighlightMarker = 8,
     kHighlightWobble = 16,
 };
-// Pulses the targets; a duration of 0 or less runs until the action is stopped,
-// which restores the targets that still exist.
+// Pulses a set of scene instances: grey colour, scale, an overlay movie, a
+// marker effect and a wobble, as its flags choose. A duration of 0 or less
+// runs until the action is stopped; stopping restores the targets that still
+// exist (and deletes them when asked to).
+class CHightLightAnim : public CActionBase {
+public:
+    CHightLightAnim(const std::vector<TarnEngine::WeakRef<TarnEngine::Instance_Base>>& targets, float duration,
+                    uint32_t flags, const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& parent);
+
+    void Start() override;
+    void Update(float dt) override;
+    void Stop() override;
+
+    void SetDeleteTargetsOnStop(bool value) { m_deleteTargetsOnStop = value; }
+    // The phase distance between one target and the next.
+    void SetPhaseStep(float value) { m_phaseStep = value; }
+    // Phase advance per second.
+    void SetSpeed(float value) { m_speed = value; }
+    void SetWobbleAmplitude(float value) { m_wobbleAmplitude = value; }
+
+private:
+    void Pulse(float phase);
+
+    bool m_deleteTargetsOnStop = false;
+    float m_wobbleAmplitude = 4.0f;
+    float m_phaseStep = 0.0f;
+    float m_speed = 3.0f;
+    TarnEngine::WeakRef<TarnEngine::Instance_Movie> m_parent;
+    std::vector<TarnEngine::WeakRef<TarnEngine::Instance_Base>> m_markers;
+    uint32_t m_flags;
+    std::vector<TPoint<float>> m_recordedScales;
+    std::vector<TPoint<float>> m_recordedPositions;
+    std::vector<TarnEngine::WeakRef<TarnEngine::Instance_Base>> m_targets;
+    std::vector<TarnEngine::WeakRef<TarnEngine::Instance_Base>> m_pulsingOverlays;
+    std::vector<TarnEngine::WeakRef<TarnEngine::Instance_Base>> m_ownedOverlays;
+    float m_elapsed = 0.0f;
+    float m_duration;
+};
+
+// The overlay movie is the definition "HightLightAnim"; the library names
+// where its art comes from.
 THolder<CActionBase> MakeHightLightAnim(const std::vector<TarnEngine::WeakRef<TarnEngine::Instance_Base>>& targets,
                                         float duration, uint32_t flags,
                                         const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& parent,
