@@ -186,6 +186,11 @@ TEST_F(FlightActionsTest, SpiralFlightEndsAtOnceWithoutDistanceAndOtherwiseInTim
     THolder<CMatchBoard> board = Load(MakeLevel(8, 8));
     THolder<CActionBase> still = board->AddAction(MakeFibonacciAction(board, board->GetCell(3, 3), board->GetCell(3, 3)));
     EXPECT_TRUE(still->IsFinished());
+    // No spiral of the searched sizes reaches that far.
+    THolder<CCellBase> distant(new CCellBase);
+    distant->position = {5000.0f, 5000.0f};
+    THolder<CActionBase> unreachable = board->AddAction(MakeFibonacciAction(board, distant, board->GetCell(3, 3)));
+    EXPECT_TRUE(unreachable->IsFinished());
     THolder<CActionBase> spiral = board->AddAction(MakeFibonacciAction(board, board->GetCell(0, 0), board->GetCell(3, 3)));
     ASSERT_FALSE(spiral->IsFinished());
     // The spiral parameter runs down from at most 10 at distance / 256 per second.
