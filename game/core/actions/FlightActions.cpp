@@ -20,11 +20,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-template <class T, class... Args>
-THolder<CActionBase> MakeAction(Args&&... args) {
-    return THolder<CActionBase>(new (std::nothrow) T(std::forward<Args>(args)...));
-}
-
 // A random integer from 0 to k - 1, from the C library's generator.
 int32_t RandomBelow(int32_t k) { return TarnEngine::Platform::CrtRand() % k; }
 
@@ -680,8 +675,8 @@ void MapPieceFlight::FlyPiece(CMatchBoard& board, const THolder<CGameObjectBase>
             SetModelRotation(*model, kMapPieceTiltX, kMapPieceTiltY, kMapPieceTiltZ);
             model->SetPosition(0.0f, 0.0f, 0.0f);
         }
-        board.AddAction(THolder<CActionBase>(new (std::nothrow) CFlyMapPiceAction(
-            WeakRef<Instance_Image>(image), false, flightTime, 0.0f, 0.0f, isArt ? 1.0f : 2.0f, 20.0f, 1.0f)));
+        board.AddAction(MakeAction<CFlyMapPiceAction>(WeakRef<Instance_Image>(image), false, flightTime, 0.0f, 0.0f,
+                                                      isArt ? 1.0f : 2.0f, 20.0f, 1.0f));
     }
 
     ++m_flownCount;
@@ -722,8 +717,8 @@ void MapPieceFlight::FlyPiece(CMatchBoard& board, const THolder<CGameObjectBase>
         MakeDoLineStrategy(TPoint<float>{1.0f, 1.0f}, TPoint<float>{0.75f, 0.75f}), MakeDoNothingStrategy<float>(),
         MakeDoNothingStrategy<float>(), false);
     flight
-        ->AddFollowUp(THolder<CActionBase>(new (std::nothrow) CFlyMapPiceAction(
-            WeakRef<Instance_Image>(image), true, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)))
+        ->AddFollowUp(
+            MakeAction<CFlyMapPiceAction>(WeakRef<Instance_Image>(image), true, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f))
         ->AddFollowUp(MakeScaleAction(WeakRef<Instance_Base>(image), 0.5f,
                                       MakeDoLineStrategy(TPoint<float>{0.75f, 0.75f}, TPoint<float>{0.0f, 0.0f}), false))
         ->AddFollowUp(MakeSetVisibleAction(WeakRef<Instance_Base>(bottom), true));

@@ -4,6 +4,8 @@
 // begin when it finishes. A worker runs a list of started actions every
 // frame; the match board and the pausable screens are workers.
 
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "game/core/framework/RefCount.h"
@@ -58,3 +60,9 @@ private:
     // Counts StopAll calls, so a pass that an action's call stopped ends there.
     unsigned m_stops = 0;
 };
+
+// A new action of the class in a holder; empty when it cannot be allocated.
+template <class T, class... Args>
+THolder<CActionBase> MakeAction(Args&&... args) {
+    return THolder<CActionBase>(new (std::nothrow) T(std::forward<Args>(args)...));
+}

@@ -15,11 +15,6 @@ using TarnEngine::WeakRef;
 
 namespace {
 
-template <class T, class... Args>
-THolder<CActionBase> MakeAction(Args&&... args) {
-    return THolder<CActionBase>(new (std::nothrow) T(std::forward<Args>(args)...));
-}
-
 class CWaitAction : public CActionBase {
 public:
     explicit CWaitAction(float seconds) : m_remaining(seconds) {}

@@ -150,7 +150,7 @@ private:
 
 template <class T>
 THolder<CActionBase> MakeExecuteAction1(const THolder<KV::IDelegate1<T>>& callback, const T& value) {
-    return THolder<CActionBase>(new (std::nothrow) CExecuteAction1<T>(callback, value));
+    return MakeAction<CExecuteAction1<T>>(callback, value);
 }
 
 // Assigns the stored value to the target variable at its start.
@@ -170,5 +170,5 @@ private:
 
 template <class T>
 THolder<CActionBase> MakeSetValueAction(T& target, const T& value) {
-    return THolder<CActionBase>(new (std::nothrow) CSetValueAction<T>(target, value));
+    return MakeAction<CSetValueAction<T>>(target, value);
 }
