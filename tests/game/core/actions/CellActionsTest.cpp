@@ -9,7 +9,6 @@
 #include "engine/core/sound/SoundTestSupport.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "game/core/board/BoardTestSupport.h"
-#include "game/core/data/GameDataFiles.h"
 
 namespace BoardTest {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "engine/core/config/XmlNode.h"
 #include "engine/scene/SceneTestSupport.h"
-#include "game/core/data/GameDataFiles.h"
 
 namespace BoardTest {
 

@@ -14,6 +14,7 @@
 #include "engine/scene/ui/UserInterface.h"
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
+#include "game/core/data/GameDataFiles.h"
 
 namespace BoardTest {
 
