@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <numbers>
 
 #include "engine/scene/particles/Instance_Effect.h"
@@ -414,12 +413,12 @@ void CCellSwapAction::Stop() {
 
 THolder<CActionBase> MakeFallCellAction(const THolder<CMatchBoard>& board, const THolder<CCellBase>& source,
                                         const THolder<CCellBase>& target) {
-    return THolder<CActionBase>(new (std::nothrow) CFallCellAction(board, source, target));
+    return MakeAction<CFallCellAction>(board, source, target);
 }
 
 THolder<CActionBase> MakeNewCellAction(const THolder<CMatchBoard>& board, const THolder<CChipBase>& object,
                                        const THolder<CCellBase>& cell) {
-    return THolder<CActionBase>(new (std::nothrow) CNewCellAction(board, object, cell));
+    return MakeAction<CNewCellAction>(board, object, cell);
 }
 
 THolder<CActionBase> MakeGetCellAction(const THolder<CMatchBoard>& board, const THolder<CCellBase>& cell) {
@@ -427,9 +426,9 @@ THolder<CActionBase> MakeGetCellAction(const THolder<CMatchBoard>& board, const 
 }
 
 THolder<CActionBase> MakeGetCellsAction(const THolder<CMatchBoard>& board, const CellList& cells) {
-    return THolder<CActionBase>(new (std::nothrow) CGetCellAction(board, cells));
+    return MakeAction<CGetCellAction>(board, cells);
 }
 
 THolder<CActionBase> MakeGetTileAction(const THolder<CMatchBoard>& board, const THolder<CCellBase>& cell) {
-    return THolder<CActionBase>(new (std::nothrow) CGetTileAction(board, cell));
+    return MakeAction<CGetTileAction>(board, cell);
 }

@@ -245,7 +245,7 @@ bool CMatchBoard::SelectCell(const THolder<CCellBase>& cell) {
     }
     m_selectedCell = cell;
     EndSelectionAction();
-    if (m_selectedCell) m_selectionAction = AddAction(THolder<CActionBase>(new CDefaultSelectCellAction(cell)));
+    if (m_selectedCell) m_selectionAction = AddAction(MakeAction<CDefaultSelectCellAction>(cell));
     if (CGameData* game = CGameData::GetInstance()) game->PlaySound(u"Piece Selection");
     return true;
 }
@@ -266,7 +266,7 @@ bool CMatchBoard::TrySwap(const THolder<CCellBase>& first, const THolder<CCellBa
     });
     first->SwapObject(*second);
     if (CGameData* game = CGameData::GetInstance()) game->PlaySound(good ? u"Piece move 2" : u"wrong move 2");
-    THolder<CActionBase> action(new CCellSwapAction(THolder<CMatchBoard>(this), first, second, !good));
+    const THolder<CActionBase> action = MakeAction<CCellSwapAction>(THolder<CMatchBoard>(this), first, second, !good);
 
     const int32_t cells[4] = {first->column, first->row, second->column, second->row};
     SetProperty(BoardProperty::SwapTried, second->column, static_cast<float>(second->row), cells);
