@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,22 @@ TEST_F(GeneralActionsTest, OneStepActionsDoTheirWorkAtTheirStart) {
     worker.Update(0.016f);
     EXPECT_TRUE(worker.GetActions().empty());
     EXPECT_EQ(counter.calls, 1);
+}
+
+TEST_F(GeneralActionsTest, DelayedCallsAndAssignmentsHappenWhenTheActionStarts) {
+    struct Receiver {
+        WString text;
+        void Take(WString value) { text = value; }
+    } receiver;
+    WeakRef<Instance_Movie> slot;
+    Instance_Movie* movie = AddMovie(Root(), "value");
+    THolder<CActionBase> first = MakeExecuteAction1(KV::MakeDelegate(&receiver, &Receiver::Take), WString(u"hello"));
+    first->AddFollowUp(MakeSetValueAction(slot, WeakRef<Instance_Movie>(movie)));
+    worker.Queue(first);
+    EXPECT_EQ(receiver.text, u"hello");
+    EXPECT_FALSE(slot);
+    worker.Update(0.016f);
+    EXPECT_EQ(slot.Get(), movie);
 }
 
 TEST_F(GeneralActionsTest, SkipUpdateAndSoundWithoutGameDataFinishAtOnce) {
@@ -235,6 +252,27 @@ TEST_F(GeneralActionsTest, StoppedHighlightRestoresItsLivingTargets) {
     EXPECT_FLOAT_EQ(kept->GetScaleY(), 3.0f);
     EXPECT_FLOAT_EQ(kept->GetX(), 10.0f);
     EXPECT_FLOAT_EQ(kept->GetY(), 20.0f);
+}
+
+TEST_F(GeneralActionsTest, HighlightOverlaysAndMarkersComeAndGoWithIt) {
+    ASSERT_TRUE(Import(Testing::MovieXml("HightLightAnim", 1, 30, "")));
+    Instance_Movie* target = AddMovie(Root(), "target");
+    AddLeaf(*target, "art", 64.0f, 32.0f);
+    Instance_Movie* parent = AddMovie(Root(), "markers");
+    THolder<CActionBase> highlight = worker.AddAction(MakeHightLightAnim(
+        {WeakRef<Instance_Base>(target)}, 0.0f, kHighlightOverlay | kHighlightMarker, WeakRef<Instance_Movie>(parent),
+        u"effects\\rect_star.fgp"));
+    ASSERT_EQ(target->GetNumChildren(), 2);
+    Instance_Base* overlay = target->GetChild(1).Get();
+    EXPECT_EQ(overlay->GetDefinitionName(), u"HightLightAnim");
+    EXPECT_EQ(overlay->GetMaterial(), 2);
+    worker.Update(0.25f);
+    const float v = 0.5f * std::sin(3.0f * 0.25f - 1.5707964f) + 0.5f;
+    EXPECT_NEAR(overlay->GetOpacity(), 0.5f * v + 0.3f, 1e-5f);
+    worker.StopAll();
+    Root().Update(0.016f);
+    EXPECT_EQ(target->GetNumChildren(), 1) << "the overlay goes with the highlight";
+    EXPECT_EQ(parent->GetNumChildren(), 0);
 }
 
 TEST_F(GeneralActionsTest, HighlightWithADurationEndsAfterIt) {
