@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/platform/CRandom.h"
+#include "engine/scene/image/Instance_Image.h"
+#include "engine/scene/media/MeshModel.h"
 #include "engine/scene/SceneTestSupport.h"
 #include "game/core/board/BoardTestSupport.h"
 
@@ -264,6 +266,34 @@ TEST_F(FlightActionsTest, MapPiecesFlyToTheirPlacesAndThoseBeyondTheLastShareIt)
     }
     Run(*board, 2.0f);
     for (const THolder<CGameObjectBase>& piece : board->gameObjects) EXPECT_TRUE(piece->movie->GetVisible());
+}
+
+TEST_F(FlightActionsTest, TurningMapPieceSpinsItsModelAndGivesBackTheImageAtItsEnd) {
+    using TarnEngine::Instance_Image;
+    using TarnEngine::MeshModel;
+    auto* image = DynamicCast<Instance_Image>(
+        world.Screen()
+            .CreateChild(u"", u"piece3d", true, DynamicCast<TarnEngine::RInstanceClass>(Instance_Image::StaticClass()))
+            .Get());
+    ASSERT_NE(image, nullptr);
+    image->SetMeshModel(std::make_unique<MeshModel>(nullptr, TarnEngine::Ref<TarnEngine::ResourceMesh>()));
+    CActionWorker worker;
+    THolder<CActionBase> skip = worker.AddAction(
+        MakeAction<CFlyMapPiceAction>(WeakRef<Instance_Image>(image), true, 1.0f, 0.0f, 0.0f, 2.0f, 20.0f, 1.0f));
+    EXPECT_TRUE(skip->IsFinished()) << "the skip flag ends it at once";
+    THolder<CActionBase> turn =
+        worker.AddAction(MakeAction<CFlyMapPiceAction>(WeakRef<Instance_Image>(image), 1.0f, 20.0f, 1.0f));
+    worker.Update(0.5f);
+    // Halfway the eased parameter is 0.5: one of the two turns, about z and x alike.
+    EXPECT_NEAR(image->GetMeshModel()->GetSpinAngles().x, 3.14159265f, 1e-5f);
+    EXPECT_NEAR(image->GetMeshModel()->GetSpinAngles().z, 3.14159265f, 1e-5f);
+    EXPECT_EQ(image->GetMeshModel()->GetSpinAngles().y, 0.0f);
+    worker.Update(0.5f);
+    EXPECT_TRUE(turn->IsFinished());
+    EXPECT_NEAR(image->GetMeshModel()->GetSpinAngles().x, 2.0f * 3.14159265f, 1e-5f);
+    worker.Update(0.0f);
+    EXPECT_EQ(image->GetMeshModel(), nullptr);
+    EXPECT_FALSE(world.Screen().HasChildNamed(u"piece3d"));
 }
 
 }  // namespace
