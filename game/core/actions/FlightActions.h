@@ -18,7 +18,6 @@
 
 namespace TarnEngine {
 class Instance_Image;
-class MeshModel;
 }  // namespace TarnEngine
 
 // A flight of the duration: each interpolator drives one property of the
