@@ -9,6 +9,7 @@
 
 #include <limits>
 
+#include "engine/scene/SceneTestSupport.h"
 #include "game/core/actions/CellActions.h"
 #include "game/core/board/BoardTestSupport.h"
 
@@ -448,6 +449,32 @@ TEST_F(MatchBoardTest, PauseBitsHoldTheRulesAndStrategiesOrTheActions) {
     board->SetPauseFlags(kPauseActions);
     board->RestorePauseFlags();
     EXPECT_EQ(board->GetPauseFlags(), kPauseNone);
+}
+
+TEST_F(MatchBoardTest, EachFrameFindsTheHoveredCellMovesTheEffectLayerAlongAndStepsObjectsEvenWhenPaused) {
+    world.Import(TarnEngine::Testing::MovieXml("room_anim", 10, 10, ""));
+    GetLevelData().objectTypes[kFrenzyRoomType].movie = u"room_anim";
+    SLevelRecord record = MakeLevel(8, 8);
+    record.objects = {MakeObject(kFrenzyRoomType, 1, 1)};
+    Load(record);
+    Instance_Movie* room = board->gameObjects[0]->GetMovie().Get();
+    ASSERT_NE(room, nullptr);
+    room->SetPlaying(true);
+    world.ui.SetMousePosition({594.0f + 64.0f, 409.0f});
+    Instance_Movie* layer = board->GetBoardMovie().Get();
+    layer->SetRegistrationPoint(100.0f, 50.0f);
+    layer->SetScale(0.5f, 0.75f);
+    board->SetPauseFlags(BoardPauseType(kPauseActions | kPauseRules));
+    board->Update(0.25f);
+    // Under the moved and zoomed board the mouse is at (228, 50) in the board's space.
+    ASSERT_TRUE(board->GetHoveredCell());
+    EXPECT_EQ((TPoint<int32_t>{board->GetHoveredCell()->column, board->GetHoveredCell()->row}),
+              (TPoint<int32_t>{4, 1}));
+    const Instance_Movie* effects = board->GetEffectMovie().Get();
+    EXPECT_EQ((std::vector<float>{effects->GetRegistrationX(), effects->GetRegistrationY(), effects->GetScaleX(),
+                                  effects->GetScaleY()}),
+              (std::vector<float>{100.0f, 50.0f, 0.5f, 0.75f}));
+    EXPECT_EQ(room->GetFrame(), 2);
 }
 
 TEST_F(MatchBoardTest, AStateChangeAwayFromPlayingEndsTheSelectionAndPostsOnce) {
