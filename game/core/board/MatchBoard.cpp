@@ -1,7 +1,6 @@
 #include "game/core/board/MatchBoard.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/platform/CRandom.h"
 #include "engine/scene/ui/UserInterface.h"
