@@ -5,6 +5,7 @@ on every run. Run from anywhere: python3 tools/audio/make-demo-sounds.py
 """
 import math
 import os
+import random
 import struct
 import wave
 
@@ -37,6 +38,18 @@ def sweep(start, end, seconds, volume=0.5):
     return samples
 
 
+def whoosh(seconds, seed, volume=0.4):
+    """Smoothed noise swelling and fading, the same for the same seed."""
+    draw = random.Random(seed)
+    frames = int(RATE * seconds)
+    level = 0.0
+    samples = []
+    for i in range(frames):
+        level += 0.08 * (draw.uniform(-1.0, 1.0) - level)
+        samples.append(volume * math.sin(math.pi * i / frames) * level * 4.0)
+    return samples
+
+
 def melody(notes, beat):
     """Notes as (frequency, beats); each fades out before the next, so the whole loops cleanly."""
     samples = []
@@ -63,6 +76,23 @@ def main():
     save("match_1.wav", sweep(600, 900, 0.15))
     save("match_2.wav", sweep(700, 1050, 0.15))
     save("match_3.wav", sweep(800, 1200, 0.15))
+    # The board's sounds.
+    save("piece_select.wav", tone([1000, 1500], 0.05, volume=0.4, release=0.04))
+    save("piece_move.wav", sweep(500, 800, 0.12, volume=0.4))
+    save("wrong_move.wav", sweep(400, 200, 0.2, volume=0.4))
+    save("create_explosive_2.wav", tone([330, 495], 0.3, volume=0.5, release=0.2))
+    save("create_explosive_4.wav", tone([330, 495, 660], 0.35, volume=0.5, release=0.25))
+    save("create_explosive_hv.wav", sweep(300, 1500, 0.25))
+    save("create_crossfire.wav", tone([587, 880], 0.3, volume=0.5, release=0.2, vibrato=12.0))
+    save("create_match_all.wav", melody([(c * 2, 1), (e * 2, 1), (g * 2, 1)], 0.08))
+    for number, (name, pitch) in enumerate([("sand", 300), ("grass", 420), ("dry", 520), ("snow", 700), ("stone", 200)]):
+        save(f"tile_broken_{name}.wav", whoosh(0.15, number) + tone([pitch], 0.08, volume=0.3, release=0.06))
+    save("casing_broken.wav", tone([150, 230], 0.25, volume=0.5, release=0.2))
+    save("wind_storm.wav", whoosh(1.0, 10, volume=0.5))
+    for number in range(1, 6):
+        save(f"wind_{number}.wav", whoosh(0.4 + 0.05 * number, 10 + number))
+    save("boss_free.wav", melody([(g, 1), (c * 2, 1), (e * 2, 1), (g * 2, 2)], 0.12))
+    save("habitat_get.wav", melody([(e * 2, 1), (a * 2, 1)], 0.1))
     save("voice_intro.wav", tone([180, 360, 540], 1.0, volume=0.4, attack=0.05, release=0.2, vibrato=5.0))
 
 

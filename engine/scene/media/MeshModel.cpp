@@ -85,6 +85,10 @@ bool MeshModel::CreateBuffers() {
 bool MeshModel::FillBuffers() {
     if (!m_model || !m_vertexBuffer || !m_indexBuffer) return false;
     SkinBindPose(*m_model, m_skinned, m_indices);
+    for (MeshVertex& vertex : m_skinned) {
+        vertex.u = m_textureRect.left + vertex.u * (m_textureRect.right - m_textureRect.left);
+        vertex.v = m_textureRect.top + vertex.v * (m_textureRect.bottom - m_textureRect.top);
+    }
     return RefillVertexBuffer(m_vertexBuffer.get()) && RefillIndexBuffer(m_indexBuffer.get());
 }
 
@@ -127,7 +131,7 @@ void MeshModel::Render(float aspectRatio, const Matrix3& transform, const RectF&
         const Md5Mesh& sub = m_model->meshes[i];
         DrawParams call;
         call.material.word = eMaterialDepthTested;
-        call.material.texture = m_textures[i];
+        call.material.texture = m_texture ? m_texture : m_textures[i];
         call.primitiveType = ePrimitiveTriangleList;
         call.firstVertex = baseVertex;
         call.vertexCount = int32_t(sub.vertices.size());
@@ -138,7 +142,12 @@ void MeshModel::Render(float aspectRatio, const Matrix3& transform, const RectF&
         baseVertex += call.vertexCount;
         startIndex += call.indexCount;
     }
-    const Matrix4 world = Matrix4::Identity();
+    const Quaternion spin = QuaternionMultiply(
+        QuaternionMultiply(QuaternionFromAxisAngle({1.0f, 0.0f, 0.0f}, m_spin.z),
+                           QuaternionFromAxisAngle({0.0f, 1.0f, 0.0f}, m_spin.y)),
+        QuaternionFromAxisAngle({0.0f, 0.0f, 1.0f}, m_spin.x));
+    Matrix4 world;
+    QuaternionToMatrix(world, spin);
     renderer->DrawBatchesToTarget(&world, &view, &projection, m_renderTarget.Get(), calls, m_vertexBuffer.get(),
                                   m_indexBuffer.get());
 

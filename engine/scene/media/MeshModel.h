@@ -36,6 +36,14 @@ public:
     void SetRotationDegrees(float distance, float angleZ, float angleY, float angleX);
     // Moves the target there and the eye with it.
     void SetPosition(float x, float y, float z);
+    // Turns the model about its own z, y and x axes (radians) as it is drawn.
+    void SetSpinAngles(float angleZ, float angleY, float angleX) { m_spin = {angleZ, angleY, angleX}; }
+    const Vec3& GetSpinAngles() const { return m_spin; }
+    // Draws every sub-mesh with the texture; an empty one gives each sub-mesh its own back.
+    void SetTexture(const Ref<IResourceTexture>& texture) { m_texture = texture; }
+    const Ref<IResourceTexture>& GetTexture() const { return m_texture; }
+    // Maps the mesh's texture coordinates into this part of the texture (0 to 1 units).
+    void SetTextureRect(const RectF& rect) { m_textureRect = rect; }
     const Ref<ResourceMesh>& GetMesh() const { return m_mesh; }
 
     // Draws the model into its target at the transform's size and the target
@@ -64,6 +72,9 @@ private:
     // Skins the bind pose and writes both buffers.
     bool FillBuffers();
 
+    Vec3 m_spin{0.0f, 0.0f, 0.0f};
+    Ref<IResourceTexture> m_texture;
+    RectF m_textureRect{0.0f, 0.0f, 1.0f, 1.0f};
     Vec3 m_eye{0.0f, 0.0f, 1.0f};
     Vec3 m_up{0.0f, 1.0f, 0.0f};
     Vec3 m_target{0.0f, 0.0f, 0.0f};

@@ -287,8 +287,8 @@ TEST_F(SoundManagerTest, HandlersHearOfFinishedSoundsInStartingOrderWhileTheHand
     WriteSound("long.wav", kTick * 3);
     ASSERT_TRUE(Define(R"(<Sound name="first" source="short.wav"/><Sound name="second" source="short.wav"/>
         <Sound name="long" source="long.wav"/>)"));
-    RecordingHandler handler;
-    RecordingHandler twice;
+    RecordingSoundHandler handler;
+    RecordingSoundHandler twice;
     sounds.AddAudioCallbackHandler(&handler);
     sounds.AddAudioCallbackHandler(&twice);
     sounds.AddAudioCallbackHandler(&twice);
@@ -312,10 +312,10 @@ TEST_F(SoundManagerTest, HandlersHearOfFinishedSoundsInStartingOrderWhileTheHand
 TEST_F(SoundManagerTest, HandlerListChangesDuringACallTakeEffectAtOnce) {
     WriteSound("a.wav", kTick);
     ASSERT_TRUE(Define(R"(<Sound name="one" source="a.wav"/><Sound name="two" source="a.wav"/>)"));
-    RecordingHandler removesItself;
-    RecordingHandler next;
-    RecordingHandler removedByEarlier;
-    RecordingHandler addedLate;
+    RecordingSoundHandler removesItself;
+    RecordingSoundHandler next;
+    RecordingSoundHandler removedByEarlier;
+    RecordingSoundHandler addedLate;
     removesItself.onFinished = [&] {
         sounds.RemoveAudioCallbackHandler(&removesItself);
         sounds.RemoveAudioCallbackHandler(&removedByEarlier);
@@ -339,7 +339,7 @@ TEST_F(SoundManagerTest, StoppingTellsTheHandlersAtOnce) {
     WriteSound("a.wav", kTick);
     ASSERT_TRUE(Define(R"(<ClassDef name="Music"/><Sound name="song" source="a.wav" class="Music"/>
         <Sound name="hit" source="a.wav"/>)"));
-    RecordingHandler handler;
+    RecordingSoundHandler handler;
     sounds.AddAudioCallbackHandler(&handler);
     sounds.PlaySound(u"song", true, false);
     sounds.PlaySound(u"hit", true, false);
@@ -411,7 +411,7 @@ TEST_F(SoundManagerTest, SwitchingEnabledKeepsDefinitionsVolumesAndHandlers) {
     WriteSound("a.wav", kTick);
     ASSERT_TRUE(Define(R"(<ClassDef name="Music"/><Sound name="song" source="a.wav" class="Music"/>)"));
     sounds.SetGroupVolume(u"Music", 0.25f);
-    RecordingHandler handler;
+    RecordingSoundHandler handler;
     sounds.AddAudioCallbackHandler(&handler);
     const WeakRef<ISound> before = sounds.PlaySound(u"song", true, false);
 

@@ -4,7 +4,7 @@
 
 namespace TarnEngine::Testing {
 
-void RecordingHandler::OnSoundFinished(WeakRef<ISound> sound) {
+void RecordingSoundHandler::OnSoundFinished(WeakRef<ISound> sound) {
     handleAlive.push_back(!sound.IsNull());
     finished.push_back(sound ? sound->GetName() : WString());
     if (onFinished) onFinished();

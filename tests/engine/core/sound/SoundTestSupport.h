@@ -24,7 +24,7 @@ namespace TarnEngine::Testing {
 inline constexpr int16_t kHalfLevel = 16384;
 
 // Records the names of the sounds it is told about; an action may run during each call.
-class RecordingHandler : public IAudioCallbackHandler {
+class RecordingSoundHandler : public IAudioCallbackHandler {
 public:
     void OnSoundFinished(WeakRef<ISound> sound) override;
 

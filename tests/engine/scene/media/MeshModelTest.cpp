@@ -110,5 +110,33 @@ TEST_F(MeshModelTest, RotationTurnsTheEyeAndUpTogether) {
     EXPECT_NEAR(model->GetUp().z, 1.0f, 1e-5f);
 }
 
+TEST_F(MeshModelTest, AGivenTextureAndRectangleReplaceTheMeshsOwnUntilCleared) {
+    Draw(120.0f, 80.0f);
+    const std::vector<const DrawRecord*> own = DrawsIntoTargets();
+    ASSERT_EQ(own.size(), 1u);
+    const IResourceTexture* ownTexture = own[0]->texture;
+    const std::vector<RecordedVertex> ownVertices = own[0]->vertices;
+    // Any texture will do: the model's own target stands in for a picture.
+    const Ref<IResourceTexture> picture(model->GetRenderTarget());
+    model->SetTexture(picture);
+    model->SetTextureRect(RectF{0.5f, 0.25f, 1.0f, 0.75f});
+    gil->draws.clear();
+    Draw(120.0f, 80.0f);
+    std::vector<const DrawRecord*> mapped = DrawsIntoTargets();
+    ASSERT_EQ(mapped.size(), 1u);
+    EXPECT_EQ(mapped[0]->texture, picture.Get());
+    ASSERT_EQ(mapped[0]->vertices.size(), ownVertices.size());
+    for (size_t i = 0; i < ownVertices.size(); ++i) {
+        EXPECT_FLOAT_EQ(mapped[0]->vertices[i].u, 0.5f + 0.5f * ownVertices[i].u);
+        EXPECT_FLOAT_EQ(mapped[0]->vertices[i].v, 0.25f + 0.5f * ownVertices[i].v);
+    }
+    model->SetTexture({});
+    gil->draws.clear();
+    Draw(120.0f, 80.0f);
+    mapped = DrawsIntoTargets();
+    ASSERT_EQ(mapped.size(), 1u);
+    EXPECT_EQ(mapped[0]->texture, ownTexture);
+}
+
 }  // namespace
 }  // namespace TarnEngine::Testing
