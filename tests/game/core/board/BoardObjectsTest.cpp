@@ -258,7 +258,9 @@ TEST_F(SpecialChipTest, EachSpecialAttributeGivesItsOverlayAndSound) {
         EXPECT_EQ(chip.movie->GetDefinitionName(), c.look);
         EXPECT_EQ(chip.movie->GetPosition(), cell->position);
         EXPECT_EQ(chip.movie->GetNumChildren(), c.overlay ? 1 : 0);
-        if (c.overlay) EXPECT_NE(chip.movie->FindChildMovie(c.overlay), nullptr);
+        if (c.overlay) {
+            EXPECT_NE(chip.movie->FindChildMovie(c.overlay), nullptr);
+        }
         EXPECT_EQ(Playing(), c.sounds);
         EXPECT_EQ(chip.kind, c.kind);
         EXPECT_TRUE(chip.HasAttribute(c.attribute));
