@@ -263,12 +263,11 @@ TPoint<float> CBoardMoveStrategy::Clamp(CMatchBoard& board, TPoint<float> point)
 void CBoardMoveStrategy::UpdateCentreCell(CMatchBoard& board) {
     const Instance_Movie* movie = board.GetBoardMovie().Get();
     const float cell = CellSize(board);
-    // Without a cell size the view keeps its centre.
-    if (movie && cell > 0.0f) {
-        m_centreCell = {TruncateToInt(movie->GetRegistrationX() / cell), TruncateToInt(movie->GetRegistrationY() / cell)};
-        if (const THolder<CCellBase> centre = board.GetCell(m_centreCell.x, m_centreCell.y)) {
-            m_centrePosition = centre->position;
-        }
+    // Without a cell size there are no cells to centre on: the view keeps its centre.
+    if (!movie || !(cell > 0.0f)) return;
+    m_centreCell = {TruncateToInt(movie->GetRegistrationX() / cell), TruncateToInt(movie->GetRegistrationY() / cell)};
+    if (const THolder<CCellBase> centre = board.GetCell(m_centreCell.x, m_centreCell.y)) {
+        m_centrePosition = centre->position;
     }
     PostCell(board, BoardProperty::ViewCentreChanged, m_centreCell);
     m_refreshVisibility = true;
@@ -305,7 +304,8 @@ void CBoardMoveStrategy::UpdateVisibility(CMatchBoard& board) const {
 
 void CBoardMoveStrategy::OnMatch(CMatchBoard& board, int32_t moveKind, int32_t column, int32_t row,
                                  const CellList& matches) {
-    if (moveKind == kMoveSwap) AddImpulse(board, column, row, static_cast<int32_t>(std::min<size_t>(matches.size(), kMaxImpulseCells)));
+    if (moveKind != kMoveSwap) return;
+    AddImpulse(board, column, row, static_cast<int32_t>(std::min<size_t>(matches.size(), kMaxImpulseCells)));
 }
 
 void CBoardMoveStrategy::AddImpulse(CMatchBoard&, int32_t column, int32_t row, int32_t count) {

@@ -305,12 +305,23 @@ TEST_F(BoardMoveStrategyTest, LevelWithoutCellSizeKeepsTheViewWhereItIs) {
     SLevelRecord record = MakeLevel(12, 10);
     record.cellWidth = 0.0f;
     CBoardMoveStrategy& strategy = Load(record);
-    const TPoint<float> start = Registration();
+    recorder->events.clear();
     Post(BoardProperty::ViewImpulseAt, 4, 0.0f, {11, 9});
     for (int i = 0; i < 200; ++i) strategy.Update(*board, 0.016f);
     EXPECT_FALSE(std::isnan(Registration().x));
     EXPECT_EQ(strategy.GetCentreCell(), (TPoint<int32_t>{0, 0}));
-    EXPECT_NE(Registration(), start);
+    EXPECT_FALSE(Recorded("Property 21 arg 0 value 0 at 0,0"));
+}
+
+TEST_F(BoardMoveStrategyTest, BoardAtNoScaleKeepsTheViewWhereItIs) {
+    CBoardMoveStrategy& strategy = Load(MakeLevel(20, 16));
+    SetBounds(2, 3, 10, 8);
+    const TPoint<float> start = Registration();
+    BoardMovie().SetScale(0.0f, 0.0f);
+    const RectI window = board->playWindow;
+    strategy.Update(*board, 0.016f);
+    EXPECT_EQ(Registration(), start);
+    EXPECT_EQ(board->playWindow.right, window.right);
 }
 
 // --- Hole borders ---
