@@ -4,39 +4,28 @@
 
 #include <cmath>
 
-#include "game/core/board/BoardTestSupport.h"
 #include "engine/scene/SceneTestSupport.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/StrategyTestSupport.h"
 
 namespace {
 
-using BoardTest::BoardWorld;
 using BoardTest::CellOf;
 using BoardTest::MakeLevel;
-using BoardTest::RecordingStrategy;
 
 // The setting that scales every impulse.
 constexpr int32_t kImpulseSetting = 11;
 
-class BoardMoveStrategyTest : public ::testing::Test {
+class BoardMoveStrategyTest : public BoardTest::StrategyTest {
 protected:
-    BoardMoveStrategyTest() {
-        world.ImportPlainMovies();
-        GetGameData().settings[kImpulseSetting] = SSetting{kImpulseSetting, 1.0f};
-    }
+    BoardMoveStrategyTest() { GetGameData().settings[kImpulseSetting] = SSetting{kImpulseSetting, 1.0f}; }
     ~BoardMoveStrategyTest() override {
         ClearBoard();
         GetGameData() = SGameData{};
     }
 
-    // Loads the level with the view strategy and a recorder behind it.
     CBoardMoveStrategy& Load(const SLevelRecord& record) {
-        ClearBoard();
-        level = record;
-        THolder<IBoardStrategy> strategy = CBoardMoveStrategy::Create();
-        board = world.Load(level, {strategy, THolder<IBoardStrategy>(recorder)});
-        view = strategy;
-        return static_cast<CBoardMoveStrategy&>(*view.Get());
+        return StrategyTest::Load<CBoardMoveStrategy>(record, CBoardMoveStrategy::Create());
     }
     Instance_Movie& BoardMovie() { return *board->GetBoardMovie().Get(); }
     TPoint<float> Registration() { return {BoardMovie().GetRegistrationX(), BoardMovie().GetRegistrationY()}; }
@@ -51,22 +40,6 @@ protected:
         Post(BoardProperty::ViewBounds, 2, static_cast<float>(bottom));
         Post(BoardProperty::ViewBounds, 3, static_cast<float>(left));
     }
-    bool Recorded(const std::string& event) const {
-        return std::find(recorder->events.begin(), recorder->events.end(), event) != recorder->events.end();
-    }
-
-    // The board before goes first: its layers' names are taken while it lives.
-    // Its actions may hold it, as a play screen's board is held until the screen clears it.
-    void ClearBoard() {
-        if (board) board->Clear();
-        board = {};
-    }
-
-    BoardWorld world;
-    SLevelRecord level;
-    THolder<CMatchBoard> board;
-    THolder<IBoardStrategy> view;
-    THolder<RecordingStrategy> recorder{new RecordingStrategy};
 };
 
 TEST_F(BoardMoveStrategyTest, BoundsOnTheLeftOrTopEdgeLeaveThatSideOpen) {

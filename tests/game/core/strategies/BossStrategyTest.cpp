@@ -2,24 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/board/BoardTestSupport.h"
+#include "game/core/strategies/StrategyTestSupport.h"
 
 namespace {
 
-using BoardTest::BoardWorld;
 using BoardTest::CellOf;
 using BoardTest::kBossType;
 using BoardTest::kTileCage;
 using BoardTest::kTileGround;
 using BoardTest::MakeLevel;
 using BoardTest::MakeObject;
-using BoardTest::RecordingStrategy;
 
-class BossStrategyTest : public ::testing::Test {
+class BossStrategyTest : public BoardTest::StrategyTest {
 protected:
-    BossStrategyTest() { world.ImportPlainMovies(); }
-    ~BossStrategyTest() override { ClearBoard(); }
-
     // A caging ring around the boss's rectangle.
     static void Cage(SLevelRecord& record, int32_t column, int32_t row, int32_t width, int32_t height) {
         for (int32_t c = column - 1; c <= column + width; ++c) {
@@ -30,12 +25,7 @@ protected:
         }
     }
     CBossStrategy& Load(const SLevelRecord& record) {
-        ClearBoard();
-        level = record;
-        THolder<IBoardStrategy> strategy = CBossStrategy::Create();
-        board = world.Load(level, {strategy, THolder<IBoardStrategy>(recorder)});
-        boss = strategy;
-        return static_cast<CBossStrategy&>(*boss.Get());
+        return StrategyTest::Load<CBossStrategy>(record, CBossStrategy::Create());
     }
     // Leaves only ground on the cell, as a destroyed tile does.
     void Clear(int32_t column, int32_t row) {
@@ -47,22 +37,6 @@ protected:
         }
     }
     void TileDestroyed() { board->SetProperty(BoardProperty::TileDestroyed, 0, 0.0f); }
-    size_t CountRecorded(const std::string& event) const {
-        return static_cast<size_t>(std::count(recorder->events.begin(), recorder->events.end(), event));
-    }
-
-    // The board before goes first: its layers' names are taken while it lives.
-    // Its actions may hold it, as a play screen's board is held until the screen clears it.
-    void ClearBoard() {
-        if (board) board->Clear();
-        board = {};
-    }
-
-    BoardWorld world;
-    SLevelRecord level;
-    THolder<CMatchBoard> board;
-    THolder<IBoardStrategy> boss;
-    THolder<RecordingStrategy> recorder{new RecordingStrategy};
 };
 
 TEST_F(BossStrategyTest, BossIsPinnedOntoItsCells) {
