@@ -18,10 +18,13 @@ constexpr int32_t kCoinChip = 12;
 class BoardStatisticStrategyTest : public ::testing::Test {
 protected:
     BoardStatisticStrategyTest() { world.ImportPlainMovies(); }
-    ~BoardStatisticStrategyTest() override { GetGameData().equipment.clear(); }
+    ~BoardStatisticStrategyTest() override {
+        Drop();
+        GetGameData().equipment.clear();
+    }
 
     CBoardStatisticStrategy& Load(const WString& name = u"Stage2_1", float timeLimit = 300.0f) {
-        board = {};
+        Drop();
         level = MakeLevel(10, 10, name);
         level.floatValue2 = timeLimit;
         level.value4 = 2;
@@ -45,6 +48,12 @@ protected:
         const std::string prefix = "Property " + std::to_string(property) + " ";
         return static_cast<size_t>(std::count_if(recorder->events.begin(), recorder->events.end(),
                                                  [&](const std::string& event) { return event.starts_with(prefix); }));
+    }
+
+    // Actions that hold the board end with it, as when the screen closes.
+    void Drop() {
+        if (board) board->Clear();
+        board = {};
     }
 
     BoardWorld world;
