@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/SceneTestSupport.h"
 #include "game/core/board/BoardTestSupport.h"
 #include "game/core/strategies/SoundRecorder.h"
@@ -161,6 +163,33 @@ TEST_F(BoardEffectStrategyTest, MusicAndTheEnteringVoiceOfAFirstVisit) {
     world.game.GetCurrentProfile().results[u"Stage2_1"] = LevelResult{};
     Load(1);
     EXPECT_EQ(sounds.Count("EnteringStages.Stage2"), 0u);
+}
+
+TEST_F(BoardEffectStrategyTest, HoverPulsesTheResourceCounterOnlyAfterASecond) {
+    Instance_Movie* panel = world.Screen().CreateEmptyChild(u"LeftPanel").Get();
+    ASSERT_NE(panel, nullptr);
+    // Red chips are resource kind 1: the counter numbered 2.
+    Instance_Movie* counter = panel->CreateEmptyChild(u"res2").Get();
+    Load();
+    const THolder<CCellBase> cell = Chips({kRedChip})[0];
+    const TPoint<float> point = BoardTest::GlobalOf(*board, cell->position);
+    world.ui.SetMousePosition({point.x, point.y});
+    for (int i = 0; i < 4; ++i) board->Update(0.25f);
+    EXPECT_EQ(board->GetHoveredCell(), cell);
+    EXPECT_EQ(Effects().GetHoverTime(), 0.75f);
+    EXPECT_EQ(counter->GetScaleX(), 1.0f);
+    board->Update(0.25f);
+    EXPECT_FALSE(Effects().GetResourceCounter().Get());
+    board->Update(0.25f);
+    EXPECT_EQ(Effects().GetResourceCounter().Get(), counter);
+    EXPECT_NEAR(counter->GetScaleX(), (std::sin(0.25f * 8.0f) + 1.0f) * 0.07f + 1.0f, 1e-5f);
+    // Leaving the cell puts the counter back.
+    const TPoint<float> other = BoardTest::GlobalOf(*board, board->GetCell(6, 6)->position);
+    world.ui.SetMousePosition({other.x, other.y});
+    board->Update(0.25f);
+    EXPECT_EQ(counter->GetScaleX(), 1.0f);
+    EXPECT_EQ(Effects().GetHoverTime(), 0.0f);
+    EXPECT_FALSE(Effects().GetResourceCounter().Get());
 }
 
 }  // namespace

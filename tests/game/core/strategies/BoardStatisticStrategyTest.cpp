@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "game/core/board/BoardTestSupport.h"
 #include "game/core/data/GameDataFiles.h"
@@ -214,6 +215,32 @@ TEST_F(BoardStatisticStrategyTest, StableResultCarriesTheTotals) {
     EXPECT_EQ(result.score, 500);
     EXPECT_TRUE(result.journalFound);
     EXPECT_EQ(result.extra, 12.5f);
+}
+
+TEST_F(BoardStatisticStrategyTest, ProgressCountsGoalPiecesOnTheLevelBar) {
+    world.Import(TarnEngine::Testing::MovieXml("level_bar", 100, 30, ""));
+    Instance_Movie* panel = world.Screen().CreateEmptyChild(u"LeftPanel").Get();
+    ASSERT_NE(panel, nullptr);
+    auto* bar = TarnEngine::DynamicCast<Instance_Movie>(panel->CreateInstance(u"level_bar", u"progres_level").Get());
+    ASSERT_NE(bar, nullptr);
+    Drop();
+    level = MakeLevel(10, 10);
+    level.floatValue2 = 300.0f;
+    level.objects = {BoardTest::MakeObject(BoardTest::kCollectableType, 1, 1),
+                     BoardTest::MakeObject(BoardTest::kCollectableType, 3, 3)};
+    strategy = CBoardStatisticStrategy::Create(world.screen);
+    board = world.Load(level, {strategy});
+    EXPECT_EQ(Stats().GetTotalGoals(), 2);
+    bar->SetFrame(7);
+    board->SetProperty(BoardProperty::GameObjectRemoved, 0, 0.0f);
+    EXPECT_EQ(bar->GetFrame(), 0);  // 0 % stays on the first frame
+    board->gameObjects.pop_back();
+    board->SetProperty(BoardProperty::GameObjectRemoved, 0, 0.0f);
+    EXPECT_EQ(board->progressValue, 50.0f);
+    EXPECT_EQ(bar->GetFrame(), 49);
+    LevelResult result;
+    Stats().OnStable(*board, &result);
+    EXPECT_EQ(result.percent, 50);
 }
 
 }  // namespace
