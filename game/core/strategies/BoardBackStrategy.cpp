@@ -30,8 +30,6 @@ bool IsFirstVisit(const SLevelRecord& level) {
     return !game->GetCurrentProfile().results.contains(level.name);
 }
 
-WString StagePrefix(const WString& levelName) { return levelName.Left(levelName.Find(u"_")); }
-
 THolder<IBoardStrategy> CBoardBackStrategy::Create(const WeakRef<Instance_Movie>& screen, int32_t backgroundIndex) {
     return THolder<IBoardStrategy>(new (std::nothrow) CBoardBackStrategy(screen, backgroundIndex));
 }

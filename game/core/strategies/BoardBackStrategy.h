@@ -15,8 +15,6 @@ struct SLevelRecord;
 
 // The first level of its stage, and the current player has no result for it yet.
 bool IsFirstVisit(const SLevelRecord& level);
-// The stage part of a level name: everything before its first "_".
-TarnEngine::WString StagePrefix(const TarnEngine::WString& levelName);
 
 class CBoardBackStrategy : public IBoardStrategy {
 public:

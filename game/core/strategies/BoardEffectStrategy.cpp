@@ -8,6 +8,7 @@
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/data/TextHelpers.h"
 #include "game/core/data/TextLookup.h"
 #include "game/core/framework/AnimName.h"
 #include "game/core/framework/GeneralActions.h"

@@ -11,6 +11,7 @@
 #include "game/core/data/Achievements.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/data/TextHelpers.h"
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/core/strategies/BoardBackStrategy.h"
@@ -57,7 +58,7 @@ constexpr int32_t kResourceEventCodes[] = {0, 2, 3, 5, 4, 6};
 constexpr int32_t kProgressEventCode = 0;
 constexpr int32_t kMoneyEventCode = 1;
 
-WString Decimal(float value) { return WString::Format(u"%d", static_cast<int32_t>(value)); }
+WString Decimal(float value) { return IntToString(static_cast<int32_t>(value)); }
 
 void SetText(const WeakRef<Instance_Text>& text, const WString& value) {
     if (Instance_Text* node = text.Get()) node->SetText(value);

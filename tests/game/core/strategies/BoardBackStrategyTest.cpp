@@ -54,6 +54,7 @@ protected:
 TEST_F(BoardBackStrategyTest, FirstVisitPausesThreeSecondsThenZoomsForOne) {
     Load(1);
     ASSERT_NE(Back().GetBackground().Get(), nullptr);
+    board->GetBoardMovie().Get()->SetScale(2.0f, 2.0f);
     Back().Update(*board, 1.0f);
     EXPECT_EQ(board->GetPauseFlags(), CBoardBackStrategy::kOpeningPauseBits);
     EXPECT_EQ(panel.Get()->GetOpacity(), 0.0f);
@@ -63,9 +64,13 @@ TEST_F(BoardBackStrategyTest, FirstVisitPausesThreeSecondsThenZoomsForOne) {
     EXPECT_NEAR(panel.Get()->GetOpacity(), 0.5f, 1e-5f);
     EXPECT_EQ(board->GetPauseFlags(), CBoardBackStrategy::kOpeningPauseBits);
     EXPECT_FALSE(Back().IsStarted());
-    Back().Update(*board, 0.6f);
+    Back().Update(*board, 0.49f);
+    EXPECT_NEAR(Background().GetScaleX(), 1.396f, 1e-4f);
+    // Then straight to the zoom that fits the board's scale.
+    Back().Update(*board, 0.1f);
     EXPECT_TRUE(Back().IsStarted());
     EXPECT_EQ(board->GetPauseFlags(), kPauseNone);
+    EXPECT_NEAR(Background().GetScaleX(), 1.6f, 1e-5f);
 }
 
 TEST_F(BoardBackStrategyTest, OtherLevelsStartAtTheFirstUpdate) {

@@ -6,6 +6,7 @@
 
 #include "engine/scene/SceneTestSupport.h"
 #include "game/core/board/BoardTestSupport.h"
+#include "game/core/data/GameDataFiles.h"
 #include "game/core/strategies/SoundRecorder.h"
 
 namespace {
@@ -190,6 +191,26 @@ TEST_F(BoardEffectStrategyTest, HoverPulsesTheResourceCounterOnlyAfterASecond) {
     EXPECT_EQ(counter->GetScaleX(), 1.0f);
     EXPECT_EQ(Effects().GetHoverTime(), 0.0f);
     EXPECT_FALSE(Effects().GetResourceCounter().Get());
+}
+
+TEST_F(BoardEffectStrategyTest, BorderedTilesGetBordersOnTheirOpenSides) {
+    GetLevelData().tileTypes[BoardTest::kTileHard].attributes = {kAttrTileBorder};
+    board = {};
+    level = MakeLevel(10, 10);
+    BoardTest::CellOf(level, 4, 4) = SLevelCell{BoardTest::kTileHard, 0};
+    // Cage tiles left and above stand a hit; ground to the right does not; below is a hole.
+    BoardTest::CellOf(level, 3, 4) = SLevelCell{BoardTest::kTileCage, 0};
+    BoardTest::CellOf(level, 4, 3) = SLevelCell{BoardTest::kTileCage, 0};
+    BoardTest::CellOf(level, 4, 5) = SLevelCell{BoardTest::kTileNone, 0};
+    strategy = CBoardEffectStrategy::Create();
+    board = world.Load(level, {strategy});
+    Instance_Movie* tile = board->GetCell(4, 4)->tiles.back()->movie.Get();
+    ASSERT_NE(tile, nullptr);
+    std::vector<TarnEngine::WeakRef<Instance_Base>> borders;
+    tile->GetChildren(borders, true);
+    std::vector<std::string> names;
+    for (const auto& border : borders) names.push_back(border.Get()->GetDefinitionName().ToAnsi());
+    EXPECT_EQ(names, (std::vector<std::string>{"tile_edge3", "tile_edge4"}));
 }
 
 }  // namespace
