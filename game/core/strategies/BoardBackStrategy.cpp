@@ -36,7 +36,9 @@ THolder<IBoardStrategy> CBoardBackStrategy::Create(const WeakRef<Instance_Movie>
 
 CBoardBackStrategy::CBoardBackStrategy(const WeakRef<Instance_Movie>& screen, int32_t backgroundIndex)
     : m_backgroundIndex(backgroundIndex) {
-    if (Instance_Movie* movie = screen.Get()) m_leftPanel = WeakRef<Instance_Movie>(movie->FindChildMovie(u"LeftPanel"));
+    if (Instance_Movie* movie = screen.Get()) {
+        m_leftPanel = WeakRef<Instance_Movie>(movie->FindChildMovie(u"LeftPanel"));
+    }
 }
 
 void CBoardBackStrategy::ChooseBackground() {
@@ -60,8 +62,9 @@ void CBoardBackStrategy::Init(CMatchBoard& board) {
     const std::vector<SPieceType>& types = GetLevelData().backgroundTypes;
     const bool known = m_backgroundIndex >= 0 && static_cast<size_t>(m_backgroundIndex) < types.size();
     if (known && !GetBackgroundType(m_backgroundIndex).movie.empty()) {
+        const WString& definition = GetBackgroundType(m_backgroundIndex).movie;
         m_background = WeakRef<Instance_Movie>(
-            TarnEngine::DynamicCast<Instance_Movie>(parent->CreateInstance(GetBackgroundType(m_backgroundIndex).movie, u"back").Get()));
+            TarnEngine::DynamicCast<Instance_Movie>(parent->CreateInstance(definition, u"back").Get()));
     }
     Instance_Movie* background = m_background.Get();
     if (!background) {

@@ -96,9 +96,11 @@ void CBoardEffectStrategy::ShowTileBorders(CMatchBoard& board) {
         for (const Side& side : kSides) {
             const THolder<CCellBase> next = board.GetCell(cell->column + side.dx, cell->row + side.dy);
             if (!next || next->tiles.empty()) continue;
-            const bool open = GetTileType(next->tiles.back()->kind).altMovie.empty() && next->tiles.front()->hitCount > 0;
+            const bool bordered = !GetTileType(next->tiles.back()->kind).altMovie.empty();
+            const bool open = !bordered && next->tiles.front()->hitCount > 0;
             if (!open) continue;
-            if (Instance_Movie* movie = CreateNumberedMovie(border, side.number, top->movie).Get()) movie->MoveToFront();
+            Instance_Movie* movie = CreateNumberedMovie(border, side.number, top->movie).Get();
+            if (movie) movie->MoveToFront();
         }
     }
 }

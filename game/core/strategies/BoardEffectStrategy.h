@@ -34,13 +34,9 @@ public:
     // The blinking colour: red full, green and blue at the value.
     static uint32_t BlinkColour(float value);
 
-    int32_t GetCascade() const { return m_cascade; }
-    bool IsLowTime() const { return m_lowTime; }
     float GetBlinkValue() const { return m_blinkValue; }
     float GetHoverTime() const { return m_hoverTime; }
-    const SoundPlaylist& GetMusic() const { return m_music; }
     const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& GetResourceCounter() const { return m_resourceCounter; }
-    const TarnEngine::WeakRef<TarnEngine::Instance_Base>& GetHoverRect() const { return m_hoverRect; }
 
 private:
     CBoardEffectStrategy() = default;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <new>
 
 #include "engine/platform/CRandom.h"
@@ -90,7 +89,9 @@ THolder<IBoardStrategy> CBoardStatisticStrategy::Create(const WeakRef<Instance_M
 }
 
 CBoardStatisticStrategy::CBoardStatisticStrategy(const WeakRef<Instance_Movie>& screen) : m_screen(screen) {
-    if (Instance_Movie* movie = screen.Get()) m_leftPanel = WeakRef<Instance_Movie>(movie->FindChildMovie(u"LeftPanel"));
+    if (Instance_Movie* movie = screen.Get()) {
+        m_leftPanel = WeakRef<Instance_Movie>(movie->FindChildMovie(u"LeftPanel"));
+    }
 }
 
 WeakRef<Instance_Text> CBoardStatisticStrategy::FindText(const WString& name) const {
@@ -102,7 +103,7 @@ float CBoardStatisticStrategy::GetResource(int32_t kind) const {
     return kind >= 0 && kind < kResourceSlots ? m_resources[static_cast<size_t>(kind)] : 0.0f;
 }
 
-void CBoardStatisticStrategy::FindPanel(CMatchBoard& board) {
+void CBoardStatisticStrategy::FindPanel() {
     Instance_Movie* panel = m_leftPanel.Get();
     m_timeText = FindText(u"time_left");
     m_resourceTexts.clear();
@@ -121,7 +122,8 @@ void CBoardStatisticStrategy::FindPanel(CMatchBoard& board) {
         m_levelBar = WeakRef<Instance_Movie>(panel->FindChildMovie(u"progres_level"));
         m_placeholder = WeakRef<Instance_Movie>(panel->FindChildMovie(u"zaglushka"));
         for (int32_t n = 1; n <= kResourceKinds; ++n) {
-            m_resourceBars.push_back(WeakRef<Instance_Movie>(panel->FindChildMovie(WString::Format(u"progress_res_%d", n))));
+            Instance_Movie* bar = panel->FindChildMovie(WString::Format(u"progress_res_%d", n));
+            m_resourceBars.push_back(WeakRef<Instance_Movie>(bar));
         }
     }
     SetVisible(m_placeholder.Get(), false);
@@ -132,7 +134,7 @@ void CBoardStatisticStrategy::FindPanel(CMatchBoard& board) {
 }
 
 void CBoardStatisticStrategy::Init(CMatchBoard& board) {
-    FindPanel(board);
+    FindPanel();
     const SLevelRecord* level = board.GetLevelRecord();
     const WString prefix = level ? StagePrefix(level->name) : WString();
     SetText(m_stageText, LookupText(TextGroup(u"Stages"), prefix));
@@ -153,7 +155,9 @@ void CBoardStatisticStrategy::Init(CMatchBoard& board) {
     m_resources.assign(kResourceSlots, 0.0f);
     m_timeLimit = level ? level->floatValue2 : 0.0f;
     m_counterNames.assign(kResourceSlots, WString());
-    for (int32_t n = 1; n <= kResourceKinds; ++n) m_counterNames[static_cast<size_t>(n)] = WString::Format(u"res_%d", n);
+    for (int32_t n = 1; n <= kResourceKinds; ++n) {
+        m_counterNames[static_cast<size_t>(n)] = WString::Format(u"res_%d", n);
+    }
     CGameData* game = CGameData::GetInstance();
     if (game) game->StopSoundWithFade(u"Background5", true, 1.0f);
     m_totalGoals = CountGoalPieces(board);
@@ -213,8 +217,9 @@ void CBoardStatisticStrategy::CountMatch(CMatchBoard& board, const CellList& mat
         if (chip.typeRecord && chip.typeRecord->value5 == kCoinResource) ++coins;
         Instance_Movie* movie = chip.movie.Get();
         if (!movie) continue;
-        low = {std::min(low.x, static_cast<int32_t>(movie->GetX())), std::min(low.y, static_cast<int32_t>(movie->GetY()))};
-        high = {std::max(high.x, static_cast<int32_t>(movie->GetX())), std::max(high.y, static_cast<int32_t>(movie->GetY()))};
+        const TPoint<int32_t> at{static_cast<int32_t>(movie->GetX()), static_cast<int32_t>(movie->GetY())};
+        low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+        high = {std::max(high.x, at.x), std::max(high.y, at.y)};
         Instance_Movie* overlay = movie->FindChildMovie(u"multiplayer_wild");
         if (!overlay) continue;
         ++multiplierChips;
@@ -225,10 +230,11 @@ void CBoardStatisticStrategy::CountMatch(CMatchBoard& board, const CellList& mat
     }
     for (int32_t kind = 1; kind <= 5; ++kind) {
         if (counts[kind] == 0) continue;
-        board.SetProperty(BoardProperty::ResourceCollected, kind, static_cast<float>(counts[kind] + multiplierChips) * mult);
+        const float amount = static_cast<float>(counts[kind] + multiplierChips) * mult;
+        board.SetProperty(BoardProperty::ResourceCollected, kind, amount);
     }
-    const TPoint<int32_t> centre = high.x < low.x ? TPoint<int32_t>{0, 0}
-                                                  : TPoint<int32_t>{(high.x - low.x) / 2 + low.x, (high.y - low.y) / 2 + low.y};
+    TPoint<int32_t> centre{0, 0};
+    if (low.x <= high.x) centre = {(high.x - low.x) / 2 + low.x, (high.y - low.y) / 2 + low.y};
     const auto entries = static_cast<int32_t>(matches.size());
     if (InTable(coins)) {
         AddMoney(TableValue(kCoinPoints, coins) * mult);
@@ -258,7 +264,8 @@ void CBoardStatisticStrategy::UpdateResourceTexts() {
         if (index < m_resourceTexts.size()) SetText(m_resourceTexts[index], text);
         if (index < m_resourceTexts2.size()) SetText(m_resourceTexts2[index], text);
         if (index < m_resourceBars.size()) {
-            if (Instance_Movie* bar = m_resourceBars[index].Get()) bar->SetFrame(static_cast<int32_t>(m_resources[static_cast<size_t>(k)]));
+            Instance_Movie* bar = m_resourceBars[index].Get();
+            if (bar) bar->SetFrame(static_cast<int32_t>(m_resources[static_cast<size_t>(k)]));
         }
     }
 }
@@ -309,7 +316,8 @@ void CBoardStatisticStrategy::CountTileDestroyed(CMatchBoard& board, int32_t til
 }
 
 uint32_t CBoardStatisticStrategy::TrailColour(int32_t kind) {
-    constexpr uint32_t kColours[] = {0xff000000, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff1f1fe0, 0xff5f3636, 0xffffffff};
+    constexpr uint32_t kColours[] = {0xff000000, 0xffff0000, 0xff00ff00, 0xffffff00,
+                                     0xff1f1fe0, 0xff5f3636, 0xffffffff};
     return kind >= 0 && kind < 7 ? kColours[kind] : 0xffffffff;
 }
 
@@ -325,7 +333,8 @@ void CBoardStatisticStrategy::ShowCollectTrail(CMatchBoard& board, int32_t kind,
     if (!board.screenRect.Contains(trail.start)) return;
     trail.end = {512.0f, 10.0f};
     if (counted) {
-        Instance_Text* counter = FindText(m_counterNames.empty() ? WString() : m_counterNames[static_cast<size_t>(kind)]).Get();
+        const WString name = m_counterNames.empty() ? WString() : m_counterNames[static_cast<size_t>(kind)];
+        Instance_Text* counter = FindText(name).Get();
         if (counter) {
             const auto point = counter->GetGlobalPosition();
             trail.end = {point.x, point.y};
@@ -442,7 +451,8 @@ void CBoardStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t inde
     case BoardProperty::StateChanged:
         if (Instance_Movie* panel = m_leftPanel.Get()) {
             for (const char16_t* name : {u"MenuButton", u"HelpButton"}) {
-                if (TarnEngine::Instance_Base* button = panel->GetChildByName(name).Get()) button->SetInputEnabled(false);
+                TarnEngine::Instance_Base* button = panel->GetChildByName(name).Get();
+                if (button) button->SetInputEnabled(false);
             }
         }
         if (!m_untimed && m_timeLimit - m_elapsed > kTimeToSpareSeconds) RaiseAchievement(kAchievementTimeToSpare, 1);
@@ -463,7 +473,8 @@ void CBoardStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t inde
         UpdateResourceTexts();
         if (arg == kHourglassId) {
             if (const SEquipmentDef* hourglass = FindEquipment(kHourglassId)) {
-                m_timeLimit += static_cast<float>(static_cast<int32_t>(LevelValue(hourglass->var1Values, static_cast<int32_t>(value))));
+                const float extension = LevelValue(hourglass->var1Values, static_cast<int32_t>(value));
+                m_timeLimit += static_cast<float>(static_cast<int32_t>(extension));
             }
         }
         RaiseAchievement(kAchievementPowerUps, 1);

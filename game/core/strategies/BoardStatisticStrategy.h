@@ -64,14 +64,13 @@ public:
     float GetTimeLimit() const { return m_timeLimit; }
     float GetResource(int32_t kind) const;
     int32_t GetTotalGoals() const { return m_totalGoals; }
-    int32_t GetCollectedGoals() const { return m_collectedGoals; }
     bool IsUntimed() const { return m_untimed; }
     bool HasNoResources() const { return m_noResources; }
 
 private:
     explicit CBoardStatisticStrategy(const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& screen);
     TarnEngine::WeakRef<TarnEngine::Instance_Text> FindText(const TarnEngine::WString& name) const;
-    void FindPanel(CMatchBoard& board);
+    void FindPanel();
     // Resource counts, multipliers and score or money of one match.
     void CountMatch(CMatchBoard& board, const CellList& matches);
     void OnTimeElapsed(CMatchBoard& board, float elapsed);

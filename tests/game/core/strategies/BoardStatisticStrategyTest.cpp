@@ -65,7 +65,8 @@ protected:
 };
 
 TEST_F(BoardStatisticStrategyTest, MatchScoresByItsSize) {
-    const std::pair<int32_t, float> cases[] = {{2, 0}, {3, 250}, {4, 500}, {5, 1000}, {6, 2500}, {7, 5000}, {13, 5000}, {14, 0}};
+    const std::pair<int32_t, float> cases[] = {{2, 0},    {3, 250},  {4, 500},   {5, 1000},
+                                               {6, 2500}, {7, 5000}, {13, 5000}, {14, 0}};
     for (const auto& [size, score] : cases) {
         Load();
         Match(Chips(std::vector<int32_t>(static_cast<size_t>(size), kRedChip)));
@@ -80,7 +81,8 @@ TEST_F(BoardStatisticStrategyTest, MultiplierChipsMultiplyScoreAndResources) {
     for (const char16_t* label : {u"x2", u"x3"}) {
         Instance_Movie* chip = cells[label[1] == u'2' ? 0 : 1]->object->movie.Get();
         ASSERT_NE(chip, nullptr);
-        auto* overlay = TarnEngine::DynamicCast<Instance_Movie>(chip->CreateInstance(u"multiplayer_wild", u"multiplayer_wild").Get());
+        auto* overlay = TarnEngine::DynamicCast<Instance_Movie>(
+            chip->CreateInstance(u"multiplayer_wild", u"multiplayer_wild").Get());
         ASSERT_NE(overlay, nullptr);
         overlay->ApplyFrame();
         auto* text = TarnEngine::DynamicCast<TarnEngine::Instance_Text>(overlay->GetChildByName(u"text").Get());
@@ -123,7 +125,8 @@ TEST_F(BoardStatisticStrategyTest, ResourceNumbersOutsideTheTableAreIgnored) {
 }
 
 TEST_F(BoardStatisticStrategyTest, TimeTextShowsMinutesAndPaddedSeconds) {
-    const std::pair<float, const char*> cases[] = {{29.5f, "0:29"}, {65.0f, "1:05"}, {600.0f, "10:00"}, {-3.0f, "0:00"}};
+    const std::pair<float, const char*> cases[] = {
+        {29.5f, "0:29"}, {65.0f, "1:05"}, {600.0f, "10:00"}, {-3.0f, "0:00"}};
     for (const auto& [left, text] : cases) {
         EXPECT_EQ(CBoardStatisticStrategy::FormatTimeLeft(left).ToAnsi(), std::string(text)) << left;
     }
