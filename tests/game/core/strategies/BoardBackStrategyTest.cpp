@@ -7,48 +7,32 @@
 
 #include "engine/platform/CRandom.h"
 #include "engine/scene/SceneTestSupport.h"
-#include "game/core/board/BoardTestSupport.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/StrategyTestSupport.h"
 
 namespace {
 
-using BoardTest::BoardWorld;
 using BoardTest::MakeLevel;
 using TarnEngine::Testing::MovieXml;
 
-class BoardBackStrategyTest : public ::testing::Test {
+class BoardBackStrategyTest : public BoardTest::StrategyTest {
 protected:
     BoardBackStrategyTest() {
-        world.ImportPlainMovies();
         world.Import(MovieXml("back_env0", 1, 30, ""));
         GetLevelData().backgroundTypes.resize(1);
         GetLevelData().backgroundTypes[0].movie = u"back_env0";
         panel = world.Screen().CreateEmptyChild(u"LeftPanel");
     }
-    ~BoardBackStrategyTest() override { Drop(); }
 
     CBoardBackStrategy& Load(int32_t levelNumber, int32_t backgroundIndex = 0, int32_t size = 10) {
-        Drop();
-        level = MakeLevel(size, size);
-        level.value4 = levelNumber;
-        strategy = CBoardBackStrategy::Create(world.screen, backgroundIndex);
-        board = world.Load(level, {strategy});
-        return Back();
+        SLevelRecord record = MakeLevel(size, size);
+        record.value4 = levelNumber;
+        return StrategyTest::Load<CBoardBackStrategy>(record, CBoardBackStrategy::Create(world.screen, backgroundIndex));
     }
     CBoardBackStrategy& Back() { return static_cast<CBoardBackStrategy&>(*strategy.Get()); }
     Instance_Movie& Background() { return *Back().GetBackground().Get(); }
 
-    // Actions that hold the board end with it, as when the screen closes.
-    void Drop() {
-        if (board) board->Clear();
-        board = {};
-    }
-
-    BoardWorld world;
     WeakRef<Instance_Movie> panel;
-    SLevelRecord level;
-    THolder<CMatchBoard> board;
-    THolder<IBoardStrategy> strategy;
 };
 
 TEST_F(BoardBackStrategyTest, FirstVisitPausesThreeSecondsThenZoomsForOne) {

@@ -2,49 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/SceneTestSupport.h"
-#include "game/core/board/BoardTestSupport.h"
 #include "game/core/data/GameDataFiles.h"
-#include "game/core/strategies/SoundRecorder.h"
+#include "game/core/strategies/MatchTestSupport.h"
+#include "game/core/strategies/StrategyTestSupport.h"
 
 namespace {
 
-using BoardTest::BoardWorld;
 using BoardTest::MakeLevel;
-using StrategyTest::SoundRecorder;
+using MatchTest::SoundRecorder;
 using TarnEngine::Testing::MovieXml;
 
 constexpr int32_t kRedChip = 5;
 constexpr int32_t kCoinChip = 12;
 
-class BoardEffectStrategyTest : public ::testing::Test {
+class BoardEffectStrategyTest : public BoardTest::StrategyTest {
 protected:
     BoardEffectStrategyTest() {
-        world.ImportPlainMovies();
         world.Import(MovieXml("chip_lighthing_left", 1, 30, "") + MovieXml("chip_lighthing_up", 1, 30, ""));
     }
-    ~BoardEffectStrategyTest() override { Drop(); }
 
     CBoardEffectStrategy& Load(int32_t levelNumber = 2) {
-        Drop();
-        level = MakeLevel(10, 10);
-        level.value4 = levelNumber;
-        strategy = CBoardEffectStrategy::Create();
-        board = world.Load(level, {strategy});
-        return Effects();
+        SLevelRecord record = MakeLevel(10, 10);
+        record.value4 = levelNumber;
+        return LoadRecord(record);
+    }
+    CBoardEffectStrategy& LoadRecord(const SLevelRecord& record) {
+        return StrategyTest::Load<CBoardEffectStrategy>(record, CBoardEffectStrategy::Create());
     }
     CBoardEffectStrategy& Effects() { return static_cast<CBoardEffectStrategy&>(*strategy.Get()); }
-    CellList Chips(const std::vector<int32_t>& kinds) {
-        CellList cells;
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            THolder<CCellBase> cell = board->GetCell(static_cast<int32_t>(i % 10), static_cast<int32_t>(i / 10));
-            cell->SetObject(CreateChip(board->GetBoardMovie(), board->GetEffectMovie(), kinds[i]));
-            cells.push_back(cell);
-        }
-        return cells;
-    }
+    CellList Chips(const std::vector<int32_t>& kinds) { return MatchTest::PlaceChips(*board, kinds); }
     void Match(int32_t moveKind, const CellList& cells) {
         sounds.played.clear();
         Effects().OnMatch(*board, moveKind, 0, 0, cells);
@@ -58,16 +48,6 @@ protected:
     }
 
     SoundRecorder sounds;
-    // Actions that hold the board end with it, as when the screen closes.
-    void Drop() {
-        if (board) board->Clear();
-        board = {};
-    }
-
-    BoardWorld world;
-    SLevelRecord level;
-    THolder<CMatchBoard> board;
-    THolder<IBoardStrategy> strategy;
 };
 
 TEST_F(BoardEffectStrategyTest, CascadeSoundCountsResolutionsSinceTheSwap) {
@@ -195,15 +175,13 @@ TEST_F(BoardEffectStrategyTest, HoverPulsesTheResourceCounterOnlyAfterASecond) {
 
 TEST_F(BoardEffectStrategyTest, BorderedTilesGetBordersOnTheirOpenSides) {
     GetLevelData().tileTypes[BoardTest::kTileHard].attributes = {kAttrTileBorder};
-    board = {};
-    level = MakeLevel(10, 10);
-    BoardTest::CellOf(level, 4, 4) = SLevelCell{BoardTest::kTileHard, 0};
+    SLevelRecord record = MakeLevel(10, 10);
+    BoardTest::CellOf(record, 4, 4) = SLevelCell{BoardTest::kTileHard, 0};
     // Cage tiles left and above stand a hit; ground to the right does not; below is a hole.
-    BoardTest::CellOf(level, 3, 4) = SLevelCell{BoardTest::kTileCage, 0};
-    BoardTest::CellOf(level, 4, 3) = SLevelCell{BoardTest::kTileCage, 0};
-    BoardTest::CellOf(level, 4, 5) = SLevelCell{BoardTest::kTileNone, 0};
-    strategy = CBoardEffectStrategy::Create();
-    board = world.Load(level, {strategy});
+    BoardTest::CellOf(record, 3, 4) = SLevelCell{BoardTest::kTileCage, 0};
+    BoardTest::CellOf(record, 4, 3) = SLevelCell{BoardTest::kTileCage, 0};
+    BoardTest::CellOf(record, 4, 5) = SLevelCell{BoardTest::kTileNone, 0};
+    LoadRecord(record);
     Instance_Movie* tile = board->GetCell(4, 4)->tiles.back()->movie.Get();
     ASSERT_NE(tile, nullptr);
     std::vector<TarnEngine::WeakRef<Instance_Base>> borders;

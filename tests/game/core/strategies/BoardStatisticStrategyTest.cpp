@@ -2,66 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/text/Instance_Text.h"
-#include "game/core/board/BoardTestSupport.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/MatchTestSupport.h"
+#include "game/core/strategies/StrategyTestSupport.h"
 
 namespace {
 
-using BoardTest::BoardWorld;
 using BoardTest::MakeLevel;
-using BoardTest::RecordingStrategy;
 
 constexpr int32_t kRedChip = 5;  // resource kind 1
 constexpr int32_t kCoinChip = 12;
 
-class BoardStatisticStrategyTest : public ::testing::Test {
+class BoardStatisticStrategyTest : public BoardTest::StrategyTest {
 protected:
-    BoardStatisticStrategyTest() { world.ImportPlainMovies(); }
-    ~BoardStatisticStrategyTest() override {
-        Drop();
-        GetGameData().equipment.clear();
-    }
+    ~BoardStatisticStrategyTest() override { GetGameData().equipment.clear(); }
 
     CBoardStatisticStrategy& Load(const WString& name = u"Stage2_1", float timeLimit = 300.0f) {
-        Drop();
-        level = MakeLevel(10, 10, name);
-        level.floatValue2 = timeLimit;
-        level.value4 = 2;
-        strategy = CBoardStatisticStrategy::Create(world.screen);
-        board = world.Load(level, {strategy, THolder<IBoardStrategy>(recorder)});
-        return Stats();
+        SLevelRecord record = MakeLevel(10, 10, name);
+        record.floatValue2 = timeLimit;
+        record.value4 = 2;
+        return LoadRecord(record);
+    }
+    CBoardStatisticStrategy& LoadRecord(const SLevelRecord& record) {
+        return StrategyTest::Load<CBoardStatisticStrategy>(record, CBoardStatisticStrategy::Create(world.screen));
     }
     CBoardStatisticStrategy& Stats() { return static_cast<CBoardStatisticStrategy&>(*strategy.Get()); }
-    // The cells of row 0 from column 0, each with a chip of its kind.
-    CellList Chips(const std::vector<int32_t>& kinds) {
-        CellList cells;
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            THolder<CCellBase> cell = board->GetCell(static_cast<int32_t>(i % 10), static_cast<int32_t>(i / 10));
-            cell->SetObject(CreateChip(board->GetBoardMovie(), board->GetEffectMovie(), kinds[i]));
-            cells.push_back(cell);
-        }
-        return cells;
-    }
+    CellList Chips(const std::vector<int32_t>& kinds) { return MatchTest::PlaceChips(*board, kinds); }
     void Match(const CellList& cells) { Stats().OnMatch(*board, kMoveSwap, 0, 0, cells); }
-    size_t CountRecorded(int32_t property) const {
+    size_t CountPosted(int32_t property) const {
         const std::string prefix = "Property " + std::to_string(property) + " ";
         return static_cast<size_t>(std::count_if(recorder->events.begin(), recorder->events.end(),
                                                  [&](const std::string& event) { return event.starts_with(prefix); }));
     }
-
-    // Actions that hold the board end with it, as when the screen closes.
-    void Drop() {
-        if (board) board->Clear();
-        board = {};
-    }
-
-    BoardWorld world;
-    SLevelRecord level;
-    THolder<CMatchBoard> board;
-    THolder<IBoardStrategy> strategy;
-    THolder<RecordingStrategy> recorder{new RecordingStrategy};
 };
 
 TEST_F(BoardStatisticStrategyTest, MatchScoresByItsSize) {
@@ -136,7 +112,7 @@ TEST_F(BoardStatisticStrategyTest, LowTimeIsPostedAtEveryUpdateUnder30Seconds) {
     Load(u"Stage2_1", 31.0f);
     for (int i = 0; i < 4; ++i) Stats().Update(*board, 0.5f);
     // 30.5 and 30.0 s left are not low; 29.5 and 29.0 are.
-    EXPECT_EQ(CountRecorded(BoardProperty::TimeRunningOut), 2u);
+    EXPECT_EQ(CountPosted(BoardProperty::TimeRunningOut), 2u);
     EXPECT_EQ(board->GetState(), kBoardPlaying);
     Stats().Update(*board, 29.0f);
     EXPECT_EQ(board->GetState(), kBoardLost);
@@ -151,7 +127,7 @@ TEST_F(BoardStatisticStrategyTest, UntimedPlayNeverRunsOut) {
     EXPECT_TRUE(Stats().IsUntimed());
     Stats().Update(*board, 60.0f);
     EXPECT_EQ(board->GetState(), kBoardPlaying);
-    EXPECT_EQ(CountRecorded(BoardProperty::TimeRunningOut), 0u);
+    EXPECT_EQ(CountPosted(BoardProperty::TimeRunningOut), 0u);
     // Winning with much time to spare earns nothing without a clock.
     Load(u"Stage2_1", 300.0f);
     Stats().Update(*board, 10.0f);
@@ -226,13 +202,11 @@ TEST_F(BoardStatisticStrategyTest, ProgressCountsGoalPiecesOnTheLevelBar) {
     ASSERT_NE(panel, nullptr);
     auto* bar = TarnEngine::DynamicCast<Instance_Movie>(panel->CreateInstance(u"level_bar", u"progres_level").Get());
     ASSERT_NE(bar, nullptr);
-    Drop();
-    level = MakeLevel(10, 10);
-    level.floatValue2 = 300.0f;
-    level.objects = {BoardTest::MakeObject(BoardTest::kCollectableType, 1, 1),
-                     BoardTest::MakeObject(BoardTest::kCollectableType, 3, 3)};
-    strategy = CBoardStatisticStrategy::Create(world.screen);
-    board = world.Load(level, {strategy});
+    SLevelRecord record = MakeLevel(10, 10);
+    record.floatValue2 = 300.0f;
+    record.objects = {BoardTest::MakeObject(BoardTest::kCollectableType, 1, 1),
+                      BoardTest::MakeObject(BoardTest::kCollectableType, 3, 3)};
+    LoadRecord(record);
     EXPECT_EQ(Stats().GetTotalGoals(), 2);
     bar->SetFrame(7);
     board->SetProperty(BoardProperty::GameObjectRemoved, 0, 0.0f);

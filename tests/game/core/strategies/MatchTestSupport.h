@@ -1,14 +1,16 @@
 #pragma once
-// A sound service that plays nothing and writes down the names of the sounds
-// it was asked to play or fade in, for tests of what the game plays.
+// For tests of what matches do: a sound service that plays nothing and
+// writes down the names of the sounds it was asked to play or fade in, and
+// chips placed on a loaded board.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/sound/ISoundManager.h"
+#include "game/core/board/MatchBoard.h"
 
-namespace StrategyTest {
+namespace MatchTest {
 
 using TarnEngine::ISound;
 using TarnEngine::WeakRef;
@@ -55,4 +57,15 @@ public:
     std::vector<std::string> faded;
 };
 
-}  // namespace StrategyTest
+// The cells from (0, 0) on, ten to a row, each given a new chip of its kind.
+inline CellList PlaceChips(CMatchBoard& board, const std::vector<int32_t>& kinds) {
+    CellList cells;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        THolder<CCellBase> cell = board.GetCell(static_cast<int32_t>(i % 10), static_cast<int32_t>(i / 10));
+        cell->SetObject(CreateChip(board.GetBoardMovie(), board.GetEffectMovie(), kinds[i]));
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+}  // namespace MatchTest
