@@ -7,6 +7,7 @@
 #include "engine/scene/particles/Instance_Effect.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "game/core/data/GameData.h"
+#include "game/core/data/TextHelpers.h"
 #include "game/core/framework/AnimName.h"
 #include "game/core/framework/GeneralActions.h"
 
@@ -176,9 +177,6 @@ private:
 
 // --- Tile hit ---
 
-// The chapter of a level name: the part before its first "_".
-WString ChapterOf(const WString& levelName) { return levelName.substr(0, levelName.find(u'_')); }
-
 bool NameIn(const WString& name, std::initializer_list<const char16_t*> names) {
     return std::any_of(names.begin(), names.end(), [&name](const char16_t* entry) { return name == entry; });
 }
@@ -312,7 +310,7 @@ private:
         const SPieceType& type = TypeOf(m_tile->typeRecord);
         if (!type.label.empty()) {
             const SLevelRecord* level = m_board->GetLevelRecord();
-            PlayDestroySound(type.label, level ? ChapterOf(level->name) : WString());
+            PlayDestroySound(type.label, level ? StagePrefix(level->name) : WString());
             const WString name = tileMovie ? tileMovie->GetName() : MakeAnimName();
             if (tileMovie) tileMovie->Delete();
             if (Instance_Movie* effectLayer = m_board->GetEffectMovie().Get()) {

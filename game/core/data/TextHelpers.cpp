@@ -29,6 +29,8 @@ std::vector<WString> SplitString(const WString& text, char16_t separator, int32_
     return pieces;
 }
 
+WString StagePrefix(const WString& levelName) { return levelName.Left(levelName.Find(u"_")); }
+
 int32_t GetChapterFromStageName(const WString& name) {
     const WString prefix = SplitString(name, u'_', -1).front();
     const size_t at = prefix.Find(u"Stage");

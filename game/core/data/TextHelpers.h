@@ -21,5 +21,7 @@ WString FormatString2(const WString& pattern, int32_t first, int32_t second);
 // The pieces between separators, after at most limit splits (negative: no
 // limit); the last piece is the rest of the text.
 std::vector<WString> SplitString(const WString& text, char16_t separator, int32_t limit);
+// The stage part of a level name: everything before its first "_" ("Stage2" for "Stage2_5").
+WString StagePrefix(const WString& levelName);
 // The number after "Stage" in a name such as "Stage7_3"; 1 for any other name.
 int32_t GetChapterFromStageName(const WString& name);

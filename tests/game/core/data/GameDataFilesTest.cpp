@@ -126,6 +126,12 @@ TEST(TextHelpersTest, ChapterIsTheNumberAfterStage) {
     for (const auto& c : cases) EXPECT_EQ(GetChapterFromStageName(c.name), c.chapter) << TarnEngine::ToUtf8(c.name);
 }
 
+TEST(TextHelpersTest, StagePrefixEndsAtTheFirstUnderscore) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"Stage2_5", u"Stage2"}, {u"Stage1_1_b", u"Stage1"}, {u"Frenzy", u"Frenzy"}, {u"_1", u""}, {u"", u""}};
+    for (const auto& [name, prefix] : cases) EXPECT_EQ(StagePrefix(name), prefix) << TarnEngine::ToUtf8(name);
+}
+
 TEST(TextHelpersTest, PlaceholdersAreReplacedEverywhere) {
     EXPECT_EQ(FormatString(u"res_{0}", 3), u"res_3");
     EXPECT_EQ(FormatString(u"{0}x{0}", 5), u"5x5");

@@ -1,0 +1,223 @@
+#include "game/core/strategies/BoardStatisticStrategy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/scene/SceneTestSupport.h"
+#include "engine/scene/text/Instance_Text.h"
+#include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/MatchTestSupport.h"
+#include "game/core/strategies/StrategyTestSupport.h"
+
+namespace {
+
+using BoardTest::MakeLevel;
+
+constexpr int32_t kRedChip = 5;  // resource kind 1
+constexpr int32_t kCoinChip = 12;
+
+class BoardStatisticStrategyTest : public BoardTest::StrategyTest {
+protected:
+    ~BoardStatisticStrategyTest() override { GetGameData().equipment.clear(); }
+
+    CBoardStatisticStrategy& Load(const WString& name = u"Stage2_1", float timeLimit = 300.0f) {
+        SLevelRecord record = MakeLevel(10, 10, name);
+        record.floatValue2 = timeLimit;
+        record.value4 = 2;
+        return LoadRecord(record);
+    }
+    CBoardStatisticStrategy& LoadRecord(const SLevelRecord& record) {
+        return StrategyTest::Load<CBoardStatisticStrategy>(record, CBoardStatisticStrategy::Create(world.screen));
+    }
+    CBoardStatisticStrategy& Stats() { return static_cast<CBoardStatisticStrategy&>(*strategy.Get()); }
+    CellList Chips(const std::vector<int32_t>& kinds) { return MatchTest::PlaceChips(*board, kinds); }
+    void Match(const CellList& cells) { Stats().OnMatch(*board, kMoveSwap, 0, 0, cells); }
+    size_t CountPosted(int32_t property) const {
+        const std::string prefix = "Property " + std::to_string(property) + " ";
+        return static_cast<size_t>(std::count_if(recorder->events.begin(), recorder->events.end(),
+                                                 [&](const std::string& event) { return event.starts_with(prefix); }));
+    }
+};
+
+TEST_F(BoardStatisticStrategyTest, MatchScoresByItsSize) {
+    const std::pair<int32_t, float> cases[] = {{2, 0},    {3, 250},  {4, 500},   {5, 1000},
+                                               {6, 2500}, {7, 5000}, {13, 5000}, {14, 0}};
+    for (const auto& [size, score] : cases) {
+        Load();
+        Match(Chips(std::vector<int32_t>(static_cast<size_t>(size), kRedChip)));
+        EXPECT_EQ(Stats().GetScore(), score) << size << " chips";
+        EXPECT_EQ(Stats().GetMoney(), 0.0f) << size << " chips";
+    }
+}
+
+TEST_F(BoardStatisticStrategyTest, MultiplierChipsMultiplyScoreAndResources) {
+    Load();
+    CellList cells = Chips({kRedChip, kRedChip, kRedChip});
+    for (const char16_t* label : {u"x2", u"x3"}) {
+        Instance_Movie* chip = cells[label[1] == u'2' ? 0 : 1]->object->movie.Get();
+        ASSERT_NE(chip, nullptr);
+        auto* overlay = TarnEngine::DynamicCast<Instance_Movie>(
+            chip->CreateInstance(u"multiplayer_wild", u"multiplayer_wild").Get());
+        ASSERT_NE(overlay, nullptr);
+        overlay->ApplyFrame();
+        auto* text = TarnEngine::DynamicCast<TarnEngine::Instance_Text>(overlay->GetChildByName(u"text").Get());
+        ASSERT_NE(text, nullptr);
+        text->SetText(label);
+    }
+    Match(cells);
+    EXPECT_EQ(Stats().GetScore(), 250.0f * 6);
+    // Three red chips and two multiplier chips, times six.
+    EXPECT_EQ(Stats().GetResource(1), 30.0f);
+}
+
+TEST_F(BoardStatisticStrategyTest, CoinsGiveMoneyInsteadOfScore) {
+    Load();
+    Match(Chips({kCoinChip, kCoinChip, kCoinChip}));
+    EXPECT_EQ(Stats().GetMoney(), 1000.0f);
+    EXPECT_EQ(Stats().GetScore(), 0.0f);
+    Load();
+    Match(Chips({kCoinChip, kCoinChip, kRedChip}));
+    EXPECT_EQ(Stats().GetMoney(), 0.0f);
+    EXPECT_EQ(Stats().GetScore(), 250.0f);
+}
+
+TEST_F(BoardStatisticStrategyTest, ResourcesStopAt999ExceptTheFifth) {
+    Load();
+    board->SetProperty(BoardProperty::ResourceCollected, 1, 1200.0f);
+    board->SetProperty(BoardProperty::ResourceCollected, 4, 998.0f);
+    board->SetProperty(BoardProperty::ResourceCollected, 4, 5.0f);
+    board->SetProperty(BoardProperty::ResourceCollected, 5, 1200.0f);
+    EXPECT_EQ(Stats().GetResource(1), 999.0f);
+    EXPECT_EQ(Stats().GetResource(4), 999.0f);
+    EXPECT_EQ(Stats().GetResource(5), 1200.0f);
+}
+
+TEST_F(BoardStatisticStrategyTest, ResourceNumbersOutsideTheTableAreIgnored) {
+    Load();
+    for (int32_t kind : {-1, 8, 64}) board->SetProperty(BoardProperty::ResourceCollected, kind, 10.0f);
+    for (int32_t kind = 0; kind < 8; ++kind) EXPECT_EQ(Stats().GetResource(kind), 0.0f) << kind;
+    board->SetProperty(BoardProperty::ChipCollected, 40, 1.0f);  // a trail of an unknown kind
+}
+
+TEST_F(BoardStatisticStrategyTest, TimeTextShowsMinutesAndPaddedSeconds) {
+    const std::pair<float, const char*> cases[] = {
+        {29.5f, "0:29"}, {65.0f, "1:05"}, {600.0f, "10:00"}, {-3.0f, "0:00"}};
+    for (const auto& [left, text] : cases) {
+        EXPECT_EQ(CBoardStatisticStrategy::FormatTimeLeft(left).ToAnsi(), std::string(text)) << left;
+    }
+}
+
+TEST_F(BoardStatisticStrategyTest, LowTimeIsPostedAtEveryUpdateUnder30Seconds) {
+    Load(u"Stage2_1", 31.0f);
+    for (int i = 0; i < 4; ++i) Stats().Update(*board, 0.5f);
+    // 30.5 and 30.0 s left are not low; 29.5 and 29.0 are.
+    EXPECT_EQ(CountPosted(BoardProperty::TimeRunningOut), 2u);
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
+    Stats().Update(*board, 29.0f);
+    EXPECT_EQ(board->GetState(), kBoardLost);
+    const float elapsed = Stats().GetElapsed();
+    Stats().Update(*board, 1.0f);
+    EXPECT_EQ(Stats().GetElapsed(), elapsed);  // the clock stands once the level is over
+}
+
+TEST_F(BoardStatisticStrategyTest, UntimedPlayNeverRunsOut) {
+    world.game.GetCurrentProfile().untimed = true;
+    Load(u"Stage2_1", 10.0f);
+    EXPECT_TRUE(Stats().IsUntimed());
+    Stats().Update(*board, 60.0f);
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
+    EXPECT_EQ(CountPosted(BoardProperty::TimeRunningOut), 0u);
+    // Winning with much time to spare earns nothing without a clock.
+    Load(u"Stage2_1", 300.0f);
+    Stats().Update(*board, 10.0f);
+    board->SetState(kBoardWon);
+    EXPECT_EQ(world.game.GetCurrentProfile().achievements[5].counter, 0);
+}
+
+TEST_F(BoardStatisticStrategyTest, TimeToSpareEarnsItsCounter) {
+    Load(u"Stage2_1", 300.0f);
+    Stats().Update(*board, 10.0f);
+    board->SetState(kBoardWon);
+    EXPECT_EQ(world.game.GetCurrentProfile().achievements[5].counter, 1);
+}
+
+TEST_F(BoardStatisticStrategyTest, HourglassExtendsTheTimeByItsLevelValue) {
+    SEquipmentDef hourglass;
+    hourglass.id = 10;
+    hourglass.var1Values = {5.0f, 10.0f, 12.7f};
+    hourglass.redCost = {1.0f, 2.0f, 3.0f};
+    GetGameData().equipment[10] = hourglass;
+    Load(u"Stage2_1", 100.0f);
+    board->SetProperty(BoardProperty::ResourceCollected, 1, 10.0f);
+    board->SetProperty(BoardProperty::PowerUpUsed, 10, 2.0f);
+    EXPECT_EQ(Stats().GetTimeLimit(), 112.0f);
+    EXPECT_EQ(Stats().GetResource(1), 7.0f);
+    // Past the lists the costs and the extension are 0.
+    board->SetProperty(BoardProperty::PowerUpUsed, 10, 7.0f);
+    EXPECT_EQ(Stats().GetTimeLimit(), 112.0f);
+    EXPECT_EQ(Stats().GetResource(1), 7.0f);
+}
+
+TEST_F(BoardStatisticStrategyTest, FirstStageCountsNoResourcesAndDrawsNoTrails) {
+    Load(u"Stage1_3");
+    EXPECT_TRUE(Stats().HasNoResources());
+    int trails = 0;
+    Stats().collectTrail = [&](CMatchBoard&, const SCollectTrail&) { ++trails; };
+    board->SetProperty(BoardProperty::ResourceCollected, 2, 10.0f);
+    Stats().ShowCollectTrail(*board, 2, board->GetCell(5, 5));
+    EXPECT_EQ(Stats().GetResource(2), 0.0f);
+    EXPECT_EQ(trails, 0);
+    // Coins and other kinds still fly.
+    Stats().ShowCollectTrail(*board, 6, board->GetCell(5, 5));
+    EXPECT_EQ(trails, 1);
+}
+
+TEST_F(BoardStatisticStrategyTest, TrailColoursByKind) {
+    const std::pair<int32_t, uint32_t> cases[] = {{0, 0xff000000}, {1, 0xffff0000}, {4, 0xff1f1fe0}, {6, 0xffffffff},
+                                                  {7, 0xffffffff}, {-2, 0xffffffff}};
+    for (const auto& [kind, colour] : cases) EXPECT_EQ(CBoardStatisticStrategy::TrailColour(kind), colour) << kind;
+}
+
+TEST_F(BoardStatisticStrategyTest, StableResultCarriesTheTotals) {
+    Load();
+    Match(Chips({kRedChip, kRedChip, kRedChip, kRedChip}));
+    Match(Chips({kCoinChip, kCoinChip, kCoinChip}));
+    Stats().Update(*board, 12.5f);
+    board->SetProperty(BoardProperty::EquipmentFound, 0, 0.0f);
+    board->SetProperty(BoardProperty::StoryItemFound, 0, 0.0f);
+    LevelResult result;
+    Stats().OnStable(*board, &result);
+    EXPECT_TRUE(result.rewardFound);
+    EXPECT_EQ(result.coins, 1000);
+    EXPECT_EQ(result.percent, 100);  // a level without goal pieces
+    EXPECT_EQ(result.score, 500);
+    EXPECT_TRUE(result.journalFound);
+    EXPECT_EQ(result.extra, 12.5f);
+}
+
+TEST_F(BoardStatisticStrategyTest, ProgressCountsGoalPiecesOnTheLevelBar) {
+    world.Import(TarnEngine::Testing::MovieXml("level_bar", 100, 30, ""));
+    Instance_Movie* panel = world.Screen().CreateEmptyChild(u"LeftPanel").Get();
+    ASSERT_NE(panel, nullptr);
+    auto* bar = TarnEngine::DynamicCast<Instance_Movie>(panel->CreateInstance(u"level_bar", u"progres_level").Get());
+    ASSERT_NE(bar, nullptr);
+    SLevelRecord record = MakeLevel(10, 10);
+    record.floatValue2 = 300.0f;
+    record.objects = {BoardTest::MakeObject(BoardTest::kCollectableType, 1, 1),
+                      BoardTest::MakeObject(BoardTest::kCollectableType, 3, 3)};
+    LoadRecord(record);
+    EXPECT_EQ(Stats().GetTotalGoals(), 2);
+    bar->SetFrame(7);
+    board->SetProperty(BoardProperty::GameObjectRemoved, 0, 0.0f);
+    EXPECT_EQ(bar->GetFrame(), 0);  // 0 % stays on the first frame
+    board->gameObjects.pop_back();
+    board->SetProperty(BoardProperty::GameObjectRemoved, 0, 0.0f);
+    EXPECT_EQ(board->progressValue, 50.0f);
+    EXPECT_EQ(bar->GetFrame(), 49);
+    LevelResult result;
+    Stats().OnStable(*board, &result);
+    EXPECT_EQ(result.percent, 50);
+}
+
+}  // namespace

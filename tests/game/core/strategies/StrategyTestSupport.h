@@ -1,0 +1,48 @@
+#pragma once
+// A fixture for board strategy tests: the board tests' world of pieces with
+// plain movies, a board loaded with the strategy under test and a recorder
+// of the board's events behind it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/core/board/BoardTestSupport.h"
+
+namespace BoardTest {
+
+class StrategyTest : public ::testing::Test {
+protected:
+    StrategyTest() { world.ImportPlainMovies(); }
+    ~StrategyTest() override { ClearBoard(); }
+
+    // Loads a copy of the level with the strategy and the recorder behind it; the strategy.
+    template <class T>
+    T& Load(const SLevelRecord& record, const THolder<IBoardStrategy>& tested) {
+        ClearBoard();
+        level = record;
+        board = world.Load(level, {tested, THolder<IBoardStrategy>(recorder)});
+        strategy = tested;
+        return static_cast<T&>(*strategy.Get());
+    }
+    // The board before goes first: its layers' names are taken while it
+    // lives. Its actions may hold it, as a play screen's board is held until
+    // the screen clears it.
+    void ClearBoard() {
+        if (board) board->Clear();
+        board = {};
+    }
+    size_t CountRecorded(const std::string& event) const {
+        return static_cast<size_t>(std::count(recorder->events.begin(), recorder->events.end(), event));
+    }
+    bool Recorded(const std::string& event) const { return CountRecorded(event) > 0; }
+
+    BoardWorld world;
+    SLevelRecord level;
+    THolder<CMatchBoard> board;
+    THolder<IBoardStrategy> strategy;
+    THolder<RecordingStrategy> recorder{new RecordingStrategy};
+};
+
+}  // namespace BoardTest
