@@ -39,10 +39,6 @@ void Play(const WString& name) {
     if (CGameData* game = CGameData::GetInstance()) game->PlaySound(name);
 }
 
-WeakRef<Instance_Movie> AsMovie(const WeakRef<Instance_Base>& node) {
-    return WeakRef<Instance_Movie>(DynamicCast<Instance_Movie>(node.Get()));
-}
-
 // A fade of the instance's opacity that leaves the rest of it alone.
 THolder<CActionBase> MakeOpacityFade(const WeakRef<Instance_Base>& target, float from, float to) {
     return MakeFadeAction(target, kHoverFadeSeconds, MakeDoLineStrategy(from, to), false);

@@ -80,9 +80,10 @@ TEST_F(BoardEffectStrategyTest, CoinAndMatchSoundsByCount) {
         Load();
         Match(c.moveKind, Chips(c.kinds));
         EXPECT_EQ(sounds.Count(c.coin), 1u) << c.coin;
-        if (c.match) EXPECT_EQ(sounds.Count(c.match), 1u) << c.match;
-        for (int n = 3; n <= 7; ++n) {
-            if (!c.match) EXPECT_EQ(sounds.Count("Match " + std::to_string(n)), 0u);
+        if (c.match) {
+            EXPECT_EQ(sounds.Count(c.match), 1u) << c.match;
+        } else {
+            for (int n = 3; n <= 7; ++n) EXPECT_EQ(sounds.Count("Match " + std::to_string(n)), 0u);
         }
     }
 }
