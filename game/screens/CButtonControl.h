@@ -89,6 +89,8 @@ private:
     ClickedEvent m_clicked;
 };
 
-// The process-wide double-click time in seconds; 0.5 until set.
+// There is no system setting to read the double-click time from: the usual half second.
+inline constexpr float kFallbackDoubleClickTime = 0.5f;
+// The process-wide double-click time in seconds.
 float GetDoubleClickTime();
 void SetDoubleClickTime(float seconds);

@@ -17,11 +17,11 @@ struct SGameClassEntry {
 // Every registered game class, in start-up order.
 std::span<const SGameClassEntry> GetGameClassList();
 
-// Builds the listed class records in list order (parents first); false, with
-// a log line, when a listed class is missing or has another parent.
-bool RegisterGameClasses();
+// Whether every listed class is registered, under its parent; false, with a
+// log line per fault, otherwise.
+bool CheckGameClasses();
 
-// Before the first frame: reads the double-click time and empties the
+// Before the first frame: sets the double-click time and empties the
 // running-fade reference.
 void InitScreenGlobals();
 // At exit: releases the running-fade reference.

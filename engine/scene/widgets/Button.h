@@ -37,6 +37,9 @@ public:
 
     static void RegisterLua();
 
+protected:
+    void SetKeyRole(ButtonKeyRole role) { m_keyRole = role; }
+
 private:
     ButtonKeyRole m_keyRole = ButtonKeyRole::None;
     ButtonListener* m_listener = nullptr;
