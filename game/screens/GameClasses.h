@@ -4,8 +4,6 @@
 // this list names them all in the order the program builds their records,
 // with each class's parent, which is at the same time its Lua parent class.
 // A new screen or control class adds its row here.
-//
-// It also sets up and releases the screens' process-wide objects.
 
 #include <span>
 
@@ -14,15 +12,5 @@ struct SGameClassEntry {
     const char* parent;
 };
 
-// Every registered game class, in start-up order.
+// Every registered game class, parents before their children.
 std::span<const SGameClassEntry> GetGameClassList();
-
-// Whether every listed class is registered, under its parent; false, with a
-// log line per fault, otherwise.
-bool CheckGameClasses();
-
-// Before the first frame: sets the double-click time and empties the
-// running-fade reference.
-void InitScreenGlobals();
-// At exit: releases the running-fade reference.
-void ReleaseScreenGlobals();

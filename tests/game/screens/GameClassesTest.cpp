@@ -33,12 +33,14 @@ using Owned = std::unique_ptr<RObject, ObjectDeleter>;
 Owned Make(const char* name) { return Owned(RClass::CreateByName(name)); }
 
 TEST(GameClassesTest, EveryListedClassIsRegisteredUnderItsParentAfterIt) {
-    EXPECT_TRUE(CheckGameClasses());
     std::set<std::string> seen;
     for (const SGameClassEntry& entry : GetGameClassList()) {
         SCOPED_TRACE(entry.name);
+        const RClass* cls = RClass::FindClass(entry.name);
+        ASSERT_NE(cls, nullptr);
         const RClass* parent = RClass::FindClass(entry.parent);
         ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(cls->GetParent(), parent);
         // A game parent comes earlier in the list.
         const bool gameParent = IsKindOf<PausebleScreen>(Make(entry.parent).get()) ||
                                 std::string(entry.parent) == "CButtonControl";
