@@ -22,13 +22,16 @@ protected:
                            MovieXml("ExitConfirmScreen", 2, 30, TrackXml("anim", "anim", 0, 2)) +
                            MovieXml("MessageBoxScreen", 2, 30,
                                     TrackXml("OkButton", "btn", 0, 2) + TrackXml("Other", "btn", 0, 2, 2)) +
-                           MovieXml("SilentBox", 2, 30, "")));
+                           MovieXml("SilentBox", 2, 30, "") + MovieXml("plainanim", 2, 30, TrackXml("YesButton", "area", 0, 2)) +
+                           MovieXml("area", 2, 30, "") +
+                           MovieXml("broken", 2, 30, TrackXml("anim", "plainanim", 0, 2))));
         SetClass("btn", "CButtonControl");
         SetClass("Below", "PausebleScreen");
         SetClass("yesno", "ConfirmDialogScreen");
         SetClass("ExitConfirmScreen", "ConfirmExitScreen");
         SetClass("MessageBoxScreen", "MessageBoxScreen");
         SetClass("SilentBox", "MessageBoxScreen");
+        SetClass("broken", "ConfirmDialogScreen");
     }
     void Answered(DialogScreen* dialog, QX::DialogResult result) { results.push_back(result); }
     // The dialog opened over the screen and loaded.
@@ -93,6 +96,18 @@ TEST_F(DialogsTest, APausedQuestionHasBothButtonsOff) {
     dialog->SetPause(kPauseNone);
     EXPECT_TRUE(dialog->GetYesButton()->IsEnabled());
     EXPECT_TRUE(dialog->GetNoButton()->IsEnabled());
+}
+
+TEST_F(DialogsTest, AQuestionSkipsButtonsThatAreMissingOrOfAnotherClass) {
+    auto* dialog = Open<ConfirmDialogScreen>(u"broken", nullptr);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->FindChild(u"anim.YesButton").Get(), nullptr);
+    EXPECT_EQ(dialog->GetYesButton(), nullptr);
+    EXPECT_EQ(dialog->GetNoButton(), nullptr);
+    dialog->SetPause(kPauseCovered);
+    dialog->SetPause(kPauseNone);
+    dialog->OnButtonClick(nullptr);
+    EXPECT_TRUE(results.empty());
 }
 
 TEST_F(DialogsTest, TheMessageBoxAnswersItsOpenerOnce) {
