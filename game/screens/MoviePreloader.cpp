@@ -15,9 +15,11 @@ TARN_IMPLEMENT_LUA_CLASS(MoviePreloader)
 
 namespace {
 
+// Names between ';', white space around them dropped; empty names are skipped.
 std::vector<WString> SplitNames(const WString& text) {
     std::vector<WString> parts;
     text.Split(parts, u';', true, -1);
+    std::erase_if(parts, [](const WString& part) { return part.empty(); });
     return parts;
 }
 
@@ -36,33 +38,36 @@ void MoviePreloader::Preload(const WString& listNames) {
     if (listNames.empty()) return;
     Instance_Movie* root = GetUIRoot().Get();
     if (!root) return;
-    auto* preloader = DynamicCast<MoviePreloader>(root->CreateEmptyChild(u"preloader", static_cast<const RInstanceClass*>(StaticClass())).Get());
+    const auto* cls = static_cast<const RInstanceClass*>(StaticClass());
+    auto* preloader = DynamicCast<MoviePreloader>(root->CreateEmptyChild(u"preloader", cls).Get());
     if (!preloader) return;
-    preloader->m_listNames = SplitNames(listNames);
-    preloader->Fill();
+    preloader->Fill(listNames);
     // Drawn here, outside the frame's drawing, and gone before the next frame.
     preloader->Render(Matrix3::Identity(), 1.0f);
     preloader->Delete();
 }
 
-void MoviePreloader::Fill() {
+std::vector<WString> MoviePreloader::ListedDefinitions(const WString& listNames) {
+    std::vector<WString> definitions;
     XmlDocumentCache* documents = XmlDocumentCache::GetInstance();
     const XmlNode* lists = documents ? documents->GetDocument(u"preloadlists.xml") : nullptr;
-    if (lists) {
-        for (const WString& listName : m_listNames) {
-            std::vector<XmlNode*> parts;
-            lists->GetNodes(listName, parts);
-            for (const XmlNode* part : parts) {
-                const std::vector<WString> names = SplitNames(part->GetAttribute(u"names", WString()));
-                // A later element's names go before those collected earlier, in their own order.
-                m_definitionNames.insert(m_definitionNames.begin(), names.begin(), names.end());
-            }
+    if (!lists) return definitions;
+    for (const WString& listName : SplitNames(listNames)) {
+        std::vector<XmlNode*> parts;
+        lists->GetNodes(listName, parts);
+        for (const XmlNode* part : parts) {
+            const std::vector<WString> names = SplitNames(part->GetAttribute(u"names", WString()));
+            definitions.insert(definitions.begin(), names.begin(), names.end());
         }
     }
+    return definitions;
+}
+
+void MoviePreloader::Fill(const WString& listNames) {
     UserInterface* ui = UserInterface::GetInstance();
     if (!ui) return;
-    for (const WString& name : m_definitionNames) {
-        if (name.empty() || !ui->GetLibrary().Find(name)) continue;
+    for (const WString& name : ListedDefinitions(listNames)) {
+        if (!ui->GetLibrary().Find(name)) continue;
         CreateInstance(name, MakeAnimName());
     }
 }

@@ -18,18 +18,16 @@ public:
     // Loads every definition of the lists named in the text, separated by ';'
     // (white space around names ignored). An empty text does nothing.
     static void Preload(const TarnEngine::WString& listNames);
+    // The definition names the lists give, in the order they are made: a later
+    // list element's names before those of earlier ones, each in its own order.
+    static std::vector<TarnEngine::WString> ListedDefinitions(const TarnEngine::WString& listNames);
 
     // Names the movie and makes it the handler of its own events.
     void SetName(const TarnEngine::WString& name) override;
 
-    const std::vector<TarnEngine::WString>& GetDefinitionNames() const { return m_definitionNames; }
-
     static void RegisterLua();
 
 private:
-    // Collects the definition names of the lists and makes one child of each known one.
-    void Fill();
-
-    std::vector<TarnEngine::WString> m_listNames;
-    std::vector<TarnEngine::WString> m_definitionNames;
+    // One child of each listed definition the library knows.
+    void Fill(const TarnEngine::WString& listNames);
 };
