@@ -10,7 +10,13 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"MessageBoxScreen", "DialogScreen"},
     {"CButtonControl", "Button"},
     {"CCheckBoxControl", "CButtonControl"},
+    {"MainMenuScreen", "PausebleScreen"},
+    {"CDeformGrid", "Instance_Movie"},
+    {"CDeformLoft", "Instance_Movie"},
     {"FadeChanger", "Instance_Movie"},
+    {"MovieEffect", "Instance_Movie"},
+    {"MoviePreloader", "Instance_Movie"},
+    {"MovieTextPopup", "Instance_Movie"},
 };
 
 }  // namespace

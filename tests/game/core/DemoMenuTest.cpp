@@ -1,6 +1,7 @@
 // The built program on the demo data under an X server of the test's own,
-// driven by synthetic mouse and key events: the menu's button shows its faces
-// and opens the modal dialog, whose button (or Enter) closes it again.
+// driven by synthetic mouse and key events: the engine demo's menu, opened
+// from the console, shows its button's faces and opens the modal dialog,
+// whose button (or Enter) closes it again.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ constexpr uint32_t kButtonUp = 0x465AA0;
 constexpr uint32_t kButtonOver = 0x6482DC;
 constexpr uint32_t kButtonDown = 0xF0AA28;
 constexpr uint32_t kDialogFill = 0x3C285A;
+constexpr uint32_t kGameMenuFill = 0x286E50;
 
 bool Near(uint32_t pixel, uint32_t rgb, int tolerance = 6) {
     for (int shift : {0, 8, 16}) {
@@ -152,6 +154,11 @@ protected:
 };
 
 TEST_F(DemoMenuTest, AClickOnTheMenuButtonOpensTheModalDialogAndItsButtonOrEnterClosesIt) {
+    // The engine's demo screen is opened over the game's menu from the console.
+    ASSERT_GT(WaitFor(PixelIs(kMenu, kGameMenuFill)).width, 0u) << "the game's menu never showed";
+    Mouse({"key", "grave"});
+    Mouse({"type", "screens.create main_menu"});
+    Mouse({"key", "Return", "grave"});
     const Image idle = WaitFor(PixelIs(kOpenButton, kButtonUp));
     ASSERT_GT(idle.width, 0u) << "the menu never showed its button";
 
