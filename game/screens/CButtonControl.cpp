@@ -11,8 +11,6 @@ TARN_IMPLEMENT_LUA_CLASS(CButtonControl)
 
 namespace {
 
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kSoundLeave = 0;
 constexpr int32_t kSoundEnter = 1;
 constexpr int32_t kSoundClick = 2;
@@ -95,11 +93,7 @@ void CButtonControl::OnLoad(SenderRef sender) {
 }
 
 void CButtonControl::OnKeyDown(SenderRef sender, int32_t key) {
-    if (!m_enabled) return;
-    const TarnEngine::ButtonKeyRole role = GetKeyRole();
-    const bool pressed = (role == TarnEngine::ButtonKeyRole::Escape && key == kKeyEscape) ||
-                         (role == TarnEngine::ButtonKeyRole::Enter && key == kKeyEnter);
-    if (!pressed) return;
+    if (!m_enabled || !TarnEngine::IsKeyOfRole(GetKeyRole(), key)) return;
     SetVisualState(TarnEngine::kStatePressed);
     OnMouseUp(m_hitBox, TarnEngine::eMouseLeft);
 }

@@ -6,18 +6,6 @@ TARN_IMPLEMENT_INSTANCE_CLASS(ConfirmDialogScreen, DialogScreen, u"ConfirmDialog
                               &ConfirmDialogScreen::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(ConfirmDialogScreen)
 
-namespace {
-
-constexpr float kLayoutCentreX = 512.0f;
-constexpr float kLayoutCentreY = 384.0f;
-
-}  // namespace
-
-void ShowDialogAtCentre(DialogScreen& dialog) {
-    dialog.Show(false);
-    dialog.MoveTo(kLayoutCentreX, kLayoutCentreY);
-}
-
 void ConfirmDialogScreen::RegisterLua() {
     TarnEngine::RegisterPlainLuaClass<ConfirmDialogScreen>("ConfirmDialogScreen", DialogScreen::LuaClassName());
 }
@@ -30,7 +18,7 @@ void ConfirmDialogScreen::SetPause(BoardPauseType mask) {
 // No load sound and no load hook: the question opens silently.
 void ConfirmDialogScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) {
     if (sender.Get() != this) return;
-    ShowDialogAtCentre(*this);
+    ShowAtCentre();
     m_yes = TarnEngine::WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"anim.YesButton").Get()));
     m_no = TarnEngine::WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"anim.NoButton").Get()));
     SetFrameFromLabel(u"show");

@@ -32,6 +32,3 @@ private:
     TarnEngine::WeakRef<CButtonControl> m_yes;
     TarnEngine::WeakRef<CButtonControl> m_no;
 };
-
-// Opens a loaded dialog without a backdrop at the layout's centre.
-void ShowDialogAtCentre(DialogScreen& dialog);

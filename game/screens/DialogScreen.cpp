@@ -24,6 +24,11 @@ void DialogScreen::Close(bool result) {
     Screen::Close(result);
 }
 
+void DialogScreen::ShowAtCentre() {
+    Show(false);
+    MoveTo(kLayoutCentreX, kLayoutCentreY);
+}
+
 void DialogScreen::FireResult() { m_resultDelegates.Invoke2(this, m_result); }
 
 void DialogScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) {

@@ -48,6 +48,10 @@ public:
 
     static void RegisterLua();
 
+protected:
+    // Opens the loaded dialog without a backdrop at the layout's centre.
+    void ShowAtCentre();
+
 private:
     ResultDelegates m_resultDelegates;
     QX::DialogResult m_result = QX::Ok;

@@ -24,8 +24,6 @@ TARN_IMPLEMENT_LUA_CLASS(FadeChanger)
 namespace {
 
 constexpr float kFadeSeconds = 0.5f;
-constexpr float kLayoutCentreX = 512.0f;
-constexpr float kLayoutCentreY = 384.0f;
 
 WeakRef<Instance_Movie>& RunningFade() {
     static WeakRef<Instance_Movie> fade;

@@ -1,7 +1,6 @@
 #include "game/screens/MessageBoxScreen.h"
 
 #include "engine/scene/ui/UserInterface.h"
-#include "game/screens/ConfirmDialogScreen.h"
 
 TARN_IMPLEMENT_INSTANCE_CLASS(MessageBoxScreen, DialogScreen, u"MessageBoxScreen", &MessageBoxScreen::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(MessageBoxScreen)
@@ -17,7 +16,7 @@ void MessageBoxScreen::SetPause(BoardPauseType mask) {
 
 void MessageBoxScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) {
     if (sender.Get() != this) return;
-    ShowDialogAtCentre(*this);
+    ShowAtCentre();
     // Its keys do nothing: holding them keeps them from the screens below.
     if (TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
     m_ok = TarnEngine::WeakRef<CButtonControl>(TarnEngine::DynamicCast<CButtonControl>(FindChild(u"OkButton").Get()));

@@ -9,6 +9,10 @@
 #include "game/core/framework/Action.h"
 #include "game/screens/IPausable.h"
 
+// The centre of the 1024 x 768 layout, where dialogs and the dark fade are placed.
+inline constexpr float kLayoutCentreX = 512.0f;
+inline constexpr float kLayoutCentreY = 384.0f;
+
 class PausebleScreen : public TarnEngine::Screen, public IPausable, public CActionWorker {
     TARN_DECLARE_CLASS(PausebleScreen)
     TARN_DECLARE_LUA_CLASS(PausebleScreen)
