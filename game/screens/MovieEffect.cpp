@@ -13,10 +13,6 @@ namespace {
 constexpr char16_t kNoUpdateSuffix[] = u"noupdate";
 constexpr float kWarmUpSeconds = 1.0f;
 
-bool EndsWith(const WString& text, std::u16string_view suffix) {
-    return text.size() >= suffix.size() && std::u16string_view(text).substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 void MovieEffect::RegisterLua() {
@@ -31,5 +27,5 @@ void MovieEffect::SetName(const WString& name) {
 void MovieEffect::OnLoad(WeakRef<Instance_Base>) {
     const WString& effectName = GetDefinitionName();
     Instance_Base* effect = CreateParticleEffect(effectName, MakeAnimName(), 0.0f, 0.0f).Get();
-    if (effect && !EndsWith(effectName, kNoUpdateSuffix)) effect->UpdateParticles(kWarmUpSeconds);
+    if (effect && !effectName.EndsWith(kNoUpdateSuffix)) effect->UpdateParticles(kWarmUpSeconds);
 }

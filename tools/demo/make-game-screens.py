@@ -147,12 +147,18 @@ def image_definitions(pictures):
 
 # --- Movies ---
 
-def stop_frames(count):
-    return [(k, "stop", None) for k in range(count)]
+# A jump to a label does not run the landing frame's events, so each state
+# holds two frames: its label on the first, the stop on the second.
+def state_labels(names):
+    return [(name, 2 * k) for k, name in enumerate(names)]
 
 
-def faces(names, depth=1):
-    return [track("library", name, depth, k, k + 1, [frame(0, 0, tween=0)], definition=name)
+def state_stops(count):
+    return [(2 * k + 1, "stop", None) for k in range(count)]
+
+
+def state_faces(names, depth=1):
+    return [track("library", name, depth, 2 * k, 2 * k + 2, [frame(0, 0, tween=0)], definition=name)
             for k, name in enumerate(names)]
 
 
@@ -167,20 +173,20 @@ def text(name, depth, x, y, words, width, size=18, colour="0xFFFFFF", align="cen
 
 
 def button_kit():
-    button_labels = [("leave", 0), ("over", 1), ("down", 2), ("disabled", 3)]
-    check_labels = [("leave", 0), ("over", 1), ("down", 2), ("checked_disabled", 3), ("unchecked_disabled", 4)]
+    button_labels = state_labels(["leave", "over", "down", "disabled"])
+    check_labels = state_labels(["leave", "over", "down", "checked_disabled", "unchecked_disabled"])
     scale_x, scale_y = BUTTON_W / 16.0, BUTTON_H / 16.0
     return [
         movie("game_button_hitbox", 1, 30, [], [],
               [track("library", "area", 0, 0, 1, [frame(0, 0, sx=scale_x, sy=scale_y, alpha=1, tween=0)],
                      definition="gbtn_hit")]),
         # A face per state label; each label's frame holds.
-        movie("game_button", 4, 30, button_labels, stop_frames(4),
-              faces(list(BUTTON_FACES)) + [hitbox(4, 2)]),
+        movie("game_button", 8, 30, button_labels, state_stops(4),
+              state_faces(list(BUTTON_FACES)) + [hitbox(8, 2)]),
         movie("game_check_mark", 1, 30, [], [], [still("library", "mark", 1, 0, 0, definition="gchk_mark")]),
-        movie("game_checkbox", 5, 30, check_labels, stop_frames(5),
-              faces(["gchk_up", "gchk_over", "gchk_down", "gchk_disabled", "gchk_disabled"])
-              + [track("library", "_check", 2, 0, 5, [frame(0, 0, tween=0)], definition="game_check_mark")]),
+        movie("game_checkbox", 10, 30, check_labels, state_stops(5),
+              state_faces(["gchk_up", "gchk_over", "gchk_down", "gchk_disabled", "gchk_disabled"])
+              + [track("library", "_check", 2, 0, 10, [frame(0, 0, tween=0)], definition="game_check_mark")]),
     ]
 
 

@@ -196,6 +196,9 @@ TEST_F(MainMenuTest, TheButtonsAnswerOnlyWhileTheMenuRunsAndLogInNever) {
             if (mask != kPauseNone) EXPECT_EQ(Button(name)->GetCurrentLabel(), u"disabled");
         }
         EXPECT_FALSE(Button(u"FacebookButton")->IsEnabled());
+        demo.Frames(2, kFrameMs);
+        // The state's face stays drawn once the label's frame has been reached.
+        EXPECT_EQ(Button(u"QuitButton")->HasChildNamed(u"gbtn_disabled"), mask != kPauseNone);
     }
 }
 
