@@ -38,7 +38,7 @@ bool Darker(uint32_t pixel, uint32_t rgb) {
 class DemoMenuTest : public TestSupport::ProgramUnderXTest {
 protected:
     void SetUp() override {
-        if (!StartProgram({"-windowed"})) GTEST_SKIP() << "no X server";
+        if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
     }
 };
 
