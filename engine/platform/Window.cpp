@@ -37,7 +37,7 @@ void InstallCloseSignals() {
 void PostCloseToMainWindow() {
     const auto& windows = State().windows;
     if (windows.empty()) PostQuitMessage();
-    else PostMessage(windows.begin()->first, WindowMessageType::Close);
+    else PostMessage({windows.begin()->first, WindowMessageType::Close, 0, CloseUnasked});
 }
 
 void PostToEveryWindow(WindowMessageType type) {

@@ -14,7 +14,7 @@ namespace TarnEngine::Platform {
 enum class WindowHandle : uint32_t { None = 0 };
 
 enum class WindowMessageType : uint8_t {
-    Close,       // the user, the system or a signal asks the window to close
+    Close,       // the user, the system or a signal asks the window to close; param: CloseUnasked or 0
     Destroy,     // sent to the handler while the window is being destroyed
     Activate,    // the window gained the input focus
     Deactivate,  // the window lost the input focus
@@ -51,6 +51,10 @@ enum KeyFlags : uint32_t {
 
 // param of a key-down message repeated by a held key.
 constexpr uint32_t KeyRepeat = 1;
+
+// param of a close request from a termination signal or the session's end:
+// nobody may be there to answer a question, so the program just ends.
+constexpr uint32_t CloseUnasked = 1;
 
 // The system command a key pressed with Alt asks for (the low four bits are free).
 constexpr uint32_t SysCommandKeyMenu = 0xF100;

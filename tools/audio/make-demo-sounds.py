@@ -93,6 +93,10 @@ def main():
         save(f"wind_{number}.wav", whoosh(0.4 + 0.05 * number, 10 + number))
     save("boss_free.wav", melody([(g, 1), (c * 2, 1), (e * 2, 1), (g * 2, 2)], 0.12))
     save("habitat_get.wav", melody([(e * 2, 1), (a * 2, 1)], 0.1))
+    save("dialog_open.wav", sweep(500, 1000, 0.2, volume=0.4))
+    save("popup_flower.wav", tone([1320, 1980], 0.3, volume=0.35, release=0.25))
+    d, f = 293.66, 349.23
+    save("menu_music.wav", melody([(a, 2), (f, 1), (d, 1), (e, 2), (c, 1), (e, 1)], 0.3))
     save("voice_intro.wav", tone([180, 360, 540], 1.0, volume=0.4, attack=0.05, release=0.2, vibrato=5.0))
 
 

@@ -184,6 +184,7 @@ public:
 
     // Ends the message loop after its current pass.
     void Quit();
+    bool IsQuitRequested() const { return m_quitRequested; }
     // Asks the main window to close, as its close button would.
     void RequestClose();
     // Dispatches window messages and runs a frame step whenever none is waiting,

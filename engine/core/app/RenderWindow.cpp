@@ -223,10 +223,11 @@ bool RenderWindow::OnPaint(const WindowMessage&) {
 
 // Before the engine has started the window simply closes, which ends the
 // loop; afterwards the game decides, and may answer with its exit
-// confirmation. Only a framed window's position is worth keeping.
-bool RenderWindow::OnClose(const WindowMessage&) {
+// confirmation, unless the request comes from a signal or the session's end.
+// Only a framed window's position is worth keeping.
+bool RenderWindow::OnClose(const WindowMessage& message) {
     if (!m_engine->IsStarted() && !m_engine->IsSplashRunning()) return false;
-    if (!m_engine->GetGame()->OnCloseRequest()) return true;
+    if (message.param != Platform::CloseUnasked && !m_engine->GetGame()->OnCloseRequest()) return true;
     const Renderer* renderer = Renderer::GetInstance();
     if (renderer ? renderer->IsWindowed() : IsWindowedStyle()) SavePosition();
     Platform::PostQuitMessage();

@@ -248,6 +248,16 @@ int ConstructorThunk(lua_State* L) {
 
 }  // namespace lua
 
+// Registers X's Lua class under the name with one parent class, a constructor
+// and no methods of its own.
+template <class X>
+void RegisterPlainLuaClass(const char* name, const char* parent) {
+    LuaClassInfo info(X::LuaClassName(), name, lua::EngineState());
+    info.AddParent(parent);
+    info.SetConstructor(&lua::ConstructorThunk<X>);
+    RegisterLuaClass(info);
+}
+
 template <class T>
 RClass* LuaBaseSubclass<T>::StaticClass() {
     static RClass* record = nullptr;

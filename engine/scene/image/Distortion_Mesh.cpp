@@ -34,6 +34,11 @@ void Distortion_Mesh::SetVertexOffset(int32_t column, int32_t row, float dx, flo
     vertex.y = static_cast<float>(row) * m_stepY - 0.5f + dy;
 }
 
+void Distortion_Mesh::SetVertex(int32_t column, int32_t row, const Vertex& vertex) {
+    if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) return;
+    m_vertices[static_cast<size_t>(row * m_columns + column)] = vertex;
+}
+
 void Distortion_Mesh::ApplyHandle() {
     if (m_handle) m_handle->Update(*this);
 }

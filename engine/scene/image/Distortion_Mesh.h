@@ -47,6 +47,8 @@ public:
     void Init(int32_t columns, int32_t rows, const RectF& texRect);
     // Places vertex (column, row) at its even position plus the offset; ignored outside the grid.
     void SetVertexOffset(int32_t column, int32_t row, float dx, float dy);
+    // Replaces vertex (column, row) whole, texture coordinates included; ignored outside the grid.
+    void SetVertex(int32_t column, int32_t row, const Vertex& vertex);
     // Lets the handle move the vertices, then queues one quad per cell.
     void Render(const RenderMaterial& material, const Matrix3& transform, uint32_t color, bool pixelSnap);
 

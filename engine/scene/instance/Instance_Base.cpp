@@ -163,6 +163,12 @@ void Instance_Base::GetBounds(float& left, float& top, float& right, float& bott
     bottom = box.bottom;
 }
 
+bool Instance_Base::ContainsPoint(float x, float y) {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    GetBounds(left, top, right, bottom, true);
+    return left <= x && x <= right && top <= y && y <= bottom;
+}
+
 float Instance_Base::GetWidth(bool global) {
     float left, top, right, bottom;
     GetBounds(left, top, right, bottom, global);

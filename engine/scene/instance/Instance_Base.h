@@ -99,6 +99,8 @@ public:
     void UpdateBounds();
     // The box around the corners, in the parent's space or (global) the root's.
     void GetBounds(float& left, float& top, float& right, float& bottom, bool global);
+    // Whether the point (root space) lies inside the global box, edges included.
+    bool ContainsPoint(float x, float y);
     float GetWidth(bool global);
     float GetHeight(bool global);
     // The four corners in the parent's space (made current first).

@@ -29,6 +29,13 @@ constexpr KeyRoleName kKeyRoles[] = {
 
 }  // namespace
 
+bool IsKeyOfRole(ButtonKeyRole role, int32_t key) {
+    for (const KeyRoleName& entry : kKeyRoles) {
+        if (entry.role == role && entry.key == key) return true;
+    }
+    return false;
+}
+
 void ShowCheckedVisualState(Instance_Movie& movie, int32_t state, bool checked) {
     const int32_t frame = checked ? state + 3 : state;
     if (frame >= 0 && frame < movie.GetNumFrames()) movie.SetFrame(frame);
@@ -80,10 +87,7 @@ void Button::OnMouseUpOutside(WeakRef<Instance_Base> sender, int32_t button) {
 
 // Only the dialog on top answers Enter and Escape.
 void Button::OnKeyDown(WeakRef<Instance_Base> sender, int32_t key) {
-    if (!m_enabled) return;
-    bool bound = false;
-    for (const KeyRoleName& entry : kKeyRoles) bound = bound || (entry.role == m_keyRole && entry.key == key);
-    if (!bound) return;
+    if (!m_enabled || !IsKeyOfRole(m_keyRole, key)) return;
     ScreenManager* manager = ScreenManager::GetInstance();
     Screen* screen = DynamicCast<Screen>(GetParent().Get());
     if (!manager || !screen || manager->GetActiveTopScreen() != screen) return;

@@ -14,6 +14,9 @@ namespace TarnEngine {
 // Which key presses a button.
 enum class ButtonKeyRole : int32_t { Enter = 0, Escape = 1, None = 2 };
 
+// Whether the key presses a button of the role (Enter the OK button, Escape the cancel button).
+bool IsKeyOfRole(ButtonKeyRole role, int32_t key);
+
 class Button : public Component {
     TARN_DECLARE_CLASS(Button)
     TARN_DECLARE_LUA_CLASS(Button)
@@ -36,6 +39,9 @@ public:
     void OnKeyDown(WeakRef<Instance_Base> sender, int32_t key) override;
 
     static void RegisterLua();
+
+protected:
+    void SetKeyRole(ButtonKeyRole role) { m_keyRole = role; }
 
 private:
     ButtonKeyRole m_keyRole = ButtonKeyRole::None;

@@ -106,15 +106,6 @@ int CloseScreenLua(lua_State* L) {
     return 1;
 }
 
-// Registers a widget class without methods of its own under its parent's Lua class.
-template <class Widget>
-void RegisterPlainClass(const char* name, const char* parent) {
-    LuaClassInfo info(Widget::LuaClassName(), name, lua::EngineState());
-    info.AddParent(parent);
-    info.SetConstructor(&lua::ConstructorThunk<Widget>);
-    RegisterLuaClass(info);
-}
-
 }  // namespace
 
 void Component::RegisterLua() {
@@ -126,14 +117,14 @@ void Component::RegisterLua() {
     RegisterLuaClass(info);
 }
 
-void Container::RegisterLua() { RegisterPlainClass<Container>("Container", Component::LuaClassName()); }
-void Button::RegisterLua() { RegisterPlainClass<Button>("Button", Component::LuaClassName()); }
-void CheckBox::RegisterLua() { RegisterPlainClass<CheckBox>("CheckBox", Component::LuaClassName()); }
-void RadioButton::RegisterLua() { RegisterPlainClass<RadioButton>("RadioButton", Component::LuaClassName()); }
-void Slider::RegisterLua() { RegisterPlainClass<Slider>("Slider", Component::LuaClassName()); }
-void VSlider::RegisterLua() { RegisterPlainClass<VSlider>("VSlider", Component::LuaClassName()); }
-void Panel::RegisterLua() { RegisterPlainClass<Panel>("Panel", Container::LuaClassName()); }
-void BitmapNumber::RegisterLua() { RegisterPlainClass<BitmapNumber>("BitmapNumber", Instance_Movie::LuaClassName()); }
+void Container::RegisterLua() { RegisterPlainLuaClass<Container>("Container", Component::LuaClassName()); }
+void Button::RegisterLua() { RegisterPlainLuaClass<Button>("Button", Component::LuaClassName()); }
+void CheckBox::RegisterLua() { RegisterPlainLuaClass<CheckBox>("CheckBox", Component::LuaClassName()); }
+void RadioButton::RegisterLua() { RegisterPlainLuaClass<RadioButton>("RadioButton", Component::LuaClassName()); }
+void Slider::RegisterLua() { RegisterPlainLuaClass<Slider>("Slider", Component::LuaClassName()); }
+void VSlider::RegisterLua() { RegisterPlainLuaClass<VSlider>("VSlider", Component::LuaClassName()); }
+void Panel::RegisterLua() { RegisterPlainLuaClass<Panel>("Panel", Container::LuaClassName()); }
+void BitmapNumber::RegisterLua() { RegisterPlainLuaClass<BitmapNumber>("BitmapNumber", Instance_Movie::LuaClassName()); }
 
 void Screen::RegisterLua() {
     LuaClassInfo info(LuaClassName(), "Screen", lua::EngineState());

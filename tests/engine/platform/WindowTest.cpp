@@ -148,6 +148,7 @@ TEST_F(WindowTest, TerminationSignalsBecomeACloseRequestToTheMainWindow) {
         ASSERT_TRUE(GetMessage(message));
         EXPECT_EQ(message.window, mainWindow);
         EXPECT_EQ(message.type, M::Close);
+        EXPECT_EQ(message.param, CloseUnasked);
         DestroyAll();
         DiscardMessages();
     }

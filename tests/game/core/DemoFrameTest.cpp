@@ -7,26 +7,18 @@
 #include <GL/gl.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
-#include "engine/core/app/EngineManager.h"
-#include "engine/core/base/Random.h"
-#include "engine/platform/CRandom.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/d3d9/D3D9.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/ui/UserInterface.h"
-#include "game/core/SimpleGame.h"
+#include "engine/scene/widgets/ScreenManager.h"
+#include "support/DemoGame.h"
 #include "support/GoldenImage.h"
-#include "support/ScratchUserFolders.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace D3D9 = TarnEngine::Platform::D3D9;
 using TarnEngine::Renderer;
 using TestSupport::Image;
@@ -35,30 +27,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kFrames = 60;
 constexpr int kFrameMs = 33;
-
-// A data folder of the demo's loose files, its engine options choosing the
-// device, and the game data the build wrote.
-class DemoDataFolder {
-public:
-    explicit DemoDataFolder(bool openGL) {
-        std::string pattern = (fs::temp_directory_path() / "quarnel-demo-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-        fs::copy(fs::path(QUARNEL_SOURCE_DIR) / "demo", m_path / "data", fs::copy_options::recursive);
-        const std::string program = QUARNEL_PROGRAM;
-        fs::create_directory_symlink(fs::path(program).parent_path() / "Binary", m_path / "Binary");
-        std::ofstream(m_path / "data" / "engine.xml")
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Engine>\n"
-            << (openGL ? "  <OpenGL/>\n" : "") << "  <AudioChannelCount>16</AudioChannelCount>\n</Engine>\n";
-    }
-    ~DemoDataFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // The OpenGL back buffer as drawn so far, top row first.
 Image ReadGLFrame() {
@@ -106,41 +74,20 @@ struct DeviceCase {
     bool openGL;
 };
 
-// The game on the demo data with the device, on the manual clock, in user
-// folders of its own; the engine is shut down with the object. The global
-// generator the particle effects draw from lives for the whole process, so
-// it is put back in the state a fresh process has here (its seeding XORs
-// into the words it holds: the start-up seeding and a reseed from 1 cancel
-// out); the sparkle then does not depend on what ran before in the process.
-struct DemoGame {
-    explicit DemoGame(bool openGL) : data(openGL) {
-        TarnEngine::Platform::CrtSrand(1);
-        TarnEngine::RandomGenerator::Global() = TarnEngine::RandomGenerator();
-        TarnEngine::GetThreadRandom().Seed(1);
-        TarnEngine::STarnGameInitParams params;
-        std::random_device random;
-        params.name = TarnEngine::WString::Format(u"DemoFrameTest%u%u", random(), random());
-        params.title = u"DemoFrameTest";
-        params.width = kWidth;
-        params.height = kHeight;
-        params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
-        started = engine.Initialize(params, &game);
+// The engine's demo screen, opened over a test start, so no menu comes between.
+struct EngineDemo : TestSupport::DemoGame {
+    explicit EngineDemo(bool openGL) : DemoGame(openGL, u"Stage1_1") {
+        if (auto* screens = TarnEngine::ScreenManager::GetInstance(); screens && started) {
+            screens->CreateScreen(u"main_menu", u"main_menu", true, false);
+        }
     }
-    ~DemoGame() { engine.Shutdown(); }
-
-    TestSupport::ScratchUserFolders userFolders;
-    const DemoDataFolder data;
-    TarnEngine::Platform::ManualClock clock;
-    SimpleGame game;
-    TarnEngine::EngineManager engine{true};
-    bool started = false;
 };
 
 class DemoFrameTest : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames) {
     const DeviceCase& device = GetParam();
-    DemoGame demo(device.openGL);
+    EngineDemo demo(device.openGL);
     ASSERT_TRUE(demo.started);
     TarnEngine::Platform::ManualClock& clock = demo.clock;
     TarnEngine::EngineManager& engine = demo.engine;
@@ -164,7 +111,7 @@ TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames
 
 // The demo's script makes the spinning gem glow while the mouse is over it.
 TEST(DemoHoverTest, TheSpinningGemGlowsUnderTheMouse) {
-    DemoGame demo(false);
+    EngineDemo demo(false);
     ASSERT_TRUE(demo.started);
     // The menu screen becomes visible in its first step and takes input from its second.
     for (int frame = 0; frame < 3; ++frame) {

@@ -1,0 +1,81 @@
+#include "game/screens/AchievementPopup.h"
+
+#include "engine/scene/text/Instance_Text.h"
+#include "engine/scene/ui/UserInterface.h"
+#include "game/core/data/GameDataFiles.h"
+#include "game/core/data/TextLookup.h"
+#include "game/core/framework/AnimName.h"
+
+using namespace TarnEngine;
+
+namespace {
+
+constexpr float kIconScale = 0.65f;
+
+class LeftPanelPopup : public IAchievementPopupMovie {
+public:
+    explicit LeftPanelPopup(const WeakRef<Instance_Movie>& movie) : m_movie(movie) {}
+    float GetWidth() const override { return m_movie ? m_movie->GetWidth(true) : 0.0f; }
+    float GetHeight() const override { return m_movie ? m_movie->GetHeight(true) : 0.0f; }
+    void SetPosition(float x, float y) override {
+        if (m_movie) m_movie->SetPosition(x, y);
+    }
+    void Remove() override {
+        if (m_movie) m_movie->Delete();
+    }
+
+private:
+    WeakRef<Instance_Movie> m_movie;
+};
+
+// Advances the pop-up queue with the layer's every update.
+class AchievementLayer : public IInstanceEventHandler {
+public:
+    void OnUpdate(WeakRef<Instance_Base>, float seconds) override { GetAchievementsInstance().UpdatePopups(seconds); }
+};
+
+WString AchievementName(int32_t id) {
+    const auto& names = GetGameData().names.achievementNames;
+    const auto found = names.find(id);
+    return found == names.end() ? WString() : found->second.name;
+}
+
+void SetText(Instance_Movie& movie, const char16_t* child, const WString& text, bool visible) {
+    if (auto* field = DynamicCast<Instance_Text>(movie.GetChildByName(child).Get())) {
+        field->SetText(text);
+        field->SetVisible(visible);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<IAchievementPopupMovie> MakeAchievementPopupMovie(int32_t id, int32_t frameIndex) {
+    Instance_Movie* root = GetUIRoot().Get();
+    auto* movie = root ? DynamicCast<Instance_Movie>(root->CreateInstance(u"left_panel_popup", MakeAnimName()).Get())
+                       : nullptr;
+    if (!movie) return nullptr;
+    const WString name = AchievementName(id);
+    SetText(*movie, u"text_journal", WString(), false);
+    SetText(*movie, u"text_equipment", WString(), false);
+    SetText(*movie, u"text_achievement", LookupText(TextGroup(u"Trophy"), name), true);
+    if (Instance_Movie* place = movie->FindChildMovie(u"place")) {
+        if (auto* icon = DynamicCast<Instance_Movie>(place->CreateInstance(name, u"O_O").Get())) {
+            icon->SetFrame(frameIndex);
+            icon->SetScale(kIconScale, kIconScale);
+        }
+    }
+    if (Instance_Movie* particles = movie->FindChildMovie(u"particles")) {
+        particles->CreateParticleEffect(u"scav_extra_noupdate", WString(), 0.0f, 0.0f);
+    }
+    return std::make_unique<LeftPanelPopup>(WeakRef<Instance_Movie>(movie));
+}
+
+WeakRef<Instance_Movie> CreateAchievementLayer() {
+    static AchievementLayer handler;
+    Instance_Movie* root = GetUIRoot().Get();
+    if (!root) return {};
+    WeakRef<Instance_Movie> layer = root->CreateEmptyChild(u"achivements_movie");
+    if (Instance_Movie* movie = layer.Get()) movie->SetEventHandler(&handler);
+    GetAchievementsInstance().SetMovieFactory(&MakeAchievementPopupMovie);
+    return layer;
+}

@@ -1,0 +1,24 @@
+#include "game/screens/GameClasses.h"
+
+namespace {
+
+constexpr SGameClassEntry kGameClasses[] = {
+    {"PausebleScreen", "Screen"},
+    {"DialogScreen", "PausebleScreen"},
+    {"ConfirmDialogScreen", "DialogScreen"},
+    {"ConfirmExitScreen", "ConfirmDialogScreen"},
+    {"MessageBoxScreen", "DialogScreen"},
+    {"CButtonControl", "Button"},
+    {"CCheckBoxControl", "CButtonControl"},
+    {"MainMenuScreen", "PausebleScreen"},
+    {"CDeformGrid", "Instance_Movie"},
+    {"CDeformLoft", "Instance_Movie"},
+    {"FadeChanger", "Instance_Movie"},
+    {"MovieEffect", "Instance_Movie"},
+    {"MoviePreloader", "Instance_Movie"},
+    {"MovieTextPopup", "Instance_Movie"},
+};
+
+}  // namespace
+
+std::span<const SGameClassEntry> GetGameClassList() { return kGameClasses; }

@@ -1,0 +1,264 @@
+// The game object on the demo data, in process on the manual clock: the dark
+// fade into the main menu, the close request, the pause overlay while the
+// window is inactive, the console words and the test start; and the main
+// menu's buttons and developer keys.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/console/Console.h"
+#include "engine/scene/text/Instance_Text.h"
+#include "engine/scene/ui/UserInterface.h"
+#include "engine/scene/widgets/ScreenManager.h"
+#include "game/core/data/CheatMode.h"
+#include "game/screens/CButtonControl.h"
+#include "game/screens/ConfirmExitScreen.h"
+#include "game/screens/FadeChanger.h"
+#include "game/screens/MainMenuScreen.h"
+#include "game/screens/MovieTextPopup.h"
+#include "support/DemoGame.h"
+
+namespace {
+
+using namespace TarnEngine;
+
+constexpr int kFrameMs = 33;
+
+class GameStartTest : public testing::Test {
+protected:
+    explicit GameStartTest(const WString& testStage = {}) : demo(false, testStage) {}
+
+    ScreenManager& Screens() { return *ScreenManager::GetInstance(); }
+    Screen* Open(const char16_t* name) {
+        for (Screen* screen : Screens().GetOpenScreens()) {
+            if (screen->GetName() == name) return screen;
+        }
+        return nullptr;
+    }
+    MainMenuScreen* Menu() { return DynamicCast<MainMenuScreen>(Open(u"MainMenuScreen")); }
+    // Frames until the opening fade has ended.
+    MainMenuScreen* MenuAfterTheFade() {
+        demo.Frames(40, kFrameMs);
+        return Menu();
+    }
+    CButtonControl* Button(const char16_t* name) {
+        MainMenuScreen* menu = Menu();
+        return menu ? DynamicCast<CButtonControl>(menu->GetChildByName(WString(u"PanelBottom.") + name).Get())
+                    : nullptr;
+    }
+    static void Click(CButtonControl* button) {
+        ASSERT_NE(button, nullptr);
+        const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
+        button->OnMouseEnter(hitBox);
+        button->OnMouseDown(hitBox, eMouseLeft);
+        button->OnMouseUp(hitBox, eMouseLeft);
+    }
+    Instance_Movie* UiChild(const char16_t* name) { return GetUIRoot()->FindChildMovie(name); }
+
+    TestSupport::DemoGame demo;
+};
+
+TEST_F(GameStartTest, TheDarkFadeOpensTheMainMenuWithItsLayersAndCursor) {
+    ASSERT_TRUE(demo.started);
+    FadeChanger* fade = GetRunningFadeChanger();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetTargetName(), u"MainMenuScreen");
+    EXPECT_NE(UiChild(u"achivements_movie"), nullptr);
+    Instance_Movie* cursor = UiChild(u"custom_cursor");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(demo.game.GetCustomCursor(), cursor);
+    demo.Frames(5, kFrameMs);
+    EXPECT_EQ(Menu(), nullptr) << "the menu comes at full darkness";
+    MainMenuScreen* menu = MenuAfterTheFade();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetRunningFadeChanger(), nullptr);
+    EXPECT_EQ(menu->GetMusicName(), u"Background5");
+    EXPECT_EQ(menu->GetPause(), kPauseNone);
+    EXPECT_TRUE(Button(u"QuestModeButton")->IsEnabled());
+    // The cursor is drawn over everything made since.
+    EXPECT_EQ(GetUIRoot()->GetRenderOrder().back(), cursor);
+}
+
+TEST_F(GameStartTest, TheCloseRequestAsksOnceAndClosesWhenNoScreenIsOpen) {
+    ASSERT_TRUE(Screens().GetOpenScreens().empty());
+    EXPECT_TRUE(demo.game.OnCloseRequest()) << "nothing to ask over";
+    ASSERT_NE(MenuAfterTheFade(), nullptr);
+    EXPECT_FALSE(demo.game.OnCloseRequest());
+    Instance_Movie* question = Screens().GetRoot()->FindChildMovie(u"ExitConfirmScreen");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetClass()->GetName(), std::string("ConfirmExitScreen"));
+    const int32_t made = Screens().GetRoot()->GetNumChildren();
+    EXPECT_FALSE(demo.game.OnCloseRequest());
+    EXPECT_EQ(Screens().GetRoot()->GetNumChildren(), made);
+}
+
+TEST_F(GameStartTest, DuringPlayTheLevelsOwnQuestionIsAsked) {
+    ASSERT_NE(MenuAfterTheFade(), nullptr);
+    Screens().CreateScreen(u"GameScreen", u"", true, false);
+    EXPECT_FALSE(demo.game.OnCloseRequest());
+    EXPECT_TRUE(Screens().HasScreen(u"DialogConfirmScreenExit"));
+    EXPECT_FALSE(Screens().HasScreen(u"ExitConfirmScreen"));
+    EXPECT_FALSE(demo.game.OnCloseRequest());
+    EXPECT_FALSE(Screens().HasScreen(u"ExitConfirmScreen")) << "either question counts as open";
+}
+
+TEST_F(GameStartTest, LosingTheFocusPausesTheTopScreenBehindTheOverlayAndGivesBackItsState) {
+    MainMenuScreen* menu = MenuAfterTheFade();
+    ASSERT_NE(menu, nullptr);
+    demo.game.OnSuspend();
+    EXPECT_EQ(menu->GetPause(), kPauseSuspended);
+    EXPECT_EQ(demo.game.GetPausedScreen(), menu);
+    EXPECT_FALSE(Button(u"QuitButton")->IsEnabled());
+    demo.Frames(1, kFrameMs);
+    Instance_Movie* overlay = UiChild(u"PauseScreen");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetCurrentLabel(), u"show");
+    demo.game.OnResume();
+    EXPECT_EQ(menu->GetPause(), kPauseNone);
+    EXPECT_TRUE(Button(u"QuitButton")->IsEnabled());
+    EXPECT_EQ(overlay->GetCurrentLabel(), u"hide");
+    demo.Frames(30, kFrameMs);
+    EXPECT_EQ(demo.game.GetPauseOverlay(), nullptr);
+}
+
+TEST_F(GameStartTest, TheFadeStandsStillWhileTheWindowIsInactive) {
+    demo.game.OnSuspend();
+    demo.Frames(60, kFrameMs);
+    FadeChanger* fade = GetRunningFadeChanger();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->IsFadePaused());
+    EXPECT_EQ(Menu(), nullptr);
+    demo.game.OnResume();
+    EXPECT_FALSE(fade->IsFadePaused());
+    EXPECT_NE(MenuAfterTheFade(), nullptr);
+}
+
+TEST_F(GameStartTest, RestartClosesEveryScreenWipesThePlayersAndOpensTheMenuAgain) {
+    ASSERT_NE(MenuAfterTheFade(), nullptr);
+    CGameData& data = *CGameData::GetInstance();
+    ASSERT_TRUE(data.CreatePlayer(u"Ann", true));
+    ASSERT_TRUE(data.SelectPlayer(u"Ann", true));
+    demo.engine.GetConsole()->Execute(u"restart", false);
+    EXPECT_EQ(data.GetCurrentPlayerName(), WString());
+    FadeChanger* fade = GetRunningFadeChanger();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetTargetName(), u"MainMenuScreen");
+    EXPECT_NE(MenuAfterTheFade(), nullptr);
+    demo.engine.GetConsole()->Execute(u"cursor print", false);
+    EXPECT_TRUE(demo.game.GetPrintCursor());
+    demo.engine.GetConsole()->Execute(u"cursor other", false);
+    EXPECT_FALSE(demo.game.GetPrintCursor());
+}
+
+class TestStartTest : public GameStartTest {
+protected:
+    TestStartTest() : GameStartTest(u"Stage1_1") {}
+};
+
+TEST_F(TestStartTest, ATestStartMakesTheTesterAndAsksForTheLevelScreen) {
+    ASSERT_TRUE(demo.started);
+    EXPECT_EQ(GetRunningFadeChanger(), nullptr);
+    EXPECT_TRUE(CGameData::GetInstance()->ProfileExists(u"Tester"));
+    EXPECT_TRUE(Screens().HasScreen(u"GameScreen"));
+}
+
+// --- The main menu ---
+
+class MainMenuTest : public GameStartTest {
+protected:
+    MainMenuTest() {
+        CGameData::GetInstance()->CreatePlayer(u"Ann", true);
+        CGameData::GetInstance()->SelectPlayer(u"Ann", true);
+        menu = MenuAfterTheFade();
+    }
+    ~MainMenuTest() override { SetCheatModeForTesting(false); }
+    int32_t Popups() {
+        int32_t count = 0;
+        std::vector<WeakRef<Instance_Base>> children;
+        menu->GetChildren(children);
+        for (const WeakRef<Instance_Base>& child : children) count += DynamicCast<MovieTextPopup>(child.Get()) ? 1 : 0;
+        return count;
+    }
+
+    MainMenuScreen* menu = nullptr;
+};
+
+TEST_F(MainMenuTest, TheButtonsAnswerOnlyWhileTheMenuRunsAndLogInNever) {
+    ASSERT_NE(menu, nullptr);
+    const char16_t* answering[] = {u"QuestModeButton", u"FrenzyModeButton", u"OptionsButton", u"ProfileButton",
+                                   u"HelpButton", u"TrophyRoomButton", u"CreditsButton", u"MoreGameButton",
+                                   u"QuitButton", u"LogoutButton"};
+    for (BoardPauseType mask : {kPauseCovered, kPauseNone}) {
+        menu->SetPause(mask);
+        for (const char16_t* name : answering) {
+            SCOPED_TRACE(ToUtf8(name));
+            ASSERT_NE(Button(name), nullptr);
+            EXPECT_EQ(Button(name)->IsEnabled(), mask == kPauseNone);
+            if (mask != kPauseNone) EXPECT_EQ(Button(name)->GetCurrentLabel(), u"disabled");
+        }
+        EXPECT_FALSE(Button(u"FacebookButton")->IsEnabled());
+        demo.Frames(2, kFrameMs);
+        // The state's face stays drawn once the label's frame has been reached.
+        EXPECT_EQ(Button(u"QuitButton")->HasChildNamed(u"gbtn_disabled"), mask != kPauseNone);
+    }
+}
+
+TEST_F(MainMenuTest, TheGreetingNamesThePlayer) {
+    ASSERT_NE(menu, nullptr);
+    auto* text = DynamicCast<Instance_Text>(menu->GetChildByName(u"text1").Get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"Welcome, Ann!");
+}
+
+TEST_F(MainMenuTest, TheQuestStartsWithTheIntroOnceAndASecondFadeIsRefused) {
+    ASSERT_NE(menu, nullptr);
+    Click(Button(u"QuestModeButton"));
+    FadeChanger* fade = GetRunningFadeChanger();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
+    EXPECT_EQ(fade->GetLoadArgument(), u"CutScene_1");
+    EXPECT_EQ(menu->GetPause(), kPauseCovered);
+    menu->SetPause(kPauseNone);
+    Click(Button(u"QuestModeButton"));
+    EXPECT_EQ(GetRunningFadeChanger(), fade);
+    EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
+    EXPECT_FALSE(CGameData::GetInstance()->TestFirstTimeList(kFirstTimeCutScene, u"Intro", false));
+}
+
+TEST_F(MainMenuTest, TheQuitButtonAsksAndNoGivesTheMenuBack) {
+    ASSERT_NE(menu, nullptr);
+    Click(Button(u"QuitButton"));
+    EXPECT_EQ(menu->GetPause(), kPauseCovered);
+    EXPECT_FALSE(Button(u"QuestModeButton")->IsEnabled());
+    demo.Frames(3, kFrameMs);
+    auto* question = DynamicCast<ConfirmExitScreen>(Open(u"ExitConfirmScreen"));
+    ASSERT_NE(question, nullptr);
+    Click(question->GetNoButton());
+    EXPECT_EQ(menu->GetPause(), kPauseNone);
+    EXPECT_TRUE(Button(u"QuestModeButton")->IsEnabled());
+    demo.Frames(30, kFrameMs);
+    EXPECT_FALSE(Screens().HasScreen(u"ExitConfirmScreen"));
+}
+
+TEST_F(MainMenuTest, DeveloperKeysActOnlyInCheatModeWhileTheMenuRuns) {
+    ASSERT_NE(menu, nullptr);
+    const WeakRef<Instance_Base> self(menu);
+    constexpr int32_t kT = 0x54;
+    constexpr int32_t kQ = 0x51;
+    menu->OnKeyDown(self, kT);
+    EXPECT_EQ(Popups(), 0);
+    SetCheatModeForTesting(true);
+    menu->SetPause(kPauseCovered);
+    menu->OnKeyDown(self, kT);
+    EXPECT_EQ(Popups(), 0);
+    menu->SetPause(kPauseNone);
+    menu->OnKeyDown(self, kT);
+    EXPECT_EQ(Popups(), 1);
+    const int32_t score = CGameData::GetInstance()->GetCurrentProfile().score;
+    menu->OnKeyDown(self, kQ);
+    EXPECT_EQ(CGameData::GetInstance()->GetCurrentProfile().score, score + 1000);
+    EXPECT_EQ(Popups(), 2);
+    demo.Frames(40, kFrameMs);
+    EXPECT_EQ(Popups(), 0) << "the pop-ups delete themselves";
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The built program under an X server of the test's own, driven by synthetic
+// input: black, then the main menu fades in; its quit button asks and "no"
+// gives the menu back; losing the focus shows the pause overlay; the window's
+// close request asks, and "yes" ends the program with exit code 0 and the
+// players saved.
+
+#include <sys/stat.h>
+
+#include "support/ProgramUnderX.h"
+
+// After the test framework: the X headers' macros would clash with its names.
+#include <X11/Xlib.h>
+
+namespace {
+
+using TestSupport::Box;
+using TestSupport::Image;
+using TestSupport::Near;
+
+// Layout places of the game's menu: its green back, the quest and quit
+// buttons, the question at the layout's centre with its buttons, and the
+// pause overlay's panel.
+constexpr Box kMenuBack{740, 130, 40, 40};
+constexpr Box kQuestButton{412, 230, 200, 44};
+constexpr Box kQuitButton{412, 680, 200, 44};
+constexpr Box kQuestion{282, 264, 460, 240};
+constexpr Box kYesButton{292, 424, 200, 44};
+constexpr Box kNoButton{532, 424, 200, 44};
+constexpr Box kPausePanel{272, 304, 480, 160};
+
+constexpr uint32_t kMenuFill = 0x286E50;
+constexpr uint32_t kButtonOver = 0xC8823C;
+constexpr uint32_t kQuestionFill = 0x3C3278;
+constexpr uint32_t kPauseFill = 0x8C1E1E;
+constexpr uint32_t kBlack = 0x000000;
+
+bool Shows(const Image& shot, const Box& box, uint32_t rgb) { return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb); }
+
+// The way a window manager asks a window to close.
+bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
+    Display* x = XOpenDisplay(displayName.c_str());
+    if (!x) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(x);
+    return sent;
+}
+
+class GameWindowTest : public TestSupport::ProgramUnderXTest {
+protected:
+    void SetUp() override {
+        if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
+    }
+    // The program's window, found by its title.
+    std::string Window() {
+        const std::string path = runtime.Path() + "/window.txt";
+        const std::string command = "xdotool search --name Quarnel | head -n 1 > " + path;
+        if (TestSupport::RunTool({"sh", "-c", command}, environment->Get()) != 0) return {};
+        std::ifstream file(path);
+        std::string id;
+        file >> id;
+        return id;
+    }
+    std::string ProfilePath() const { return runtime.UserFolders() + "/data/Vantry Games/Quarnel/Setting"; }
+    int WaitForProgramEnd() {
+        const int status = WaitForExit(program, std::chrono::seconds(60));
+        program = 0;
+        return status;
+    }
+};
+
+TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus) {
+    ASSERT_GT(WaitFor([](const Image& shot) { return Shows(shot, kMenuBack, kBlack); }).width, 0u) << "never black";
+    // The fade begins once the game has loaded. It takes 1 s of game time; a
+    // sanitizer build's frames are longer than the clock's largest step, so
+    // the bound on the wall clock leaves room for that.
+    ASSERT_GT(WaitFor([](const Image& shot) { return !Shows(shot, kMenuBack, kBlack); }, std::chrono::seconds(240)).width, 0u);
+    const auto light = std::chrono::steady_clock::now();
+    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill)).width, 0u) << "the menu never faded in";
+    EXPECT_LT(std::chrono::steady_clock::now() - light, std::chrono::seconds(8));
+
+    // Quit asks; no takes the question away and the buttons answer again.
+    MoveTo(kQuitButton);
+    Mouse({"click", "1"});
+    ASSERT_GT(WaitFor(PixelIs(kQuestion, kQuestionFill)).width, 0u) << "no question";
+    MoveTo(kNoButton);
+    Mouse({"click", "1"});
+    ASSERT_GT(WaitFor([](const Image& shot) { return !Shows(shot, kQuestion, kQuestionFill); }).width, 0u);
+    MoveTo(kQuestButton);
+    ASSERT_GT(WaitFor(PixelIs(kQuestButton, kButtonOver)).width, 0u) << "the buttons do not answer";
+
+    // Another window takes the focus: the overlay shows until the focus comes back.
+    const std::string window = Window();
+    ASSERT_FALSE(window.empty());
+    Mouse({"windowfocus", window});
+    pid_t other = 0;
+    std::vector<std::string> arguments = {"xmessage", "-geometry", "+0+0", "elsewhere"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawnp(&other, argv[0], nullptr, nullptr, argv.data(), environment->Get()), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Mouse({"search", "--sync", "--name", "xmessage", "windowfocus"});
+    ASSERT_GT(WaitFor(PixelIs(kPausePanel, kPauseFill), std::chrono::seconds(20)).width, 0u) << "no overlay";
+    Mouse({"windowfocus", window});
+    ASSERT_GT(WaitFor([](const Image& shot) { return !Shows(shot, kPausePanel, kPauseFill); }).width, 0u);
+    kill(other, SIGTERM);
+    WaitForExit(other, std::chrono::seconds(10));
+
+    // The window's close request asks; yes saves the players and ends with 0.
+    struct stat before {};
+    const bool saved = stat(ProfilePath().c_str(), &before) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(SendDeleteWindow(display.Name(), std::stoul(window)));
+    ASSERT_GT(WaitFor(PixelIs(kQuestion, kQuestionFill)).width, 0u) << "the close request did not ask";
+    MoveTo(kYesButton);
+    Mouse({"click", "1"});
+    EXPECT_EQ(WaitForProgramEnd(), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(ProfilePath().c_str(), &after), 0);
+    if (saved) EXPECT_GT(after.st_mtim.tv_sec * 1000000000L + after.st_mtim.tv_nsec,
+                         before.st_mtim.tv_sec * 1000000000L + before.st_mtim.tv_nsec);
+}
+
+TEST_F(GameWindowTest, ATerminationSignalEndsTheGameAtOnceWithThePlayersSaved) {
+    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill)).width, 0u) << "the menu never faded in";
+    kill(program, SIGTERM);
+    EXPECT_EQ(WaitForProgramEnd(), 0);
+    struct stat saved {};
+    EXPECT_EQ(stat(ProfilePath().c_str(), &saved), 0);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Game screens under the scene tests' user interface: a screen manager, the
+// definitions written inline with the class each is made of, and frames of
+// a fixed length that step the tree and then the screens.
+
+#include <string>
+
+#include "engine/scene/widgets/ScreenManager.h"
+#include "engine/scene/widgets/WidgetTestSupport.h"
+#include "game/screens/FadeChanger.h"
+
+namespace ScreenTesting {
+
+using namespace TarnEngine;
+using namespace TarnEngine::Testing;
+
+class GameScreenTest : public WidgetTest {
+protected:
+    GameScreenTest() {
+        ResetRunningFade();
+        Step();  // the dialogs movie loads
+    }
+    ~GameScreenTest() override { ResetRunningFade(); }
+
+    // Movies of the definition are made of the class.
+    void SetClass(const std::string& definition, const std::string& className) {
+        const auto meta = ParseXml("<Meta><Definition name=\"" + definition +
+                                   "\"><Nuggets><MovieClassNugget><MovieClassName>" + className +
+                                   "</MovieClassName></MovieClassNugget></Nuggets></Definition></Meta>");
+        Library().ApplyMeta(*meta);
+    }
+    // One frame: the tree, then the screens.
+    void Frame(float seconds = 0.1f) {
+        Step(seconds);
+        screens.Update(seconds);
+    }
+    void Frames(int count, float seconds = 0.1f) {
+        for (int i = 0; i < count; ++i) Frame(seconds);
+    }
+
+    ScreenManager screens;
+};
+
+}  // namespace ScreenTesting

@@ -1,0 +1,139 @@
+#pragma once
+// The built program under an X server of the test's own, in a runtime folder
+// of its own: screenshots of the whole screen, waiting for what they show, and
+// synthetic input through xdotool.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/GoldenImage.h"
+#include "support/PrivateRuntimeFolder.h"
+#include "support/VirtualDisplay.h"
+
+namespace TestSupport {
+
+// The window is centred on the 1280 x 1024 screen: the layout starts at (128, 128).
+constexpr int kLayoutX = 128;
+constexpr int kLayoutY = 128;
+
+struct Box {
+    int x, y, width, height;
+    int CentreX() const { return kLayoutX + x + width / 2; }
+    int CentreY() const { return kLayoutY + y + height / 2; }
+    // A screen point on the face, clear of borders and labels.
+    int ProbeX() const { return kLayoutX + x + 10; }
+    int ProbeY() const { return kLayoutY + y + 10; }
+    bool Contains(int screenX, int screenY) const {
+        return screenX >= kLayoutX + x && screenX < kLayoutX + x + width && screenY >= kLayoutY + y &&
+               screenY < kLayoutY + y + height;
+    }
+};
+
+inline bool Near(uint32_t pixel, uint32_t rgb, int tolerance = 6) {
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((pixel >> shift) & 0xFF);
+        const int b = static_cast<int>((rgb >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance) return false;
+    }
+    return true;
+}
+
+inline int RunTool(std::vector<std::string> arguments, char** environment) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environment) != 0) return -1;
+    return WaitForExit(pid, std::chrono::seconds(30));
+}
+
+// A binary PPM as `import` writes it.
+inline Image ReadPpm(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    file >> magic >> width >> height >> maximum;
+    file.get();
+    Image image;
+    if (magic != "P6" || width <= 0 || height <= 0 || maximum != 255) return image;
+    std::vector<unsigned char> bytes(size_t(width) * height * 3);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) return image;
+    image = {uint32_t(width), uint32_t(height), std::vector<uint32_t>(size_t(width) * height)};
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] = 0xFF000000u | uint32_t(bytes[i * 3]) << 16 | uint32_t(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
+    }
+    return image;
+}
+
+
+class ProgramUnderXTest : public testing::Test {
+protected:
+    // Starts the program with the arguments; false without an X server.
+    bool StartProgram(std::vector<std::string> arguments) {
+        if (display.Name().empty()) return false;
+        const char* leaks = "suppressions=" QUARNEL_SOURCE_DIR "/tests/game/core/fixtures/system_library_leaks.supp";
+        environment = std::make_unique<EnvironmentWithRuntimeFolder>(
+            runtime, std::map<std::string, std::string>{
+                         {"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", leaks}});
+        arguments.insert(arguments.begin(), QUARNEL_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        return posix_spawn(&program, argv[0], nullptr, nullptr, argv.data(), environment->Get()) == 0;
+    }
+    void TearDown() override {
+        if (program == 0) return;
+        kill(program, SIGTERM);
+        WaitForExit(program, std::chrono::seconds(60));
+    }
+
+    Image Screenshot() {
+        const std::string path = runtime.Path() + "/screen.ppm";
+        if (RunTool({"import", "-window", "root", "-depth", "8", "ppm:" + path}, environment->Get()) != 0) return {};
+        return ReadPpm(path);
+    }
+    // The first screenshot for which the condition holds; empty after the time.
+    Image WaitFor(const std::function<bool(const Image&)>& condition,
+                  std::chrono::seconds patience = std::chrono::seconds(60)) {
+        const auto giveUp = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            Image shot = Screenshot();
+            if (shot.width >= 1280 && shot.height >= 1024 && condition(shot)) return shot;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+    static auto PixelIs(const Box& box, uint32_t rgb) {
+        return [box, rgb](const Image& shot) { return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb); };
+    }
+    // xdotool with the arguments.
+    void Mouse(std::vector<std::string> command) {
+        command.insert(command.begin(), "xdotool");
+        EXPECT_EQ(RunTool(command, environment->Get()), 0);
+    }
+    void MoveTo(const Box& box) {
+        Mouse({"mousemove", std::to_string(box.CentreX()), std::to_string(box.CentreY())});
+    }
+
+    VirtualDisplay display;
+    PrivateRuntimeFolder runtime;
+    std::unique_ptr<EnvironmentWithRuntimeFolder> environment;
+    pid_t program = 0;
+};
+
+}  // namespace TestSupport
