@@ -91,6 +91,7 @@ public:
     }
     bool HasAttribute(T value) const { return m_attributes.contains(value); }
     void AddAttribute(T value) { m_attributes.insert(value); }
+    void RemoveAttribute(T value) { m_attributes.erase(value); }
     // Every value of the type record's attribute list.
     void AddAttributes(const SPieceType& record) { AddAttributes(record.attributes); }
     void AddAttributes(const std::vector<int32_t>& values) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/core/board/BoardObjects.h"
+#include "game/core/board/BoardPauseType.h"
 #include "game/core/board/BoardProperty.h"
 #include "game/core/board/IBoardStrategy.h"
 #include "game/core/board/IMatchStrategy.h"
@@ -30,13 +31,6 @@ struct RectI {
         return left <= point.x && point.x <= right && top <= point.y && point.y <= bottom;
     }
     TPoint<int32_t> GetCenter() const { return {(left + right) / 2, (top + bottom) / 2}; }
-};
-
-// The board's pause bits; any bit refuses selections and swaps.
-enum BoardPauseType : int32_t {
-    kPauseNone = 0,
-    kPauseActions = 1,  // the board's actions stand still
-    kPauseRules = 2,    // the match rules, the strategies and the pending match check stand still
 };
 
 // What caused the next match check.
