@@ -49,12 +49,22 @@ public:
 
     int32_t GetType() const { return type; }
     int32_t GetParameter() const { return parameter; }
+    // The target cell (column and row truncated toward zero); empty outside the grid.
+    THolder<CCellBase> GetTargetCell() const;
 
     int32_t parameter = 0;
     int32_t type = 0;
     float column = 0.0f;
     float row = 0.0f;
     THolder<CMatchBoard> board;
+
+protected:
+    int32_t Column() const { return static_cast<int32_t>(column); }
+    int32_t Row() const { return static_cast<int32_t>(row); }
+    // Posts the property with the point (0, 0).
+    void Post(int32_t index, int32_t arg, float value) const { board->SetProperty(index, arg, value); }
+    // The target cell holds a chip and stands on ground (bottom tile code above 0).
+    bool TargetHoldsChipOnGround() const;
 };
 
 // The listed power-ups in creation order (no reference held).
@@ -72,3 +82,23 @@ THolder<CPowerUpsBase> CreatePowerUp(int32_t type, float column, float row, cons
 // aimed at a chip give any.
 CellList GetPowerUpTargets(int32_t type, const THolder<CMatchBoard>& board, float column, float row,
                            int32_t level);
+
+// --- What the power-ups share ---
+
+// The first (var1Values) or second (var2Values) value of the equipment
+// record at the level; 0 for a missing record or a level outside its list.
+float GetEquipmentValue(int32_t equipmentId, int32_t level, bool second = false);
+// A count taken from an equipment value (truncated toward zero).
+int32_t GetEquipmentCount(int32_t equipmentId, int32_t level, bool second = false);
+// Hits the cell's tiles: a breakable tile (bottom code above 1, the top one
+// holding no boss) gets a tile action; a tile holding a boss posts 72.
+void HitCellTile(const THolder<CMatchBoard>& board, const THolder<CCellBase>& cell);
+// Hands the cells to the rules' special chips and to the strategies as a
+// match of move kind 0, queues their collection, posts 57 with the
+// equipment id and level, and empties the list.
+void FinishArea(const THolder<CMatchBoard>& board, int32_t column, int32_t row, CellList& cells, int32_t equipmentId,
+                int32_t level);
+// A uniform shuffle drawn from the C library's generator.
+void ShuffleCells(CellList& cells);
+// Plays the sound once (nothing without game data).
+void PlayPowerUpSound(const WString& name);
