@@ -13,6 +13,7 @@
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/core/framework/GeneralActions.h"
+#include "game/core/powerups/PowerUps.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr float kSearchDelay = 5.0f;
 constexpr float kHintDelay = 10.0f;
 constexpr float kHintDuration = 8.0f;
 constexpr uint32_t kHintPulseColourAndScale = 3;
+constexpr int32_t kTidalWave = 16;
 
 // a + (next modulo (b - a + 1)), unsigned.
 uint32_t NextInRange(TarnEngine::MersenneTwister& random, uint32_t a, uint32_t b) {
@@ -577,5 +579,9 @@ void CDefaultMatchStrategy::HandleNoMoreMoves(CMatchBoard& board) {
         letters = WeakRef<Instance_Movie>::FromBase(parent->CreateInstance(u"NoMoreMoves_letters", u"NoMoreMoves_letters"));
     }
     const THolder<CActionBase> wait = MakeAnimationWaitAction(letters, u"", true, false);
-    if (wait) board.Queue(wait);
+    // The wave sweeps the board with new chips and lifts the pause when it ends.
+    const THolder<CPowerUpsBase> wave = CreatePowerUp(kTidalWave, 0.0f, 0.0f, THolder<CMatchBoard>(&board), -1, true, 0);
+    if (!wait) return;
+    if (wave) wait->AddFollowUp(THolder<CActionBase>(wave));
+    board.Queue(wait);
 }

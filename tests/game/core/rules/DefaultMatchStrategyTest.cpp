@@ -79,7 +79,7 @@ TEST_F(DefaultMatchStrategyTest, FourInARowListTheThirdCellFirstAndLeaveALargeEx
     EXPECT_TRUE(special->HasAttribute(kAttrSpecialInLastClear));
     EXPECT_FALSE(special->HasAttribute(kAttrSpecialInThisClear));
     fixture.RunActions(4);
-    EXPECT_EQ(fixture.Rows()[1], "..a.bc");
+    EXPECT_EQ(fixture.Rows()[1], "..A.bc");
     EXPECT_EQ(Cell(2, 1)->object, special);
 }
 

@@ -1,5 +1,7 @@
 #include "game/core/rules/RulesTestSupport.h"
 
+#include <cctype>
+
 #include "engine/core/base/Random.h"
 
 namespace RulesTest {
@@ -85,7 +87,11 @@ std::vector<std::string> RulesBoard::Rows() const {
         std::string text;
         for (int32_t column = 0; column < size.x; ++column) {
             const THolder<CCellBase> cell = board->GetCell(column, row);
-            text += !cell->IsActive() ? '#' : cell->object ? LetterOf(cell->object->kind) : '.';
+            if (!cell->IsActive()) text += '#';
+            else if (!cell->object) text += '.';
+            else if (cell->object->kind == kMatchAllKind) text += 'M';
+            else if (cell->object->HasSpecialAttribute()) text += static_cast<char>(std::toupper(LetterOf(cell->object->kind)));
+            else text += LetterOf(cell->object->kind);
         }
         rows.push_back(text);
     }

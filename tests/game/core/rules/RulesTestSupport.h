@@ -31,7 +31,8 @@ public:
     // The board of the rows, its play window the whole grid.
     CMatchBoard& Build(const std::vector<std::string>& rows,
                        const std::vector<THolder<IBoardStrategy>>& strategies = {});
-    // The chips' kinds as rows of letters ('.' for no chip, '#' without ground).
+    // The chips' kinds as rows of letters ('.' for no chip, '#' without ground);
+    // special chips in capitals, a match-all chip 'M'.
     std::vector<std::string> Rows() const;
     THolder<CCellBase> Cell(int32_t column, int32_t row) const { return board->GetCell(column, row); }
     // A new chip of the letter's kind in the board's movies.
