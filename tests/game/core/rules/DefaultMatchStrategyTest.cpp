@@ -394,7 +394,14 @@ TEST_F(DefaultMatchStrategyTest, ABoardWithoutMovesPostsEveryTimeAndShowsTheLett
     Rules().Update(Board(), 5.5f);
     EXPECT_EQ(Count(BoardProperty::NoMoreMoves), 2u);
     EXPECT_EQ(Board().GetPauseFlags(), kPauseRules);
-    EXPECT_TRUE(fixture.world.Screen().FindChild(u"NoMoreMoves_letters").Get());
+    TarnEngine::Instance_Movie* letters = fixture.world.Screen().FindChildMovie(u"NoMoreMoves_letters");
+    ASSERT_NE(letters, nullptr);
+
+    // When the letters end the tidal wave sweeps the board and lifts the pause.
+    letters->SetPlaying(false);
+    for (int frame = 0; frame < 200 && Board().GetPauseFlags() != kPauseNone; ++frame) Board().Update(0.1f);
+    EXPECT_EQ(Board().GetPauseFlags(), kPauseNone);
+    EXPECT_FALSE(fixture.world.Screen().FindChild(u"NoMoreMoves_letters").Get());
 }
 
 }  // namespace
