@@ -275,9 +275,10 @@ bool CKeyPowerUp::CanStart() {
 }
 
 void CKeyPowerUp::Start() {
+    Finish();
+    if (!m_lock) return;  // made without its CanStart
     const int32_t at[2] = {m_lock->column, m_lock->row};
     board->SetProperty(BoardProperty::KeyUsed, m_lock->typeRecord->value5, 0.0f, at);
-    Finish();
 }
 
 bool CKeyExitPowerUp::CanStart() {

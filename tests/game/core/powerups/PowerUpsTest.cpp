@@ -17,21 +17,13 @@
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/powerups/AreaPowerUps.h"
 #include "game/core/powerups/TimedPowerUps.h"
+#include "game/core/rules/RulesTestSupport.h"
 
 namespace BoardTest {
 namespace {
 
+using RulesTest::Cells;
 using TarnEngine::Testing::MovieXml;
-
-// "(column,row)" for each cell, in list order.
-std::string Cells(const CellList& cells) {
-    std::string text;
-    for (const THolder<CCellBase>& cell : cells) {
-        if (!text.empty()) text += ' ';
-        text += "(" + std::to_string(cell->column) + "," + std::to_string(cell->row) + ")";
-    }
-    return text;
-}
 
 // The same cells sorted by column, then row.
 std::string SortedCells(CellList cells) {
@@ -108,14 +100,7 @@ protected:
     void Run(int frames, float dt = 0.05f) {
         for (int frame = 0; frame < frames; ++frame) board->Update(dt);
     }
-    std::vector<std::string> Properties(int32_t index) const {
-        std::vector<std::string> found;
-        const std::string prefix = "Property " + std::to_string(index) + " ";
-        for (const std::string& event : recorder->events) {
-            if (event.starts_with(prefix)) found.push_back(event);
-        }
-        return found;
-    }
+    std::vector<std::string> Properties(int32_t index) const { return recorder->Properties(index); }
     // The cells without a chip, as "(column,row)".
     std::string EmptyCells() const {
         CellList empty;
@@ -270,10 +255,15 @@ TEST_F(PowerUpsTest, DynamiteTakesItsLevelsPatternAndNoCellOutsideLevelsZeroToTh
     // At a corner the pattern is cut by the grid.
     EXPECT_EQ(SortedCells(GetPowerUpTargets(19, board, 0, 0, 2)), "(0,0) (0,1) (1,0) (1,1)");
 
+    world.Import(MovieXml("explosive_3", 10, 30, ""));
     THolder<CPowerUpsBase> tnt = Use(19, 2, 2, 2);
     ASSERT_TRUE(tnt);
-    // The explosion of kind 3 (level + 1) is queued.
-    EXPECT_TRUE(board->GetLastQueued());
+    // The explosion is of kind 3 (level + 1), at the target.
+    std::vector<WeakRef<Instance_Base>> effects;
+    board->GetEffectMovie()->GetChildren(effects);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->GetDefinitionName(), u"explosive_3");
+    EXPECT_EQ(effects[0]->GetPosition().x, Cell(2, 2)->position.x);
     Run(20);
     EXPECT_EQ(EmptyCells(), "(1,1) (1,2) (1,3) (2,1) (2,2) (2,3) (3,1) (3,2) (3,3)");
     EXPECT_EQ(Properties(57), std::vector<std::string>{"Property 57 arg 3 value 2 at 0,0"});
@@ -394,6 +384,11 @@ TEST_F(PowerUpsTest, TheTidalWaveRefillsEveryTargetCellAndLiftsThePause) {
     world.rules->pickKind = [](int32_t, int32_t) { return 4; };
     Run(45);
     EXPECT_TRUE(wave->IsFinished());
+    // The new chips pop in after their kind's delay (kind 4 waits 1.6 s and more).
+    EXPECT_EQ(Cell(0, 0)->object->movie->GetScaleX(), 0.0f);
+    Run(50);
+    EXPECT_EQ(Cell(0, 0)->object->movie->GetScaleX(), 1.0f);
+    EXPECT_EQ(Cell(3, 2)->object->movie->GetScaleY(), 1.0f);
     EXPECT_EQ(board->GetPauseFlags(), kPauseNone);
     // Every swept cell has a new chip; the unswappable one and the empty one are left as they were.
     EXPECT_EQ(board->GetChipKindAt(0, 0), 4);
@@ -401,6 +396,18 @@ TEST_F(PowerUpsTest, TheTidalWaveRefillsEveryTargetCellAndLiftsThePause) {
     EXPECT_EQ(board->GetChipKindAt(1, 1), 9);
     EXPECT_FALSE(Cell(1, 0)->object);
     EXPECT_FALSE(Cell(0, 0)->busy);
+}
+
+TEST_F(PowerUpsTest, ATidalWaveWithoutRefillShufflesTheSweptChips) {
+    Build({"1234", "5678", "x123"});
+    board->AddAction(THolder<CActionBase>(CreatePowerUp(16, 0, 0, board, 0, false, 0)));
+    Run(100);
+    std::vector<int32_t> kinds;
+    for (const THolder<CCellBase>& cell : board->GetCells()) kinds.push_back(cell->object->kind);
+    EXPECT_EQ(kinds[8], 9);  // the unswappable chip stays
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{1, 1, 2, 2, 3, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(board->GetPauseFlags(), kPauseNone);
 }
 
 // --- Timed power-ups ---
