@@ -30,6 +30,11 @@ bool SimpleGame::Start() {
     Platform::CrtSrand(CurrentTimeSeconds());
     if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"main_menu", true, false);
     if (ScreenManager* screens = ScreenManager::GetInstance()) screens->CreateScreen(u"main_menu", u"main_menu", true, false);
+    // A stage named on the command line is played at once.
+    if (!m_gameData.startStage.empty()) {
+        if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"main", true, false);
+        if (ScreenManager* screens = ScreenManager::GetInstance()) screens->CreateScreen(u"GameScreen", u"", false, true);
+    }
     return true;
 }
 
