@@ -29,11 +29,14 @@ SimpleGame::~SimpleGame() = default;
 bool SimpleGame::Start() {
     Platform::CrtSrand(CurrentTimeSeconds());
     if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"main_menu", true, false);
-    if (ScreenManager* screens = ScreenManager::GetInstance()) screens->CreateScreen(u"main_menu", u"main_menu", true, false);
-    // A stage named on the command line is played at once.
+    ScreenManager* screens = ScreenManager::GetInstance();
+    if (!screens) return true;
+    // A stage named on the command line is played at once, instead of the menu.
     if (!m_gameData.startStage.empty()) {
         if (EngineManager* engine = EngineManager::GetInstance()) engine->LoadPackage(u"main", true, false);
-        if (ScreenManager* screens = ScreenManager::GetInstance()) screens->CreateScreen(u"GameScreen", u"", false, true);
+        screens->CreateScreen(u"GameScreen", u"", false, true);
+    } else {
+        screens->CreateScreen(u"main_menu", u"main_menu", true, false);
     }
     return true;
 }
