@@ -146,7 +146,7 @@ void CShovel::Start() {
     PlayPowerUpSound(u"Shovel_USE");
     const int32_t count = std::max(GetEquipmentCount(8, m_level), 0);
     if (static_cast<size_t>(count) < m_candidates.size()) {
-        ShuffleCells(m_candidates);
+        TarnEngine::Platform::ShuffleWithCrtRand(m_candidates);
         m_candidates.resize(static_cast<size_t>(count));
     }
     for (const THolder<CCellBase>& cell : m_candidates) board->AddAction(MakeGetTileAction(board, cell));
@@ -174,7 +174,7 @@ void CShotgun::Start() {
     }
     const int32_t count = std::max(GetEquipmentCount(2, m_level), 0);
     if (m_selection.size() > static_cast<size_t>(count)) {
-        ShuffleCells(m_selection);
+        TarnEngine::Platform::ShuffleWithCrtRand(m_selection);
         m_selection.resize(static_cast<size_t>(count));
     }
     const THolder<CCellBase> target = GetTargetCell();

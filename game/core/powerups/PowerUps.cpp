@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/platform/CRandom.h"
 #include "game/core/actions/CellActions.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
@@ -121,13 +120,6 @@ void FinishArea(const THolder<CMatchBoard>& board, int32_t column, int32_t row, 
     board->Queue(MakeGetCellsAction(board, cells));
     board->SetProperty(BoardProperty::PowerUpUsed, equipmentId, static_cast<float>(level));
     cells.clear();
-}
-
-void ShuffleCells(CellList& cells) {
-    for (size_t i = cells.size(); i > 1; --i) {
-        const size_t j = static_cast<size_t>(TarnEngine::Platform::CrtRand()) % i;
-        std::swap(cells[i - 1], cells[j]);
-    }
 }
 
 void PlayPowerUpSound(const WString& name) {

@@ -98,7 +98,5 @@ void HitCellTile(const THolder<CMatchBoard>& board, const THolder<CCellBase>& ce
 // equipment id and level, and empties the list.
 void FinishArea(const THolder<CMatchBoard>& board, int32_t column, int32_t row, CellList& cells, int32_t equipmentId,
                 int32_t level);
-// A uniform shuffle drawn from the C library's generator.
-void ShuffleCells(CellList& cells);
 // Plays the sound once (nothing without game data).
 void PlayPowerUpSound(const WString& name);
