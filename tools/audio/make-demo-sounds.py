@@ -94,9 +94,25 @@ def main():
     save("boss_free.wav", melody([(g, 1), (c * 2, 1), (e * 2, 1), (g * 2, 2)], 0.12))
     save("habitat_get.wav", melody([(e * 2, 1), (a * 2, 1)], 0.1))
     save("dialog_open.wav", sweep(500, 1000, 0.2, volume=0.4))
-    save("popup_flower.wav", tone([1320, 1980], 0.3, volume=0.35, release=0.25))
     d, f = 293.66, 349.23
     save("menu_music.wav", melody([(a, 2), (f, 1), (d, 1), (e, 2), (c, 1), (e, 1)], 0.3))
+    # The power-ups' sounds.
+    save("flare_use.wav", sweep(400, 2000, 0.3, volume=0.4) + whoosh(0.2, 20, volume=0.3))
+    save("shovel_use.wav", whoosh(0.12, 21, volume=0.5) + whoosh(0.12, 22, volume=0.5))
+    save("rifle_use.wav", whoosh(0.08, 23, volume=0.7) + sweep(900, 150, 0.15, volume=0.4))
+    save("trap_use.wav", tone([220, 660], 0.08, volume=0.5, release=0.03) + tone([180], 0.2, volume=0.4, release=0.15))
+    save("freeze.wav", tone([1320, 1760, 2640], 0.6, volume=0.3, release=0.4, vibrato=20.0))
+    save("earthquake.wav", tone([45, 60, 90], 1.5, volume=0.6, release=0.6, vibrato=6.0))
+    save("fertile_soil.wav", melody([(c, 1), (e, 1), (g, 1), (c * 2, 1)], 0.1))
+    save("vantage_point.wav", sweep(300, 600, 0.4, volume=0.4) + tone([600, 900], 0.2, volume=0.3, release=0.15))
+    save("tea_use.wav", melody([(g, 1), (e, 1), (g, 2)], 0.12))
+    save("shotgun_use.wav", whoosh(0.1, 24, volume=0.8) + whoosh(0.25, 25, volume=0.4))
+    save("tnt_use.wav", sweep(1200, 600, 0.3, volume=0.3) + whoosh(0.5, 26, volume=0.8))
+    save("key_exit.wav", melody([(c * 2, 1), (g * 2, 1), (c * 4, 2)], 0.1))
+    beep = tone([880], 0.1, volume=0.4, release=0.05)
+    save("low_on_time.wav", beep + [0.0] * int(RATE * 0.15) + beep + [0.0] * int(RATE * 0.45))
+    # An achievement's pop-up.
+    save("flower.wav", melody([(e * 2, 1), (g * 2, 1), (a * 2, 1), (e * 4, 2)], 0.09))
     save("voice_intro.wav", tone([180, 360, 540], 1.0, volume=0.4, attack=0.05, release=0.2, vibrato=5.0))
 
 

@@ -129,7 +129,6 @@ def write_pictures():
     picture("scr_popup_back", 240, 80, box(POPUP_FILL, GOLD, 240, 80, 3))
     picture("scr_cursor", 20, 20, cursor_arrow)
     picture("scr_spark", 16, 16, disc((255, 240, 170), 16))
-    picture("scr_level_back", 64, 48, box((30, 40, 70, 255), (20, 30, 50, 255), 64, 48, 1))
     picture("TotalScore_icon", 48, 48, star(48, (250, 200, 40, 255)))
     for digit, lit in SEGMENTS.items():
         picture("glyph_" + digit, GLYPH_W, GLYPH_H, segment_glyph(lit))
@@ -305,18 +304,10 @@ def popups():
     ]
 
 
-def stand_in_level():
-    """The level screen's place until its class exists: a plain screen under the game's name."""
-    return movie("GameScreen", 1, 30, [], [], [
-        backdrop("back", 0, "scr_level_back", 0, 0, 16, 16),
-        text("title", 1, 262, 340, "Level", 500, size=40, height=56),
-    ])
-
-
 def screen_movies():
     definitions = (button_kit() + main_menu() + yes_no_dialog("ExitConfirmScreen", "Quit the game?")
                    + yes_no_dialog("DialogConfirmScreenExit", "Leave the level and quit the game?")
-                   + [message_box()] + overlays() + popups() + [stand_in_level()])
+                   + [message_box()] + overlays() + popups())
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"
 
 
@@ -331,13 +322,21 @@ def class_nugget(definition, movie_class):
 CLASSES = [
     ("MainMenuScreen", "MainMenuScreen"), ("DarkFade", "FadeChanger"),
     ("ExitConfirmScreen", "ConfirmExitScreen"), ("DialogConfirmScreenExit", "ConfirmExitScreen"),
-    ("MessageBoxScreen", "MessageBoxScreen"), ("GameScreen", "Screen"),
+    ("MessageBoxScreen", "MessageBoxScreen"),
     ("game_button", "CButtonControl"), ("game_checkbox", "CCheckBoxControl"),
 ]
 
 
-def meta():
-    return "<Meta>\n" + "".join(class_nugget(*entry) for entry in CLASSES) + "</Meta>\n"
+def meta(path):
+    """The screens' class nuggets after those other scripts set for their own movies."""
+    ours = {name for name, _ in CLASSES}
+    kept = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as existing:
+            for match in re.finditer(r'  <Definition name="([^"]*)">.*?</Definition>\n', existing.read(), re.S):
+                if match.group(1) not in ours:
+                    kept.append(match.group(0))
+    return "<Meta>\n" + "".join(class_nugget(*entry) for entry in CLASSES) + "".join(kept) + "</Meta>\n"
 
 
 # --- Particles: the effects and the movies that start them ---
@@ -407,7 +406,8 @@ def main():
     pictures = write_pictures()
     write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(pictures))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
-    write(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"), meta())
+    meta_path = os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml")
+    write(meta_path, meta(meta_path))
     write_library_list()
     particles_package()
     cuts_package()

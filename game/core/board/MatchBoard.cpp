@@ -14,15 +14,6 @@ namespace {
 // The extra data of a post that names no cell.
 constexpr int32_t kNoCell[2] = {0, 0};
 
-// A uniform shuffle drawn from the C library's generator.
-template <class T>
-void ShuffleWithCrtRand(std::vector<T>& items) {
-    for (size_t i = items.size(); i > 1; --i) {
-        const size_t j = static_cast<size_t>(TarnEngine::Platform::CrtRand()) % i;
-        std::swap(items[i - 1], items[j]);
-    }
-}
-
 // The grid index of a layout coordinate measured in cells from the middle of
 // cell 0: truncated toward zero, so just before cell 0 still counts as cell 0.
 // False outside 0 to count - 1, and for any value too far out to convert.
@@ -224,7 +215,7 @@ THolder<CCellBase> CMatchBoard::GetRandomSettledCell() {
         }
     }
     if (candidates.empty()) return {};
-    ShuffleWithCrtRand(candidates);
+    TarnEngine::Platform::ShuffleWithCrtRand(candidates);
     return candidates.front();
 }
 
@@ -387,7 +378,7 @@ void CMatchBoard::ShuffleChips(const CellList& cells) {
         holders.push_back(cell);
         chips.push_back(cell->object);
     }
-    ShuffleWithCrtRand(chips);
+    TarnEngine::Platform::ShuffleWithCrtRand(chips);
     for (size_t i = 0; i < holders.size(); ++i) holders[i]->SetObject(chips[i]);
 }
 

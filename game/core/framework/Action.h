@@ -51,7 +51,8 @@ public:
     // One pass: finished actions are stopped, their follow-ups started and
     // reached later in the same pass; the others are updated.
     void Update(float dt);
-    // Stops every running action (no follow-up starts) and forgets the queue.
+    // Stops every running action, and those their stops start (no follow-up
+    // starts), and forgets the queue.
     void StopAll();
 
 private:

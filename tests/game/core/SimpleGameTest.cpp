@@ -125,7 +125,7 @@ TEST_F(SimpleGameOnDemoDataTest, DemoGameDataAndAnUnnamedPlayerAreLoadedAtStart)
     EXPECT_NE(FindLevel(u"Stage2_2"), nullptr);
     EXPECT_NE(FindLevel(u"TileTest_1"), nullptr);
     EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 120.0f);
-    EXPECT_EQ(GetGameData().equipment.at(1).var1Values, (std::vector<float>{1, 1.5f, 2, 2.5f}));
+    EXPECT_EQ(GetGameData().equipment.at(1).var1Values, (std::vector<float>{2, 3, 5, 8}));
     const CGameData* gameData = CGameData::GetInstance();
     ASSERT_NE(gameData, nullptr);
     EXPECT_EQ(gameData->stageLists.at(2), (std::vector<TarnEngine::WString>{u"Stage2_1", u"Stage2_2"}));

@@ -102,6 +102,15 @@ void RecordingStrategy::OnPropertyChanged(CMatchBoard& board, int32_t index, int
     if (onProperty) onProperty(board, index);
 }
 
+std::vector<std::string> RecordingStrategy::Properties(int32_t index) const {
+    std::vector<std::string> found;
+    const std::string prefix = "Property " + std::to_string(index) + " ";
+    for (const std::string& event : events) {
+        if (event.starts_with(prefix)) found.push_back(event);
+    }
+    return found;
+}
+
 void RecordingStrategy::OnStable(CMatchBoard&, LevelResult* result) {
     Record(std::string("Stable cut scene ") + (result->opensCutScene ? "yes" : "no"));
 }

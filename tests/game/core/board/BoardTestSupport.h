@@ -61,6 +61,8 @@ public:
     void Init(CMatchBoard&) override { events.push_back(Tag() + "Init"); }
     void OnPropertyChanged(CMatchBoard& board, int32_t index, int32_t arg, float value, const void* extra) override;
     void OnStable(CMatchBoard&, LevelResult* result) override;
+    // The recorded events of the property, in order.
+    std::vector<std::string> Properties(int32_t index) const;
 
     std::string name;
     std::vector<std::string> events;

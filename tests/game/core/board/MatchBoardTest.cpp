@@ -37,14 +37,7 @@ protected:
     void Run(int frames, float dt = 0.05f) {
         for (int frame = 0; frame < frames; ++frame) board->Update(dt);
     }
-    std::vector<std::string> Properties(int32_t index) const {
-        std::vector<std::string> found;
-        const std::string prefix = "Property " + std::to_string(index) + " ";
-        for (const std::string& event : recorder->events) {
-            if (event.starts_with(prefix)) found.push_back(event);
-        }
-        return found;
-    }
+    std::vector<std::string> Properties(int32_t index) const { return recorder->Properties(index); }
 
     BoardWorld world;
     SLevelRecord level;

@@ -100,6 +100,26 @@ TEST(ActionWorkerTest, StopAllStopsEveryActionAndStartsNoFollowUp) {
     EXPECT_EQ(log.lines.size(), 3u);
 }
 
+// Starts another action on its worker when it stops, as a power-up collecting its cells does.
+class StartingAction : public CActionBase {
+public:
+    StartingAction(CActionWorker& worker, THolder<CActionBase> next) : m_worker(worker), m_next(std::move(next)) {}
+    void Stop() override { m_worker.AddAction(m_next); }
+
+private:
+    CActionWorker& m_worker;
+    THolder<CActionBase> m_next;
+};
+
+TEST(ActionWorkerTest, StopAllAlsoStopsTheActionsThatStoppingActionsStart) {
+    FrameLog log;
+    CActionWorker worker;
+    worker.AddAction(THolder<CActionBase>(new StartingAction(worker, Logging(log, "B", 5))));
+    worker.StopAll();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"0 B start", "0 B stop"}));
+    EXPECT_TRUE(worker.GetActions().empty());
+}
+
 TEST(ActionWorkerTest, ActionsWaitOnItsOwnWorkerFinishesWhenItIsTheLastOne) {
     FrameLog log;
     CActionWorker worker;

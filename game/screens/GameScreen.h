@@ -1,0 +1,79 @@
+#pragma once
+// The screen a quest level is played on. It owns the level's match board:
+// it builds the board with its rules and strategies, picks the level's chip
+// kinds, turns presses and drags into selections, swaps and power-up starts,
+// drives the board every frame and, once the board has left the playing
+// state, opens the results after a second, or shows the lost letters and
+// then the lost dialog.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/widgets/Screen.h"
+#include "game/core/board/MatchBoard.h"
+#include "game/core/data/GameData.h"
+#include "game/core/framework/Action.h"
+#include "game/screens/IPausable.h"
+
+class GameScreen : public TarnEngine::Screen, public IPausable, public CActionWorker {
+    TARN_DECLARE_CLASS(GameScreen)
+
+public:
+    GameScreen();
+    ~GameScreen() override;
+
+    using TarnEngine::Instance_Movie::Update;
+
+    // The current player's chip kinds for a level: the environment's group of
+    // five (group 0 for an index outside 0 to 9), cut down by setting 12.
+    static std::vector<int32_t> ChipKindsFor(float setting12, int32_t environment);
+
+    void Close(bool result) override;
+    void OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
+    void OnMouseDown(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t button) override;
+    void OnMouseUp(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t button) override;
+
+    // The mask goes to the board too.
+    void SetPause(BoardPauseType mask) override;
+    // The screen's mask with the board's pause bits.
+    BoardPauseType GetPause() const override;
+
+    // Builds the level's board: level info, rules, strategies, chip kinds, level.
+    void BuildBoard();
+    // One frame of level play: the screen's actions, the level's end, the board and the drag swap.
+    void Tick(float dt);
+
+    const THolder<CMatchBoard>& GetBoard() const { return m_board; }
+    const SLevelInfo& GetLevelInfo() const { return m_levelInfo; }
+    const TPoint<float>& GetPressPoint() const { return m_pressPoint; }
+    void ArmPowerUp(int32_t type) { m_armedPowerUp = type; }
+    bool IsEndPending() const { return m_endPending; }
+    const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& GetEndDialog() const { return m_endDialog; }
+
+protected:
+    void OnMessage(const TarnEngine::WString& message, const TarnEngine::WString& argument) override;
+    void OnUpdate(float seconds) override { Tick(seconds); }
+
+private:
+    // The level has ended and its delay is over: the results, or the lost letters.
+    void EndLevel();
+    void OpenEndDialog(const TarnEngine::WString& definition);
+    // A swap with the selected cell's neighbour once the mouse has moved more than 15 units from the press.
+    void DragSwap();
+    void ClearBoard();
+
+    TPoint<float> m_pressPoint;
+    THolder<CMatchBoard> m_board;
+    int32_t m_armedPowerUp = 0;
+    float m_endDelay = 0.0f;
+    bool m_endPending = false;
+    SLevelInfo m_levelInfo;
+    bool m_finalBossLevel = false;
+    bool m_lostShown = false;
+    TarnEngine::WeakRef<TarnEngine::Instance_Movie> m_endDialog;
+    bool m_endDialogOpened = false;  // the board is no longer driven
+    bool m_levelEnded = false;       // the end was acted on
+    BoardPauseType m_pause = kPauseNone;
+    // The level the board was built from; an unknown stage plays this empty record.
+    SLevelRecord m_emptyLevel;
+};
