@@ -55,6 +55,7 @@ struct DemoGame {
         : data(openGL) {
         TarnEngine::Platform::CrtSrand(1);
         TarnEngine::RandomGenerator::Global() = TarnEngine::RandomGenerator();
+        TarnEngine::RandomGenerator::Global().Seed();  // as seeded at a process's start
         TarnEngine::RandomGenerator::Global().Seed();
         TarnEngine::GetThreadRandom().Seed(1);
         game.SetTestStage(testStage);

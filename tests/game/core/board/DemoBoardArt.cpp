@@ -13,7 +13,13 @@ DemoBoardArt::DemoBoardArt(TarnEngine::FileSystemManager& files) {
     files.AddSource(new TarnEngine::FSLooseFiles(TarnEngine::FromUtf8(QUARNEL_SOURCE_DIR "/demo/"), u"demo"));
 }
 
-bool DemoBoardArt::Load() { return m_engine.LoadPackage(u"main", true, false); }
+// "main" is loaded after the packages whose definitions its screens use, as the game loads them.
+bool DemoBoardArt::Load() {
+    for (const char16_t* name : {u"particles", u"main_menu", u"main"}) {
+        if (!m_engine.LoadPackage(name, true, false)) return false;
+    }
+    return true;
+}
 
 SLevelData ReadDemoLevelData() {
     std::ifstream file(QUARNEL_DEMO_BINARY_DIR "/leveldata.bin", std::ios::binary);
