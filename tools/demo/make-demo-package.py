@@ -7,6 +7,7 @@ Everything is drawn here; the output is checked in under demo/.
 """
 import math
 import os
+import re
 import struct
 import zlib
 
@@ -350,6 +351,23 @@ def write(path, text):
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         out.write(text)
 
+
+
+def merge_list(path, root, pattern, entries, render):
+    """Keeps the entries other scripts wrote in the file and appends the missing ones."""
+    existing = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as source:
+            existing = re.findall(pattern, source.read(), re.S)
+    keys = [key for key, _ in existing]
+    merged = existing + [(key, body) for key, body in entries if key not in keys]
+    write(path, f"<{root}>\n" + "".join(render(key, body) for key, body in merged) + f"</{root}>\n")
+
+
+def merge_library_list(package_name, files):
+    """The package's library list keeps every file other scripts listed and gains these."""
+    merge_list(os.path.join(DEMO, f"{package_name}_libraries.xml"), "Libraries", r'<library file="([^"]*)"/>()',
+               [(entry, "") for entry in files], lambda key, body: f'  <library file="{key}"/>\n')
 
 def main():
     images()

@@ -391,24 +391,13 @@ COMMON_TEXTS = """<?xml version="1.0" encoding="utf-8"?>
 """
 
 
-def write_library_list():
-    path = os.path.join(DEMO, f"{PACKAGE}_libraries.xml")
-    entries = []
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as existing:
-            entries = re.findall(r'<library file="([^"]*)"/>', existing.read())
-    entries += [entry for entry in LIBRARY_FILES if entry not in entries]
-    lines = "".join(f'  <library file="{entry}"/>\n' for entry in entries)
-    write(path, f"<Libraries>\n{lines}</Libraries>\n")
-
-
 def main():
     pictures = write_pictures()
     write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(pictures))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
     meta_path = os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml")
     write(meta_path, meta(meta_path))
-    write_library_list()
+    package.merge_library_list(PACKAGE, LIBRARY_FILES)
     particles_package()
     cuts_package()
     write(os.path.join(DEMO, "preloadlists.xml"), PRELOAD)

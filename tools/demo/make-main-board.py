@@ -416,18 +416,6 @@ def write_mesh():
     write(os.path.join(DEMO, "wer1.md5mesh"), text)
 
 
-# --- The package's library list ---
-
-def write_library_list():
-    path = os.path.join(DEMO, f"{PACKAGE}_libraries.xml")
-    entries = []
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as existing:
-            entries = re.findall(r'<library file="([^"]*)"/>', existing.read())
-    entries += [entry for entry in LIBRARY_FILES if entry not in entries]
-    lines = "".join(f'  <library file="{entry}"/>\n' for entry in entries)
-    write(path, f"<Libraries>\n{lines}</Libraries>\n")
-
 
 def main():
     pictures = write_pictures()
@@ -435,7 +423,7 @@ def main():
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), board_movies(pictures))
     write_effects()
     write_mesh()
-    write_library_list()
+    package.merge_library_list(PACKAGE, LIBRARY_FILES)
 
 
 if __name__ == "__main__":

@@ -150,17 +150,6 @@ def level_movies(art):
     return "<Definitions>\n" + "\n".join(defs) + "\n</Definitions>\n"
 
 
-def merge_list(path, root, pattern, entries, render):
-    """Keeps the entries other scripts wrote in the file and appends the missing ones."""
-    existing = []
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as source:
-            existing = re.findall(pattern, source.read(), re.S)
-    keys = [key for key, _ in existing]
-    merged = existing + [(key, body) for key, body in entries if key not in keys]
-    write(path, f"<{root}>\n" + "".join(render(key, body) for key, body in merged) + f"</{root}>\n")
-
-
 def main():
     art = pictures()
     base = os.path.join(DEMO, PACKAGE, ART)
@@ -168,10 +157,9 @@ def main():
         package.png(os.path.join(base, name + ".png"), width, height, pixel)
     write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(art))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), level_movies(art))
-    merge_list(os.path.join(DEMO, f"{PACKAGE}_libraries.xml"), "Libraries", r'<library file="([^"]*)"/>()',
-               [(entry, "") for entry in LIBRARY_FILES], lambda key, body: f'  <library file="{key}"/>\n')
+    package.merge_library_list(PACKAGE, LIBRARY_FILES)
     nugget = "\n      <MovieClassNugget><MovieClassName>GameScreen</MovieClassName></MovieClassNugget>\n    "
-    merge_list(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"), "Meta",
+    package.merge_list(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"), "Meta",
                r'<Definition name="([^"]*)">\s*<Nuggets>(.*?)</Nuggets>\s*</Definition>', [("GameScreen", nugget)],
                lambda key, body: f'  <Definition name="{key}">\n    <Nuggets>{body}</Nuggets>\n  </Definition>\n')
 
