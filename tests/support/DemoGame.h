@@ -68,7 +68,13 @@ struct DemoGame {
         params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
         started = engine.Initialize(params, &game);
     }
-    ~DemoGame() { engine.Shutdown(); }
+    // The engine's start enters the data folder, which goes with this object:
+    // the process is put back where it was, so later tests in it have a folder.
+    ~DemoGame() {
+        engine.Shutdown();
+        std::error_code ignored;
+        std::filesystem::current_path(startFolder, ignored);
+    }
     // Frames of the given length on the manual clock.
     void Frames(int count, int milliseconds = 33) {
         for (int frame = 0; frame < count; ++frame) {
@@ -77,6 +83,7 @@ struct DemoGame {
         }
     }
 
+    const std::filesystem::path startFolder = std::filesystem::current_path();
     ScratchUserFolders userFolders;
     const DemoDataFolder data;
     TarnEngine::Platform::ManualClock clock;
