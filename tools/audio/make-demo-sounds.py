@@ -77,8 +77,8 @@ def main():
     save("match_2.wav", sweep(700, 1050, 0.15))
     save("match_3.wav", sweep(800, 1200, 0.15))
     # The board's sounds.
-    save("piece_select.wav", tone([1000, 1500], 0.05, volume=0.4, release=0.04))
-    save("piece_move.wav", sweep(500, 800, 0.12, volume=0.4))
+    save("chip_select.wav", tone([1000, 1500], 0.05, volume=0.4, release=0.04))
+    save("chip_move.wav", sweep(500, 800, 0.12, volume=0.4))
     save("wrong_move.wav", sweep(400, 200, 0.2, volume=0.4))
     save("create_explosive_2.wav", tone([330, 495], 0.3, volume=0.5, release=0.2))
     save("create_explosive_4.wav", tone([330, 495, 660], 0.35, volume=0.5, release=0.25))
