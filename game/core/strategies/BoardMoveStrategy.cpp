@@ -12,6 +12,7 @@
 #include "game/core/framework/Delegate.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/framework/Interpolators.h"
+#include "game/core/powerups/PowerUps.h"
 
 namespace {
 
@@ -63,15 +64,6 @@ float SettingValue(int32_t id) {
     const SGameData& data = GetGameData();
     const auto found = data.settings.find(id);
     return found == data.settings.end() ? 0.0f : found->second.value;
-}
-
-// The second value list of the equipment at the level; 0 past its list.
-float EquipmentSecondValue(int32_t equipmentId, int32_t level) {
-    const SGameData& data = GetGameData();
-    const auto found = data.equipment.find(equipmentId);
-    if (found == data.equipment.end() || level < 0) return 0.0f;
-    const std::vector<float>& values = found->second.var2Values;
-    return static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
 }
 
 int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
@@ -417,7 +409,7 @@ void CBoardMoveStrategy::OnPropertyChanged(CMatchBoard& board, int32_t index, in
         if (arg == kSpyglassId) m_spyglassActive = false;
         break;
     case BoardProperty::PowerUpUsed:
-        if (arg == kTeaId) m_teaFactor = EquipmentSecondValue(kTeaId, TruncateToInt(value));
+        if (arg == kTeaId) m_teaFactor = GetEquipmentValue(kTeaId, TruncateToInt(value), true);
         if (arg == kSpyglassId) m_spyglassActive = true;
         break;
     case BoardProperty::ViewImpulseAt: AddImpulse(board, cell[0], cell[1], arg); break;
