@@ -47,25 +47,53 @@ void SetText(Instance_Movie& movie, const char16_t* child, const WString& text, 
     }
 }
 
-}  // namespace
+void SetVisible(Instance_Movie& movie, const char16_t* child, bool visible) {
+    if (Instance_Base* instance = movie.GetChildByName(child).Get()) instance->SetVisible(visible);
+}
 
-std::unique_ptr<IAchievementPopupMovie> MakeAchievementPopupMovie(int32_t id, int32_t frameIndex) {
+// "left_panel_popup" in the user interface's root with the icon definition
+// in its "place" and the sparks (under the name, or numbered when it is
+// empty) in its "particles"; its three texts hidden.
+Instance_Movie* MakePopupMovie(const WString& iconDefinition, const WString& sparksName, Instance_Movie** icon) {
     Instance_Movie* root = GetUIRoot().Get();
     auto* movie = root ? DynamicCast<Instance_Movie>(root->CreateInstance(u"left_panel_popup", MakeAnimName()).Get())
                        : nullptr;
     if (!movie) return nullptr;
-    const WString name = AchievementName(id);
-    SetText(*movie, u"text_journal", WString(), false);
-    SetText(*movie, u"text_equipment", WString(), false);
-    SetText(*movie, u"text_achievement", LookupText(TextGroup(u"Trophy"), name), true);
+    for (const char16_t* text : {u"text_achievement", u"text_journal", u"text_equipment"}) {
+        SetVisible(*movie, text, false);
+    }
+    *icon = nullptr;
     if (Instance_Movie* place = movie->FindChildMovie(u"place")) {
-        if (auto* icon = DynamicCast<Instance_Movie>(place->CreateInstance(name, u"O_O").Get())) {
-            icon->SetFrame(frameIndex);
-            icon->SetScale(kIconScale, kIconScale);
-        }
+        *icon = DynamicCast<Instance_Movie>(place->CreateInstance(iconDefinition, u"O_O").Get());
+        if (*icon) (*icon)->SetScale(kIconScale, kIconScale);
     }
     if (Instance_Movie* particles = movie->FindChildMovie(u"particles")) {
-        particles->CreateParticleEffect(u"scav_extra_noupdate", WString(), 0.0f, 0.0f);
+        particles->CreateParticleEffect(u"scav_extra_noupdate", sparksName, 0.0f, 0.0f);
+    }
+    return movie;
+}
+
+}  // namespace
+
+std::unique_ptr<IAchievementPopupMovie> MakeAchievementPopupMovie(int32_t id, int32_t frameIndex) {
+    const WString name = AchievementName(id);
+    Instance_Movie* icon = nullptr;
+    Instance_Movie* movie = MakePopupMovie(name, WString(), &icon);
+    if (!movie) return nullptr;
+    SetText(*movie, u"text_achievement", LookupText(TextGroup(u"Trophy"), name), true);
+    if (icon) icon->SetFrame(frameIndex);
+    return std::make_unique<LeftPanelPopup>(WeakRef<Instance_Movie>(movie));
+}
+
+std::unique_ptr<IAchievementPopupMovie> MakeFoundItemPopupMovie(const WString& definition, int32_t kind,
+                                                                const WString& text) {
+    Instance_Movie* icon = nullptr;
+    Instance_Movie* movie = MakePopupMovie(definition, u"O_O", &icon);
+    if (!movie) return nullptr;
+    if (kind == kFoundStoryItem) SetVisible(*movie, u"text_journal", true);
+    if (kind == kFoundEquipment) SetVisible(*movie, u"text_equipment", true);
+    if (kind == kFoundKey) {
+        if (auto* field = DynamicCast<Instance_Text>(movie->GetChildByName(u"text_key").Get())) field->SetText(text);
     }
     return std::make_unique<LeftPanelPopup>(WeakRef<Instance_Movie>(movie));
 }

@@ -55,13 +55,13 @@ void FillTypes(SLevelData& data) {
     data.objectTypes[kFrenzyRoomType] = Piece(u"room", {kAttrFrenzyRoom});
 }
 
-std::string TextTrack(const std::string& name, int length) {
+}  // namespace
+
+std::string TextTrackXml(const std::string& name, int length, const std::string& text) {
     return "<Instance type=\"text\" instancename=\"" + name + "\" depth=\"2\" create=\"0\" death=\"" +
-           std::to_string(length) + "\" regx=\"0\" regy=\"0\" text=\"\" face=\"Arial\" size=\"12\" " +
+           std::to_string(length) + "\" regx=\"0\" regy=\"0\" text=\"" + text + "\" face=\"Arial\" size=\"12\" " +
            "color=\"0xFFFFFF\" align=\"left\" width=\"40\" height=\"20\"><Frame transform=\"1 0 0 1 0 0\"/></Instance>";
 }
-
-}  // namespace
 
 // --- ScriptedRules ---
 
@@ -171,9 +171,9 @@ void BoardWorld::ImportPlainMovies() {
     xml += MovieXml("tile_hard", 4, 30, "");
     xml += MovieXml("tile_3", 5, 30, "");
     xml += MovieXml("explosive", 1, 30, TrackXml("particle_1", "slot", 0, 1) + TrackXml("particle_2", "slot", 0, 1));
-    xml += MovieXml("multiplayer_piece", 1, 30, TextTrack("text", 1));
-    xml += MovieXml("multiplayer_wild", 1, 30, TextTrack("text", 1));
-    xml += MovieXml("text_holder", 3, 30, TextTrack("Text", 3));
+    xml += MovieXml("multiplayer_piece", 1, 30, TextTrackXml("text", 1));
+    xml += MovieXml("multiplayer_wild", 1, 30, TextTrackXml("text", 1));
+    xml += MovieXml("text_holder", 3, 30, TextTrackXml("Text", 3));
     xml += MovieXml("AnimatedText", 3, 30, TrackXml("Text1", "text_holder", 0, 3) + TrackXml("Text2", "text_holder", 0, 3));
     Import(xml);
 }

@@ -123,6 +123,9 @@ public:
     THolder<ScriptedRules> rules{new ScriptedRules};
 };
 
+// A text track of a movie definition spanning the movie's length.
+std::string TextTrackXml(const std::string& name, int length, const std::string& text = "");
+
 // The global position of a board-space point drawn in the board movie.
 TPoint<float> GlobalOf(CMatchBoard& board, const TPoint<float>& point);
 
