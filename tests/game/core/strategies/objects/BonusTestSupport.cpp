@@ -137,6 +137,7 @@ BonusStrategyTest::~BonusStrategyTest() {
 }
 
 CDefaultBonusStrategy& BonusStrategyTest::Load(const SLevelRecord& record) {
+    recorder->events.clear();
     return StrategyTest::Load<CDefaultBonusStrategy>(record, CDefaultBonusStrategy::Create());
 }
 

@@ -45,15 +45,16 @@ inline constexpr int32_t kTntEquipment = 3;
 inline constexpr int32_t kRifleEquipment = 4;
 inline constexpr int32_t kFreezeEquipment = 11;
 
-inline constexpr uint32_t kWhite = 0xFFFFFFFF;
-inline constexpr uint32_t kGrey = 0xFF656565;
+// Icon colours as their text child keeps them (without alpha).
+inline constexpr uint32_t kWhite = 0xFFFFFF;
+inline constexpr uint32_t kGrey = 0x656565;
 
 class BonusStrategyTest : public BoardTest::StrategyTest {
 protected:
     BonusStrategyTest();
     ~BonusStrategyTest() override;
 
-    // Loads the level with the bonus strategy in front of the recorder.
+    // Loads the level with the bonus strategy in front of a cleared recorder.
     CDefaultBonusStrategy& Load(const SLevelRecord& record);
     CPowerUpPanel& Panel() { return static_cast<CDefaultBonusStrategy&>(*strategy.Get()).GetPanel(); }
     CDefaultBonusStrategy& Bonus() { return static_cast<CDefaultBonusStrategy&>(*strategy.Get()); }
