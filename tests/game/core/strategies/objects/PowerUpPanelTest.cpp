@@ -126,6 +126,37 @@ TEST_F(PowerUpPanelTest, UsedPowerUpTakesTheLowestFreeSlotNotItsOwn) {
     EXPECT_FLOAT_EQ(rifle->movie.Get()->GetY(), Place(7)->GetGlobalPosition().y);
 }
 
+TEST_F(PowerUpPanelTest, ArmedIconFollowsTheMouseAndPreviewsItsCellsOnTheHoveredCell) {
+    LoadPanel(kTntAndRifle);
+    const THolder<CPowerUpIcon> tnt = Slot(3);
+    Press(tnt);
+    const TPoint<float> over = BoardTest::GlobalOf(*board, board->GetCell(5, 5)->position);
+    world.ui.SetMousePosition(over);
+    Frame();
+    ASSERT_EQ(board->GetHoveredCell(), board->GetCell(5, 5));
+    EXPECT_FLOAT_EQ(tnt->movie.Get()->GetX(), over.x);
+    EXPECT_FLOAT_EQ(tnt->movie.Get()->GetY(), over.y);
+    const CellList expected = SelectTNTCells(*board, 5, 5, 0);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Panel().GetTargetCells(), expected);
+    const auto highlighted = [&] {
+        return std::count_if(board->GetActions().begin(), board->GetActions().end(), [](const THolder<CActionBase>& a) {
+            return dynamic_cast<const CHightLightAnim*>(a.Get()) && !a->IsFinished();
+        });
+    };
+    EXPECT_EQ(highlighted(), 1);
+    world.ui.SetMousePosition({5.0f, 5.0f});
+    Frame();
+    EXPECT_TRUE(Panel().GetTargetCells().empty());
+    EXPECT_EQ(highlighted(), 0);
+    world.ui.SetMousePosition(over);
+    Frame();
+    EXPECT_EQ(highlighted(), 1);
+    Click(5, 5);
+    Frame();
+    EXPECT_EQ(highlighted(), 0);
+}
+
 TEST_F(PowerUpPanelTest, RefusedPowerUpAndCancellingClickReturnTheArmedIcon) {
     LoadPanel(kTntAndRifle);
     const THolder<CPowerUpIcon> rifle = Slot(4);
