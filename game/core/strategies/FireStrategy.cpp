@@ -73,6 +73,11 @@ void StartFire(Instance_Movie& torch) {
 THolder<IBoardStrategy> CFireStrategy::Create() { return THolder<IBoardStrategy>(new CFireStrategy); }
 
 CFireStrategy::~CFireStrategy() {
+    // The layers are the strategy's own: a level started again on the same
+    // screen makes them anew under the same names.
+    for (const WeakRef<Instance_Base>* layer : {&m_frontLayer, &m_backLayer}) {
+        if (Instance_Base* instance = layer->Get()) instance->Delete();
+    }
     if (!m_board || !m_enabled) return;
     if (m_registered) {
         if (TarnEngine::Renderer* renderer = TarnEngine::Renderer::GetInstance()) {
