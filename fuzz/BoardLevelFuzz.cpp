@@ -1,6 +1,7 @@
 // Outside level data played on the board: the bytes are read as
-// "leveldata.bin", every level is loaded on a board with the default rules
-// and no scene, and a seeded run of swaps and frames is played on it. No
+// "leveldata.bin", every level is loaded on a board with the default rules,
+// the quest objects' strategies and no scene, and a seeded run of swaps,
+// clicks and frames is played on it. No
 // crash, no hang, no allocation beyond what the input's size allows.
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/DefaultBonusStrategy.h"
+#include "game/core/strategies/FireStrategy.h"
+#include "game/core/strategies/KeyLockStrategy.h"
+#include "game/core/strategies/MapPiecesStrategy.h"
+#include "game/core/strategies/WinesStrategy.h"
 
 namespace {
 
@@ -21,15 +27,28 @@ void Play(const SLevelRecord& level) {
     THolder<CDefaultMatchStrategy> rules(new CDefaultMatchStrategy);
     THolder<CMatchBoard> board(new CMatchBoard({}));
     board->SetMatchStrategy(THolder<IMatchStrategy>(rules));
+    // In the quest screen's order.
+    for (const THolder<IBoardStrategy>& strategy :
+         {CMapPiecesStrategy::Create(), CKeyLockStrategy::Create(), CDefaultBonusStrategy::Create(),
+          CWinesStrategy::Create(), CFireStrategy::Create()}) {
+        board->AddStrategy(strategy);
+    }
     if (board->LoadLevel(level)) {
+        board->SetProperty(BoardProperty::SpecialLevelStarted, 0, 1.0f);
         for (int move = 0; move < kMoves; ++move) {
             CellList moves;
             rules->FindPossibleMove(*board, moves);
             if (moves.size() >= 2) {
                 const size_t pair = TarnEngine::GetThreadRandom().Next() % (moves.size() / 2);
                 board->TrySwap(moves[pair * 2], moves[pair * 2 + 1]);
+                // A click on the swapped cell, as the player makes one (it lights torches).
+                const int32_t cell[2] = {moves[pair * 2]->column, moves[pair * 2]->row};
+                board->SetProperty(BoardProperty::CellClicked, 0, 0.0f, cell);
             }
-            for (int frame = 0; frame < kFramesPerMove; ++frame) board->Update(0.5f);
+            for (int frame = 0; frame < kFramesPerMove; ++frame) {
+                board->Update(0.5f);
+                board->SetProperty(BoardProperty::TimeElapsed, 0, static_cast<float>(move * kFramesPerMove + frame));
+            }
         }
     }
     board->Clear();
