@@ -4,6 +4,7 @@
 
 #include "game/core/actions/FlightActions.h"
 #include "game/core/board/MatchBoard.h"
+#include "game/core/strategies/ObjectCells.h"
 
 namespace {
 
@@ -27,24 +28,7 @@ void CBossStrategy::Init(CMatchBoard& board) {
 
 void CBossStrategy::PinBoss(CMatchBoard& board, const THolder<CGameObjectBase>& boss) {
     if (const THolder<CCellBase> corner = board.GetCell(boss->column, boss->row)) corner->contentMark = kBossMark;
-    Instance_Movie* movie = boss->movie.Get();
-    for (int32_t dx = 0; dx < boss->width; ++dx) {
-        for (int32_t dy = 0; dy < boss->height; ++dy) {
-            const THolder<CCellBase> cell = board.GetCell(boss->column + dx, boss->row + dy);
-            if (!cell) continue;
-            const bool active = cell->IsActive();
-            cell->SetShown(false);
-            cell->SetBusy(true);
-            cell->SetObject({});
-            if (!cell->tiles.empty()) {
-                if (Instance_Movie* bottom = cell->tiles.front()->movie.Get()) bottom->MoveToBack();
-            }
-            if (movie) {
-                cell->AttachMovie(boss->movie);
-                movie->SetVisible(active);
-            }
-        }
-    }
+    PinObjectCells(board, boss);
 }
 
 bool CBossStrategy::IsBossInView(CMatchBoard& board, const THolder<CGameObjectBase>& boss) {
@@ -77,16 +61,7 @@ bool CBossStrategy::IsBossFree(CMatchBoard& board, const THolder<CGameObjectBase
 }
 
 void CBossStrategy::ReleaseBoss(CMatchBoard& board, const THolder<CGameObjectBase>& boss) {
-    for (int32_t dx = 0; dx < boss->width; ++dx) {
-        for (int32_t dy = 0; dy < boss->height; ++dy) {
-            const THolder<CCellBase> cell = board.GetCell(boss->column + dx, boss->row + dy);
-            if (!cell) continue;
-            cell->SetShown(true);
-            cell->SetBusy(false);
-            cell->contentMark = 0;
-            if (boss->movie.Get()) cell->DetachMovie(boss->movie);
-        }
-    }
+    ReleaseObjectCells(board, boss);
     if (Instance_Movie* movie = boss->movie.Get()) movie->SetVisible(false);
     std::erase(board.gameObjects, boss);
     board.SetMoveKind(kMoveChipsMoved);

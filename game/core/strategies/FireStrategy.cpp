@@ -8,6 +8,7 @@
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/UsageEvents.h"
+#include "game/core/strategies/ObjectCells.h"
 
 namespace {
 
@@ -118,15 +119,11 @@ void CFireStrategy::Init(CMatchBoard& board) {
 
 void CFireStrategy::PinTorch(CMatchBoard& board, const THolder<CGameObjectBase>& torch) {
     if (const THolder<CCellBase> corner = board.GetCell(torch->column, torch->row)) corner->contentMark = kTorchMark;
-    for (int32_t dx = 0; dx < torch->width; ++dx) {
-        for (int32_t dy = 0; dy < torch->height; ++dy) {
-            const THolder<CCellBase> cell = board.GetCell(torch->column + dx, torch->row + dy);
-            if (!cell) continue;
-            cell->SetShown(false);
-            cell->SetBusy(true);
-            cell->SetObject({});
-        }
-    }
+    ForObjectCells(board, *torch, [](CCellBase& cell) {
+        cell.SetShown(false);
+        cell.SetBusy(true);
+        cell.SetObject({});
+    });
 }
 
 WeakRef<Instance_Base> CFireStrategy::CreateDarknessLayer(CMatchBoard& board, const WString& definition,

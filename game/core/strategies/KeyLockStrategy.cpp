@@ -9,6 +9,7 @@
 #include "game/core/framework/Delegate.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/framework/Interpolators.h"
+#include "game/core/strategies/ObjectCells.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ int32_t NumberOf(const SPieceType* type) { return type ? type->value5 : -1; }
 
 void PlayNumberedSound(const char16_t* format, int32_t number) {
     if (CGameData* game = CGameData::GetInstance()) game->PlaySound(WString::Format(format, number));
-}
-
-// Every existing cell of the object's rectangle.
-template <class Visit>
-void ForObjectCells(CMatchBoard& board, const CGameObjectBase& object, Visit visit) {
-    for (int32_t dx = 0; dx < object.width; ++dx) {
-        for (int32_t dy = 0; dy < object.height; ++dy) {
-            if (const THolder<CCellBase> cell = board.GetCell(object.column + dx, object.row + dy)) visit(*cell);
-        }
-    }
 }
 
 }  // namespace
@@ -204,12 +195,7 @@ void CKeyLockStrategy::UseKey(CMatchBoard& board, const THolder<CGameObjectBase>
 }
 
 void CKeyLockStrategy::OpenLock(CMatchBoard& board, const THolder<CGameObjectBase>& lock) {
-    ForObjectCells(board, *lock, [&lock](CCellBase& cell) {
-        cell.SetShown(true);
-        cell.SetBusy(false);
-        cell.contentMark = 0;
-        if (lock->movie.Get()) cell.DetachMovie(lock->movie);
-    });
+    ReleaseObjectCells(board, lock);
     std::vector<THolder<CGameObjectBase>> touching;
     for (const THolder<CGameObjectBase>& other : m_locks) {
         const int32_t dx = other->column - lock->column;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/board/MatchBoard.h"
+#include "game/core/strategies/ObjectCells.h"
 
 namespace {
 
@@ -55,24 +56,7 @@ void CMapPiecesStrategy::PinPiece(CMatchBoard& board, const THolder<CGameObjectB
     // The mini map shows the marked tiles; the tile rules do not read the mark.
     ForRingTiles(board, *piece, [](CTileBase& tile) { tile.AddAttribute(kAttrNextToMapPiece); });
     if (const THolder<CCellBase> corner = board.GetCell(piece->column, piece->row)) corner->contentMark = kPieceMark;
-    Instance_Movie* movie = piece->movie.Get();
-    for (int32_t dx = 0; dx < piece->width; ++dx) {
-        for (int32_t dy = 0; dy < piece->height; ++dy) {
-            const THolder<CCellBase> cell = board.GetCell(piece->column + dx, piece->row + dy);
-            if (!cell) continue;
-            const bool active = cell->IsActive();
-            cell->SetShown(false);
-            cell->SetBusy(true);
-            cell->SetObject({});
-            if (!cell->tiles.empty()) {
-                if (Instance_Movie* bottom = cell->tiles.front()->movie.Get()) bottom->MoveToBack();
-            }
-            if (movie) {
-                cell->AttachMovie(piece->movie);
-                movie->SetVisible(active);
-            }
-        }
-    }
+    PinObjectCells(board, piece);
     ForRingTiles(board, *piece, [](CTileBase& tile) { tile.hitCount = kOneHit; });
 }
 
@@ -83,16 +67,7 @@ bool CMapPiecesStrategy::IsPieceFree(CMatchBoard& board, const THolder<CGameObje
 }
 
 void CMapPiecesStrategy::CollectPiece(CMatchBoard& board, const THolder<CGameObjectBase>& piece) {
-    for (int32_t dx = 0; dx < piece->width; ++dx) {
-        for (int32_t dy = 0; dy < piece->height; ++dy) {
-            const THolder<CCellBase> cell = board.GetCell(piece->column + dx, piece->row + dy);
-            if (!cell) continue;
-            cell->SetShown(true);
-            cell->SetBusy(false);
-            cell->contentMark = 0;
-            if (piece->movie.Get()) cell->DetachMovie(piece->movie);
-        }
-    }
+    ReleaseObjectCells(board, piece);
     if (Instance_Movie* movie = piece->movie.Get()) {
         if (Instance_Movie* centre = movie->FindChildMovie(u"center")) centre->Delete();
     }
