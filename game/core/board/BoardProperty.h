@@ -4,6 +4,8 @@
 // the names code uses for the numbers; numbers without a name are posted and
 // handled as plain numbers (tutorial step data can post any of them).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace BoardProperty {
@@ -61,3 +63,10 @@ enum : int32_t {
 };
 
 }  // namespace BoardProperty
+
+// A property's value read as a whole number: truncation toward zero that
+// stays defined for any float (NaN gives 0, values beyond a billion stop there).
+inline int32_t TruncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int32_t>(std::clamp(value, -1.0e9f, 1.0e9f));
+}

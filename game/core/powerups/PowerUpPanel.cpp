@@ -463,10 +463,10 @@ void CPowerUpPanel::FillEquipmentTooltip(SIntPair pair, Instance_Movie& tooltip)
         const float cost = equipment ? At(equipment->*colour.costs, level) : 0.0f;
         const float have = std::min(Resource(m_resources, colour.resource), cost);
         if (Instance_Text* text = tooltip.FindChildText(colour.text)) {
-            text->SetText(IntToString(static_cast<int32_t>(have)) + u"/" + IntToString(static_cast<int32_t>(cost)));
+            text->SetText(IntToString(TruncateToInt(have)) + u"/" + IntToString(TruncateToInt(cost)));
         }
     }
-    const int32_t value = static_cast<int32_t>(equipment ? At(equipment->var1Values, level) : 0.0f);
+    const int32_t value = TruncateToInt(equipment ? At(equipment->var1Values, level) : 0.0f);
     Instance_Text* description = tooltip.FindChildText(u"description");
     for (int32_t n = 1; n <= 4; ++n) {
         Instance_Text* numbered = tooltip.FindChildText(FormatString(u"description_{0}", n));

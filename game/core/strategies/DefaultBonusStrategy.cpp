@@ -1,5 +1,6 @@
 #include "game/core/strategies/DefaultBonusStrategy.h"
 
+#include <cmath>
 #include <map>
 
 #include "game/core/board/MatchBoard.h"
@@ -139,15 +140,15 @@ void CDefaultBonusStrategy::OnPropertyChanged(CMatchBoard& board, int32_t index,
     case BoardProperty::CancelClick: m_panel.CancelArmed(); break;
     case BoardProperty::StateChanged: CPowerUpsBase::FinishAll(); break;
     case BoardProperty::PowerUpUsed:
-        ChargePowerUpCost(arg, static_cast<int32_t>(value));
+        ChargePowerUpCost(arg, TruncateToInt(value));
         m_panel.SetResources(m_resources);
         break;
     case BoardProperty::ResourceCollected: OnResourceCollected(arg, value); break;
     case 67: HandOutExitKey(board); break;
     case BoardProperty::PowerUpUnblocked: m_panel.SetTypeEnabled(arg, true); break;
     case BoardProperty::PowerUpBlocked: m_panel.SetTypeEnabled(arg, false); break;
-    case BoardProperty::PowerUpCounterOn: m_panel.SetCounter(arg, static_cast<int32_t>(value), true); break;
-    case BoardProperty::PowerUpCounterOff: m_panel.SetCounter(arg, static_cast<int32_t>(value), false); break;
+    case BoardProperty::PowerUpCounterOn: m_panel.SetCounter(arg, TruncateToInt(value), true); break;
+    case BoardProperty::PowerUpCounterOff: m_panel.SetCounter(arg, TruncateToInt(value), false); break;
     default: break;
     }
 }
@@ -174,7 +175,7 @@ void CDefaultBonusStrategy::OnResourceCollected(int32_t resource, float amount) 
     // A resource number outside the table is dropped.
     if (resource < 0 || resource >= kResourceSlots) return;
     float& count = m_resources[static_cast<size_t>(resource)];
-    count += static_cast<float>(static_cast<int32_t>(amount));
+    count += std::trunc(amount);
     if (count > kResourceCap && resource < kCappedResources) count = kResourceCap;
     m_panel.SetResources(m_resources);
 }
