@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BonusTestSupport.h"
 #include "game/core/data/Achievements.h"
 
@@ -259,6 +261,26 @@ TEST_F(BonusStrategyTest, WhipIsBlockedWhileTheViewMoves) {
     EXPECT_EQ(Panel().GetBlockedTypes(), std::vector<int32_t>{5});
     Post(BoardProperty::ViewMoveEnded);
     EXPECT_TRUE(Panel().GetBlockedTypes().empty());
+}
+
+TEST_F(BonusStrategyTest, UnknownEquipmentTilesAndCellsAreSkipped) {
+    // An equipped id no object type carries stands for object type 0, a power-up of no item.
+    Equip({{0, 77}});
+    Load(MakeLevel(10, 10));
+    const THolder<CPowerUpIcon> unknown = Slot(3);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->index, 0);
+    EXPECT_EQ(unknown->ItemId(), 0);
+    Press(unknown);
+    Click(4, 4);
+    EXPECT_EQ(Slot(3), unknown);
+    DestroyTile(9999, 4, 4);
+    DestroyTile(kTileHidesPowerUp, -3, 40);
+    DestroyTile(kTileCoversBonus, 4, 4);
+    Post(BoardProperty::PowerUpCounterOn, 77, 1.0e30f);
+    Post(BoardProperty::PowerUpUsed, kRifleEquipment, std::numeric_limits<float>::quiet_NaN());
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+    EXPECT_EQ(Panel().IconCount(), 1);
 }
 
 }  // namespace
