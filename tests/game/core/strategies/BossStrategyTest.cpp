@@ -9,7 +9,6 @@ namespace {
 using BoardTest::CellOf;
 using BoardTest::kBossType;
 using BoardTest::kTileCage;
-using BoardTest::kTileGround;
 using BoardTest::MakeLevel;
 using BoardTest::MakeObject;
 
@@ -26,15 +25,6 @@ protected:
     }
     CBossStrategy& Load(const SLevelRecord& record) {
         return StrategyTest::Load<CBossStrategy>(record, CBossStrategy::Create());
-    }
-    // Leaves only ground on the cell, as a destroyed tile does.
-    void Clear(int32_t column, int32_t row) {
-        board->GetCell(column, row)->tiles.back() = CreateTile(board->GetBoardMovie(), kTileGround);
-    }
-    void ClearRing(int32_t column, int32_t row, int32_t width, int32_t height) {
-        for (int32_t c = column - 1; c <= column + width; ++c) {
-            for (int32_t r = row - 1; r <= row + height; ++r) Clear(c, r);
-        }
     }
     void TileDestroyed() { board->SetProperty(BoardProperty::TileDestroyed, 0, 0.0f); }
 };
@@ -69,7 +59,7 @@ TEST_F(BossStrategyTest, CageTileOnTheTopLeftCellDoesNotHoldTheBoss) {
     const THolder<CGameObjectBase> pinned = strategy.GetBosses()[0];
     EXPECT_FALSE(CBossStrategy::IsBossFree(*board, pinned));
     ClearRing(4, 3, 2, 2);
-    board->GetCell(4, 3)->tiles.back() = CreateTile(board->GetBoardMovie(), kTileCage);
+    SetTopTile(4, 3, kTileCage);
     EXPECT_TRUE(CBossStrategy::IsBossFree(*board, pinned));
 }
 
@@ -84,7 +74,7 @@ TEST_F(BossStrategyTest, CageTileInAnyCellOfTheRingKeepsTheBoss) {
         Cage(record, 4, 3, 2, 2);
         CBossStrategy& strategy = Load(record);
         ClearRing(4, 3, 2, 2);
-        board->GetCell(c.column, c.row)->tiles.back() = CreateTile(board->GetBoardMovie(), kTileCage);
+        SetTopTile(c.column, c.row, kTileCage);
         TileDestroyed();
         EXPECT_EQ(strategy.GetBosses().size(), 1u) << c.column << "," << c.row;
         EXPECT_EQ(board->gameObjects.size(), 1u) << c.column << "," << c.row;

@@ -37,6 +37,16 @@ protected:
         return static_cast<size_t>(std::count(recorder->events.begin(), recorder->events.end(), event));
     }
     bool Recorded(const std::string& event) const { return CountRecorded(event) > 0; }
+    // A new top tile of the code on the cell; ground, as a destroyed tile leaves it, by default.
+    void SetTopTile(int32_t column, int32_t row, int32_t code = kTileGround) {
+        board->GetCell(column, row)->tiles.back() = CreateTile(board->GetBoardMovie(), code);
+    }
+    // Ground on the rectangle and the ring of cells around it.
+    void ClearRing(int32_t column, int32_t row, int32_t width, int32_t height) {
+        for (int32_t c = column - 1; c <= column + width; ++c) {
+            for (int32_t r = row - 1; r <= row + height; ++r) SetTopTile(c, r);
+        }
+    }
 
     BoardWorld world;
     SLevelRecord level;

@@ -31,17 +31,6 @@ protected:
     CMapPiecesStrategy& Load(const SLevelRecord& record) {
         return StrategyTest::Load<CMapPiecesStrategy>(record, CMapPiecesStrategy::Create());
     }
-    // Leaves only ground on the cells, as destroyed tiles do.
-    void Clear(int32_t column, int32_t row, int32_t width = 1, int32_t height = 1) {
-        for (int32_t c = column; c < column + width; ++c) {
-            for (int32_t r = row; r < row + height; ++r) {
-                board->GetCell(c, r)->tiles.back() = CreateTile(board->GetBoardMovie(), kTileGround);
-            }
-        }
-    }
-    void ClearRing(int32_t column, int32_t row, int32_t width, int32_t height) {
-        Clear(column - 1, row - 1, width + 2, height + 2);
-    }
     void TileDestroyed() { board->SetProperty(BoardProperty::TileDestroyed, 0, 0.0f); }
 
     MatchTest::SoundRecorder sounds;
@@ -91,13 +80,13 @@ TEST_F(MapPiecesStrategyTest, TileLeftOnlyOnTheTopLeftCellFreesThePiece) {
     CMapPiecesStrategy& strategy = Load(record);
     const THolder<CGameObjectBase> piece = strategy.GetPieces()[0];
     ClearRing(3, 3, 2, 2);
-    board->GetCell(3, 3)->tiles.back() = CreateTile(board->GetBoardMovie(), kTileHard);
+    SetTopTile(3, 3, kTileHard);
     EXPECT_TRUE(CMapPiecesStrategy::IsPieceFree(*board, piece));
     // Any other cell of the piece or its ring keeps it.
     for (const auto& [c, r] : {std::pair{4, 4}, std::pair{2, 2}, std::pair{5, 5}, std::pair{4, 2}}) {
-        board->GetCell(c, r)->tiles.back() = CreateTile(board->GetBoardMovie(), kTileHard);
+        SetTopTile(c, r, kTileHard);
         EXPECT_FALSE(CMapPiecesStrategy::IsPieceFree(*board, piece)) << c << "," << r;
-        Clear(c, r);
+        SetTopTile(c, r);
     }
 }
 
