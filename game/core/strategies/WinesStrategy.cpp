@@ -66,6 +66,7 @@ void CWinesStrategy::GrowVine(CMatchBoard& board, const THolder<CGameObjectBase>
     if (const THolder<CCellBase>& cell = vine->GetCell()) {
         THolder<CTileBase> tile = CreateTile(board.GetBoardMovie(), kVineTile);
         tile->AddAttribute(kAttrNotSwappable);
+        if (Instance_Movie* movie = tile->movie.Get()) movie->SetPositionFromPoint(cell->position);
         cell->tiles.push_back(tile);
         if (Instance_Movie* movie = vine->movie.Get()) {
             movie->MoveToFront();

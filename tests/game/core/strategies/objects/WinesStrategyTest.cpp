@@ -51,9 +51,13 @@ protected:
         const THolder<CGameObjectBase>& vine = Vines().GetVines().back();
         return {vine->column, vine->row};
     }
+    // A vine tile, drawn on the cell, that keeps the cell from being swapped.
     bool HasVineTile(int32_t column, int32_t row) const {
-        const THolder<CTileBase>& top = board->GetCell(column, row)->tiles.back();
-        return top->kind == kVineTile && top->HasAttribute(kAttrNotSwappable);
+        const THolder<CCellBase> cell = board->GetCell(column, row);
+        const THolder<CTileBase>& top = cell->tiles.back();
+        const Instance_Movie* movie = top->movie.Get();
+        return top->kind == kVineTile && top->HasAttribute(kAttrNotSwappable) && movie &&
+               movie->GetX() == cell->position.x && movie->GetY() == cell->position.y;
     }
 
     MatchTest::SoundRecorder sounds;
