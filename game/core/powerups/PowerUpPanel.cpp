@@ -51,17 +51,6 @@ bool TypeHas(int32_t index, ChipAttribute attribute) {
     return false;
 }
 
-// The value at the level, 0 past the list.
-float At(const std::vector<float>& values, int32_t level) {
-    return level >= 0 && static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
-}
-
-const SEquipmentDef* FindEquipment(int32_t equipmentId) {
-    const auto& table = GetGameData().equipment;
-    const auto found = table.find(equipmentId);
-    return found == table.end() ? nullptr : &found->second;
-}
-
 float Resource(const std::vector<float>& resources, int32_t number) {
     return number >= 0 && static_cast<size_t>(number) < resources.size() ? resources[static_cast<size_t>(number)]
                                                                           : 0.0f;
@@ -78,10 +67,6 @@ void SetShown(Instance_Base* instance, bool flag) {
 TarnEngine::DefinitionLibrary* Library() {
     TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance();
     return ui ? &ui->GetLibrary() : nullptr;
-}
-
-void PlaySound(const WString& name) {
-    if (CGameData* game = CGameData::GetInstance()) game->PlaySound(name);
 }
 
 }  // namespace
@@ -330,7 +315,7 @@ bool CPowerUpPanel::ActivateIcon(const THolder<CPowerUpIcon>& icon) {
         return true;
     }
     m_armedIcon = icon;
-    PlaySound(TypeHas(icon->index, kAttrPanelSlotItem) ? WString(u"Click_key") : ItemOf(*icon).title);
+    PlayPowerUpSound(TypeHas(icon->index, kAttrPanelSlotItem) ? WString(u"Click_key") : ItemOf(*icon).title);
     if (Instance_Movie* movie = icon->movie.Get()) {
         if (Instance_Movie* place = movie->FindChildMovie(u"empty_place")) place->SetEventHandler(nullptr);
         movie->MoveToFront();
@@ -460,13 +445,13 @@ void CPowerUpPanel::FillEquipmentTooltip(SIntPair pair, Instance_Movie& tooltip)
                                           {u"bonus_yellow", 3, &SEquipmentDef::yellowCost},
                                           {u"bonus_blue", 4, &SEquipmentDef::blueCost}};
     for (const Colour& colour : kColours) {
-        const float cost = equipment ? At(equipment->*colour.costs, level) : 0.0f;
+        const float cost = equipment ? LevelValue(equipment->*colour.costs, level) : 0.0f;
         const float have = std::min(Resource(m_resources, colour.resource), cost);
         if (Instance_Text* text = tooltip.FindChildText(colour.text)) {
             text->SetText(IntToString(TruncateToInt(have)) + u"/" + IntToString(TruncateToInt(cost)));
         }
     }
-    const int32_t value = TruncateToInt(equipment ? At(equipment->var1Values, level) : 0.0f);
+    const int32_t value = TruncateToInt(equipment ? LevelValue(equipment->var1Values, level) : 0.0f);
     Instance_Text* description = tooltip.FindChildText(u"description");
     for (int32_t n = 1; n <= 4; ++n) {
         Instance_Text* numbered = tooltip.FindChildText(FormatString(u"description_{0}", n));
@@ -571,7 +556,7 @@ void CPowerUpPanel::UpdateCharge(int32_t slot) {
     const SEquipmentDef* equipment = pair ? FindEquipment(pair->second) : nullptr;
     const int32_t level = pair ? pair->first : 0;
     auto cost = [&](const std::vector<float> SEquipmentDef::*list) {
-        return equipment ? At(equipment->*list, level) : 0.0f;
+        return equipment ? LevelValue(equipment->*list, level) : 0.0f;
     };
     const bool affordable = ShowCostCircles(slot, cost(&SEquipmentDef::redCost), cost(&SEquipmentDef::greenCost),
                                             cost(&SEquipmentDef::yellowCost), cost(&SEquipmentDef::blueCost));

@@ -93,12 +93,29 @@ CellList GetPowerUpTargets(int32_t type, const THolder<CMatchBoard>& board, floa
     }
 }
 
+const SEquipmentDef* FindEquipment(int32_t equipmentId) {
+    const auto& table = GetGameData().equipment;
+    const auto found = table.find(equipmentId);
+    return found == table.end() ? nullptr : &found->second;
+}
+
+float LevelValue(const std::vector<float>& values, int32_t level) {
+    return level >= 0 && static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
+}
+
+void SpendEquipmentCosts(std::vector<float>& resources, int32_t equipmentId, int32_t level) {
+    const SEquipmentDef* equipment = FindEquipment(equipmentId);
+    if (!equipment || resources.size() < 5) return;
+    resources[1] -= LevelValue(equipment->redCost, level);
+    resources[2] -= LevelValue(equipment->greenCost, level);
+    resources[3] -= LevelValue(equipment->yellowCost, level);
+    resources[4] -= LevelValue(equipment->blueCost, level);
+}
+
 float GetEquipmentValue(int32_t equipmentId, int32_t level, bool second) {
-    const SGameData& data = GetGameData();
-    const auto found = data.equipment.find(equipmentId);
-    if (found == data.equipment.end() || level < 0) return 0.0f;
-    const std::vector<float>& values = second ? found->second.var2Values : found->second.var1Values;
-    return static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
+    const SEquipmentDef* equipment = FindEquipment(equipmentId);
+    if (!equipment) return 0.0f;
+    return LevelValue(second ? equipment->var2Values : equipment->var1Values, level);
 }
 
 int32_t GetEquipmentCount(int32_t equipmentId, int32_t level, bool second) {

@@ -85,6 +85,13 @@ CellList GetPowerUpTargets(int32_t type, const THolder<CMatchBoard>& board, floa
 
 // --- What the power-ups share ---
 
+// The equipment record of the id, or null.
+const SEquipmentDef* FindEquipment(int32_t equipmentId);
+// The entry of an equipment record's per-level list at the level; 0 past the list.
+float LevelValue(const std::vector<float>& values, int32_t level);
+// Takes the equipment's red, green, yellow and blue costs at the level from
+// resources 1 to 4 (which may go below zero); 0 past its lists.
+void SpendEquipmentCosts(std::vector<float>& resources, int32_t equipmentId, int32_t level);
 // The first (var1Values) or second (var2Values) value of the equipment
 // record at the level; 0 for a missing record or a level outside its list.
 float GetEquipmentValue(int32_t equipmentId, int32_t level, bool second = false);

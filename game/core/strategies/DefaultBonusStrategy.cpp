@@ -34,17 +34,9 @@ const SItemDef* FindItem(int32_t type) {
     return found == items.end() ? nullptr : &found->second;
 }
 
-void PlaySound(const WString& name) {
-    if (CGameData* game = CGameData::GetInstance()) game->PlaySound(name);
-}
-
 TPoint<int32_t> PointOf(const void* extra) {
     const auto* ints = static_cast<const int32_t*>(extra);
     return {ints[0], ints[1]};
-}
-
-float At(const std::vector<float>& values, int32_t level) {
-    return level >= 0 && static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
 }
 
 }  // namespace
@@ -181,14 +173,7 @@ void CDefaultBonusStrategy::OnResourceCollected(int32_t resource, float amount) 
 }
 
 void CDefaultBonusStrategy::ChargePowerUpCost(int32_t equipmentId, int32_t level) {
-    const auto& table = GetGameData().equipment;
-    const auto found = table.find(equipmentId);
-    if (found == table.end()) return;
-    const SEquipmentDef& equipment = found->second;
-    m_resources[1] -= At(equipment.redCost, level);
-    m_resources[2] -= At(equipment.greenCost, level);
-    m_resources[3] -= At(equipment.yellowCost, level);
-    m_resources[4] -= At(equipment.blueCost, level);
+    SpendEquipmentCosts(m_resources, equipmentId, level);
 }
 
 void CDefaultBonusStrategy::HandOutExitKey(CMatchBoard& board) {
@@ -224,7 +209,7 @@ void CDefaultBonusStrategy::OnItemFound(CMatchBoard& board, int32_t type, TPoint
     if (itemId == kPowerUpKey) {
         AnnounceKey(board, icon, position, index);
     } else if (itemId == kFoundStoryItem) {
-        PlaySound(u"Story Found");
+        PlayPowerUpSound(u"Story Found");
         GetAchievementsInstance().AddPopup(CreateFoundItemPopup(u"ACT_StoryItem", kFoundStoryItem, WString()));
         board.SetProperty(BoardProperty::ItemFound, 0, 0.0f);
         board.SetProperty(BoardProperty::StoryItemFound, 0, 0.0f);
@@ -251,7 +236,7 @@ void CDefaultBonusStrategy::AnnounceKey(CMatchBoard& board, const THolder<CPower
 }
 
 void CDefaultBonusStrategy::AnnounceEquipment(CMatchBoard& board) {
-    PlaySound(u"Eqt Found");
+    PlayPowerUpSound(u"Eqt Found");
     const SLevelRecord* level = board.GetLevelRecord();
     const auto& names = GetGameData().names.powerUpNames;
     const auto name = level ? names.find(level->stageKind) : names.end();
