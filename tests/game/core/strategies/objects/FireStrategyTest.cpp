@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/RecordingGil.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/texture/TextureTestSupport.h"
 #include "game/core/data/GameData.h"
 #include "game/core/strategies/MatchTestSupport.h"
@@ -262,4 +264,41 @@ TEST_F(FireStrategyTest, NewDarknessCrossFadesOverTheOldAndWaitsWhileTheViewMove
     EXPECT_EQ(fire.GetFadeTime(), 0.0f);
 }
 
+// A renderer over a recording device, so that device recreations reach the
+// strategy. It comes before the world and goes after it: the world's images
+// hold the device's textures.
+struct RecordingRenderer {
+    RecordingRenderer() {
+        auto device = std::make_unique<TarnEngine::Testing::RecordingGil>();
+        gil = device.get();
+        EXPECT_TRUE(renderer.Initialize(std::move(device), nullptr));
+    }
+
+    TarnEngine::Renderer renderer;
+    TarnEngine::Testing::RecordingGil* gil = nullptr;
+};
+
+class FireRecreateTest : private RecordingRenderer, public FireStrategyTest {
+protected:
+    // The strategy unregisters while the renderer lives.
+    ~FireRecreateTest() override {
+        ClearBoard();
+        strategy = {};
+    }
+    void Recreated() { gil->Events().NotifyRecreateFinished(); }
+};
+
+TEST_F(FireRecreateTest, RecreatedDeviceRedrawsTheDarknessWhileTheDarkLevelLasts) {
+    CFireStrategy& fire = Load(TorchLevel(4, 4));
+    fire.Update(*board, 2.0f);
+    ASSERT_EQ(fire.GetFadeTime(), -1.0f);
+    Recreated();
+    EXPECT_EQ(fire.GetFadeTime(), 0.0f);
+    // Gone with its board, the strategy hears of no recreation; nor does a light level's.
+    Load(MakeLevel(12, 10));
+    Recreated();
+    ClearBoard();
+    strategy = {};
+    Recreated();
+}
 }  // namespace
