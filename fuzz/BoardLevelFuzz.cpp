@@ -41,10 +41,12 @@ void Play(const SLevelRecord& level) {
             if (moves.size() >= 2) {
                 const size_t pair = TarnEngine::GetThreadRandom().Next() % (moves.size() / 2);
                 board->TrySwap(moves[pair * 2], moves[pair * 2 + 1]);
-                // A click on the swapped cell, as the player makes one (it lights torches).
-                const int32_t cell[2] = {moves[pair * 2]->column, moves[pair * 2]->row};
-                board->SetProperty(BoardProperty::CellClicked, 0, 0.0f, cell);
             }
+            // A click anywhere on the board, which may light a torch.
+            const TPoint<int32_t> size = board->GetSize();
+            const int32_t cell[2] = {static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % size.x),
+                                     static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % size.y)};
+            board->SetProperty(BoardProperty::CellClicked, 0, 0.0f, cell);
             for (int frame = 0; frame < kFramesPerMove; ++frame) {
                 board->Update(0.5f);
                 board->SetProperty(BoardProperty::TimeElapsed, 0, static_cast<float>(move * kFramesPerMove + frame));
