@@ -48,7 +48,7 @@ void CKeyLockStrategy::Init(CMatchBoard& board) {
             cell.SetBusy(true);
             cell.SetObject({});
             cell.contentMark = kKeyExitMark;
-            cell.AttachMovie(exit->movie);
+            if (exit->movie.Get()) cell.AttachMovie(exit->movie);
         });
         if (Instance_Movie* movie = exit->movie.Get()) movie->SetVisible(true);
     }
