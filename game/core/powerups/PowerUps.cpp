@@ -93,12 +93,15 @@ CellList GetPowerUpTargets(int32_t type, const THolder<CMatchBoard>& board, floa
     }
 }
 
+float ValueAtLevel(const std::vector<float>& values, int32_t level) {
+    return level >= 0 && static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
+}
+
 float GetEquipmentValue(int32_t equipmentId, int32_t level, bool second) {
     const SGameData& data = GetGameData();
     const auto found = data.equipment.find(equipmentId);
-    if (found == data.equipment.end() || level < 0) return 0.0f;
-    const std::vector<float>& values = second ? found->second.var2Values : found->second.var1Values;
-    return static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
+    if (found == data.equipment.end()) return 0.0f;
+    return ValueAtLevel(second ? found->second.var2Values : found->second.var1Values, level);
 }
 
 int32_t GetEquipmentCount(int32_t equipmentId, int32_t level, bool second) {

@@ -85,6 +85,8 @@ CellList GetPowerUpTargets(int32_t type, const THolder<CMatchBoard>& board, floa
 
 // --- What the power-ups share ---
 
+// The entry of an equipment's per-level list at the level index; 0 outside the list.
+float ValueAtLevel(const std::vector<float>& values, int32_t level);
 // The first (var1Values) or second (var2Values) value of the equipment
 // record at the level; 0 for a missing record or a level outside its list.
 float GetEquipmentValue(int32_t equipmentId, int32_t level, bool second = false);

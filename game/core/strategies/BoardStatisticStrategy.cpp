@@ -13,6 +13,7 @@
 #include "game/core/data/TextHelpers.h"
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
+#include "game/core/powerups/PowerUps.h"
 #include "game/core/strategies/BoardBackStrategy.h"
 
 using TarnEngine::DynamicCast;
@@ -65,11 +66,6 @@ void SetText(const WeakRef<Instance_Text>& text, const WString& value) {
 
 void SetVisible(TarnEngine::Instance_Base* node, bool visible) {
     if (node) node->SetVisible(visible);
-}
-
-// An entry of an equipment's per-level list; 0 past its end.
-float LevelValue(const std::vector<float>& values, int32_t level) {
-    return level >= 0 && static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
 }
 
 const SEquipmentDef* FindEquipment(int32_t id) {
@@ -298,10 +294,10 @@ void CBoardStatisticStrategy::UpdateLevelProgress(CMatchBoard& board) {
 void CBoardStatisticStrategy::ChargePowerUp(int32_t equipmentId, int32_t level) {
     const SEquipmentDef* equipment = FindEquipment(equipmentId);
     if (!equipment) return;
-    m_resources[1] -= LevelValue(equipment->redCost, level);
-    m_resources[2] -= LevelValue(equipment->greenCost, level);
-    m_resources[3] -= LevelValue(equipment->yellowCost, level);
-    m_resources[4] -= LevelValue(equipment->blueCost, level);
+    m_resources[1] -= ValueAtLevel(equipment->redCost, level);
+    m_resources[2] -= ValueAtLevel(equipment->greenCost, level);
+    m_resources[3] -= ValueAtLevel(equipment->yellowCost, level);
+    m_resources[4] -= ValueAtLevel(equipment->blueCost, level);
 }
 
 void CBoardStatisticStrategy::CountTileDestroyed(CMatchBoard& board, int32_t tileCode, int32_t count) {
@@ -473,7 +469,7 @@ void CBoardStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t inde
         UpdateResourceTexts();
         if (arg == kHourglassId) {
             if (const SEquipmentDef* hourglass = FindEquipment(kHourglassId)) {
-                const float extension = LevelValue(hourglass->var1Values, static_cast<int32_t>(value));
+                const float extension = ValueAtLevel(hourglass->var1Values, static_cast<int32_t>(value));
                 m_timeLimit += static_cast<float>(static_cast<int32_t>(extension));
             }
         }
