@@ -55,13 +55,13 @@ void FillTypes(SLevelData& data) {
     data.objectTypes[kFrenzyRoomType] = Piece(u"room", {kAttrFrenzyRoom});
 }
 
-std::string TextTrack(const std::string& name, int length) {
-    return "<Instance type=\"text\" instancename=\"" + name + "\" depth=\"2\" create=\"0\" death=\"" +
-           std::to_string(length) + "\" regx=\"0\" regy=\"0\" text=\"\" face=\"Arial\" size=\"12\" " +
+}  // namespace
+
+std::string TextTrack(const std::string& name, int length, int depth) {
+    return "<Instance type=\"text\" instancename=\"" + name + "\" depth=\"" + std::to_string(depth) +
+           "\" create=\"0\" death=\"" + std::to_string(length) + "\" regx=\"0\" regy=\"0\" text=\"\" face=\"Arial\" size=\"12\" " +
            "color=\"0xFFFFFF\" align=\"left\" width=\"40\" height=\"20\"><Frame transform=\"1 0 0 1 0 0\"/></Instance>";
 }
-
-}  // namespace
 
 // --- ScriptedRules ---
 

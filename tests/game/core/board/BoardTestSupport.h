@@ -123,6 +123,9 @@ public:
     THolder<ScriptedRules> rules{new ScriptedRules};
 };
 
+// A movie track of a text child spanning frames [0, length) at the depth.
+std::string TextTrack(const std::string& name, int length, int depth = 2);
+
 // The global position of a board-space point drawn in the board movie.
 TPoint<float> GlobalOf(CMatchBoard& board, const TPoint<float>& point);
 
