@@ -18,7 +18,6 @@
 #include "game/core/powerups/PowerUps.h"
 #include "game/core/strategies/BoardStatisticStrategy.h"
 
-using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Text;
 
 namespace {
@@ -57,7 +56,7 @@ void SetText(const TarnEngine::WeakRef<Instance_Text>& text, const WString& valu
 WString Whole(float value) { return IntToString(static_cast<int32_t>(value)); }
 
 Instance_Text* TextChild(const Instance_Movie* movie, const WString& name) {
-    return movie ? DynamicCast<Instance_Text>(movie->GetChildByName(name).Get()) : nullptr;
+    return movie ? movie->FindChildText(name) : nullptr;
 }
 
 void RaiseAchievement(int32_t id, int32_t amount) {
@@ -316,7 +315,8 @@ void CFrenzyStatisticStrategy::RelabelMultiplierChips(CMatchBoard& board) {
     for (int32_t column = 0; column < size.x; ++column) {
         for (int32_t row = 0; row < size.y; ++row) {
             const THolder<CCellBase> cell = board.GetCell(column, row);
-            if (!cell || !cell->object || !cell->object->HasAttribute(kAttrMultiplier)) continue;
+            // A chip being collected (the one just matched) is no multiplier chip any more.
+            if (!cell || cell->busy || !cell->object || !cell->object->HasAttribute(kAttrMultiplier)) continue;
             const Instance_Movie* movie = cell->object->movie.Get();
             const Instance_Movie* overlay = movie ? movie->FindChildMovie(u"multiplayer_piece") : nullptr;
             if (Instance_Text* text = TextChild(overlay, u"text")) {

@@ -73,7 +73,7 @@ private:
     void CountKinds(CMatchBoard& board, const CellList& matches);
     void EarnMultiplierChip(CMatchBoard& board);
     static float WildFactor(const CellList& matches);
-    // The chips with attribute 27 show the next multiplier.
+    // The chips with attribute 27 still on the board show the next multiplier.
     void RelabelMultiplierChips(CMatchBoard& board);
     // A random settled chip becomes a multiplier chip.
     void MakeMultiplierChip(CMatchBoard& board);
