@@ -59,7 +59,7 @@ void CFrenzyRandomBonusStrategy::Init(CMatchBoard& board) {
     m_bonusChance = NumberedSetting(kInitialChanceSetting);
     std::vector<CellList> rings = RingCells(board);
     for (size_t ring = 0; ring < rings.size(); ++ring) {
-        const int32_t count = static_cast<int32_t>(NumberedSetting(kRingTiles[ring][1]));
+        const int32_t count = TruncateToInt(NumberedSetting(kRingTiles[ring][1]));
         PlaceTiles(board, std::move(rings[ring]), kRingTiles[ring][0], count);
     }
 }
@@ -105,7 +105,8 @@ void CFrenzyRandomBonusStrategy::GiveBonus(CMatchBoard& board, int32_t tileCode,
     const int32_t attribute = entry.first;
     const bool multiplier = entry.second != 0;
     const int32_t points = entry.fourth;
-    const int32_t count = entry.fifth;
+    // No more chips than the board has.
+    const auto count = static_cast<int32_t>(std::min<int64_t>(entry.fifth, static_cast<int64_t>(board.GetCells().size())));
     if (points > 0) {
         PostAtCell(board, BoardProperty::MapPieceRevealed, static_cast<float>(points), where);
     } else if (attribute != 0) {
