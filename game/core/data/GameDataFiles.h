@@ -7,9 +7,6 @@
 // the game runs on with what is intact. Lookups by index stand in an empty
 // record for an index outside its table.
 
-#include <algorithm>
-#include <cmath>
-
 #include "game/core/data/GameDataTypes.h"
 #include "game/core/framework/DataStream.h"
 
@@ -40,13 +37,6 @@ const SLevelRecord* FindLevel(const WString& stageName);
 inline int32_t EnvironmentIndex(const SLevelRecord& level) { return level.value3; }
 // The equipment a stage rewards: its kind for kinds 1 to 10 and 13, else 0.
 int32_t RewardEquipmentId(const SLevelRecord& level);
-
-// Truncation toward zero that stays defined for any float the data holds:
-// NaN gives 0, values beyond a billion stop there.
-inline int32_t TruncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<int32_t>(std::clamp(value, -1.0e9f, 1.0e9f));
-}
 
 // The value of the numbered setting (Settings.xml refines it); 0 when the game data has none.
 float NumberedSetting(int32_t id);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/platform/CRandom.h"
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/framework/AnimName.h"
 #include "game/core/framework/GeneralActions.h"
+
+using TarnEngine::TruncateClamped;
 
 namespace {
 
@@ -59,7 +62,7 @@ void CFrenzyRandomBonusStrategy::Init(CMatchBoard& board) {
     m_bonusChance = NumberedSetting(kInitialChanceSetting);
     std::vector<CellList> rings = RingCells(board);
     for (size_t ring = 0; ring < rings.size(); ++ring) {
-        const int32_t count = TruncateToInt(NumberedSetting(kRingTiles[ring][1]));
+        const int32_t count = TruncateClamped<int32_t>(NumberedSetting(kRingTiles[ring][1]));
         PlaceTiles(board, std::move(rings[ring]), kRingTiles[ring][0], count);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/widgets/Screen.h"
 #include "engine/scene/widgets/ScreenManager.h"
@@ -19,6 +20,8 @@
 #include "game/core/strategies/BoardStatisticStrategy.h"
 
 using TarnEngine::Instance_Text;
+
+using TarnEngine::TruncateClamped;
 
 namespace {
 
@@ -53,7 +56,7 @@ void SetText(const TarnEngine::WeakRef<Instance_Text>& text, const WString& valu
     if (Instance_Text* node = text.Get()) node->SetText(value);
 }
 
-WString Whole(float value) { return IntToString(TruncateToInt(value)); }
+WString Whole(float value) { return IntToString(TruncateClamped<int32_t>(value)); }
 
 Instance_Text* TextChild(const Instance_Movie* movie, const WString& name) {
     return movie ? movie->FindChildText(name) : nullptr;
@@ -187,7 +190,7 @@ void CFrenzyStatisticStrategy::OnMatch(CMatchBoard& board, int32_t moveKind, int
     CGameData* game = CGameData::GetInstance();
     if (!game) return;
     int32_t& best = game->GetCurrentProfile().achievements[kBestScore].counter;
-    if (m_score > static_cast<float>(best)) best = TruncateToInt(m_score);
+    if (m_score > static_cast<float>(best)) best = TruncateClamped<int32_t>(m_score);
     CheckAchievement(kBestScore);
 }
 
@@ -209,7 +212,7 @@ void CFrenzyStatisticStrategy::CountCoinsAndColours(const CellList& matches) {
     if (coinPieces == 0) return;
     const float earned = kCoinValue * static_cast<float>(coinPieces);
     m_coins += earned;
-    RaiseAchievement(kCoinsEarned, TruncateToInt(earned));
+    RaiseAchievement(kCoinsEarned, TruncateClamped<int32_t>(earned));
     SetText(m_coinsText, Whole(m_coins));
 }
 
@@ -362,13 +365,13 @@ void CFrenzyStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t ind
                                                  const void*) {
     switch (index) {
     case BoardProperty::MapPieceRevealed:
-        FloatText(board, u"+", TruncateToInt(value), kScreenCentre);
+        FloatText(board, u"+", TruncateClamped<int32_t>(value), kScreenCentre);
         break;
     case BoardProperty::TimeElapsed:
         if (board.GetPauseFlags() == kPauseNone) ShowClock(board, value);
         break;
     case BoardProperty::FrenzyBonus:
-        ShowBonus(board, arg, TruncateToInt(value));
+        ShowBonus(board, arg, TruncateClamped<int32_t>(value));
         break;
     case BoardProperty::ChipCollected:
         RaiseAchievement(kChipsCollected, 1);
@@ -379,7 +382,7 @@ void CFrenzyStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t ind
     case BoardProperty::StateChanged:
         if (board.GetState() != kBoardPlaying) break;
         board.SetState(kBoardWon);
-        RaiseAchievement(kScoreTotal, TruncateToInt(m_score));
+        RaiseAchievement(kScoreTotal, TruncateClamped<int32_t>(m_score));
         break;
     case kMultiplierChipNow:
         MakeMultiplierChip(board);
@@ -394,7 +397,7 @@ void CFrenzyStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t ind
 void CFrenzyStatisticStrategy::ShowClock(CMatchBoard& board, float elapsed) {
     // No target (no equipment, or a zero discount) earns nothing.
     const float percent = m_discountTarget > 0.0f ? std::min(m_score / m_discountTarget * 100.0f, 100.0f) : 0.0f;
-    if (Instance_Movie* progress = m_progressMovie.Get()) progress->SetFrame(std::min(TruncateToInt(percent), 99));
+    if (Instance_Movie* progress = m_progressMovie.Get()) progress->SetFrame(std::min(TruncateClamped<int32_t>(percent), 99));
     const float price = m_fullPrice - m_fullPrice * percent / 100.0f;
     m_remainingPrice = std::clamp(price, 0.0f, std::max(StoredPrice(), 0.0f));
     SetText(m_priceText, Whole(m_remainingPrice));
@@ -458,13 +461,13 @@ void CFrenzyStatisticStrategy::ShowBonus(CMatchBoard& board, int32_t place, int3
 
 void CFrenzyStatisticStrategy::OnStable(CMatchBoard&, LevelResult* result) {
     if (result) {
-        result->score = TruncateToInt(m_score);
-        result->coins = TruncateToInt(m_coins);
+        result->score = TruncateClamped<int32_t>(m_score);
+        result->coins = TruncateClamped<int32_t>(m_coins);
     }
     CGameData* game = CGameData::GetInstance();
     if (!game) return;
     SPlayerProfile& profile = game->GetCurrentProfile();
-    profile.money = TruncateToInt(static_cast<float>(profile.money) + m_coins);
+    profile.money = TruncateClamped<int32_t>(static_cast<float>(profile.money) + m_coins);
     if (!m_hasEquipment) return;
     const auto entry = profile.progress.find(m_equipmentType);
     const int32_t index = m_equipmentLevel - 1;

@@ -37,6 +37,13 @@ constexpr int32_t kMaxImpulseCells = 4;
 // The pixel limit of a bounds side left open.
 constexpr float kOpenSide = -10000.0f;
 
+// Truncation toward zero that stays defined for any float: NaN gives 0,
+// values beyond a billion stop there.
+int32_t TruncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int32_t>(std::clamp(value, -1.0e9f, 1.0e9f));
+}
+
 // What a border needs of each neighbour: any, filled ground, no ground.
 enum Need : uint8_t { kAny = 0, kFilled = 1, kEmpty = 2 };
 // Neighbours clockwise from the top left: TL, T, TR, R, BR, B, BL, L.
