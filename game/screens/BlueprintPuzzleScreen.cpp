@@ -110,7 +110,6 @@ void BlueprintPuzzleScreen::SetUpBoard() {
 
     m_board->SetMatchStrategy(CBlueprintMatchStrategy::Create());
     m_board->AddStrategy(CBoardMoveStrategy::Create());
-    if (m_extraStrategy) m_board->AddStrategy(m_extraStrategy);
     m_board->AddStrategy(CBlueprintHistoryStrategy::Create());
     m_board->AddStrategy(CBlueprintSolveStrategy::Create());
     m_board->LoadLevel(found ? *found : m_emptyLevel);

@@ -40,8 +40,6 @@ public:
     // bit 8 is clear.
     void SetPause(BoardPauseType mask) override;
 
-    // A further strategy for the next set-up, after the board view.
-    void SetExtraStrategy(const THolder<IBoardStrategy>& strategy) { m_extraStrategy = strategy; }
     // A fresh board for the current blueprint's level.
     void SetUpBoard();
     // The puzzle from the start: the old board and its movies go, a new one is set up in state 0.
@@ -76,6 +74,5 @@ private:
     TarnEngine::WeakRef<TarnEngine::Button> m_resetButton;
     TarnEngine::WeakRef<TarnEngine::Button> m_undoButton;
     TarnEngine::WeakRef<TarnEngine::Button> m_solveButton;
-    THolder<IBoardStrategy> m_extraStrategy;
     SLevelRecord m_emptyLevel;
 };

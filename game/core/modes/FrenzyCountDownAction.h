@@ -24,8 +24,6 @@ public:
     // The movie's labels name its sounds.
     void OnLabelHit(WeakRef<Instance_Base> sender, const WString& label) override;
 
-    const WeakRef<Instance_Movie>& GetCountdownMovie() const { return m_countdownMovie; }
-
 private:
     void Detach();
 

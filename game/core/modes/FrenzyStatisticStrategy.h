@@ -50,16 +50,11 @@ public:
     float StoredPrice() const;
 
     float GetScore() const { return m_score; }
-    float GetCoins() const { return m_coins; }
     float GetTimeLimit() const { return m_timeLimit; }
-    float GetRemainingPrice() const { return m_remainingPrice; }
     int32_t GetChainBonus() const { return m_chainBonus; }
     int32_t GetMultiplierLevel() const { return m_multiplierLevel; }
     bool IsMultiplierPending() const { return m_multiplierPending; }
-    int32_t GetCascade() const { return m_cascade; }
     bool HasEquipment() const { return m_hasEquipment; }
-    int32_t GetEquipmentType() const { return m_equipmentType; }
-    int32_t GetEquipmentLevel() const { return m_equipmentLevel; }
 
 private:
     explicit CFrenzyStatisticStrategy(const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& screenMovie)

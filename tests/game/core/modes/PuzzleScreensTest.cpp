@@ -103,6 +103,7 @@ protected:
         GetLevelData().levels[u"Frenzy_1"] = StableLevel(u"Frenzy_1", 8);
     }
     // The countdown has run out.
+    void Ready(const TarnEngine::WString& name) { Play(name); }
     FrenzyPuzzleScreen& Play(const TarnEngine::WString& name = u"") {
         Open(name);
         Ticks(5);
@@ -135,74 +136,6 @@ TEST_F(FrenzyPuzzleScreenTest, TheBoardIsTheFrenzyLevelWithTheFirstFourKindsAndC
     EXPECT_EQ(world.game.GetCurrentProfile().chipKinds, (std::vector<int32_t>{9, 2, 3, 13, 12}));
     EXPECT_EQ(TarnEngine::ToUtf8(screen->FindChildText(u"timer")->GetText()), "1:05");
     EXPECT_EQ(screen->GetTimeChannel(), 1);
-}
-
-TEST_F(FrenzyPuzzleScreenTest, PressesSelectSwapOrCancel) {
-    struct Case {
-        const char* name;
-        std::vector<TPoint<int32_t>> presses;  // (-1, -1): beside the board
-        const char* lastEvent;
-        bool swapped;
-        TPoint<int32_t> selected;  // (-1, -1): none
-    };
-    const Case cases[] = {
-        {"a cell", {{3, 3}}, "Property 17 arg 0 value 0 at 3,3", false, {3, 3}},
-        {"beside the board", {{3, 3}, {-1, -1}}, "Property 28 arg 0 value 0 at 60,300", false, {-1, -1}},
-        {"the selected cell's neighbour", {{3, 3}, {4, 3}}, "Property 17 arg 0 value 0 at 4,3", true, {-1, -1}},
-        {"a cell further away", {{3, 3}, {6, 6}}, "Property 17 arg 0 value 0 at 6,6", false, {6, 6}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Play(TarnEngine::FromUtf8(test.name));
-        for (const TPoint<int32_t>& press : test.presses) {
-            Press(press.x < 0 ? TPoint<float>{60.0f, 300.0f} : CellPoint(press.x, press.y));
-        }
-        const std::vector<std::string> events = Events("Property 1");
-        std::vector<std::string> cancels = Events("Property 28 ");
-        const std::string last = cancels.empty() || events.size() > 1 ? events.back() : cancels.back();
-        EXPECT_EQ(test.presses.back().x < 0 ? cancels.back() : last, test.lastEvent);
-        EXPECT_EQ(Events("Property 58 ").size(), test.swapped ? 1u : 0u);
-        const THolder<CCellBase> selected = Board().GetSelectedCell();
-        if (test.selected.x < 0) {
-            EXPECT_FALSE(selected);
-        } else {
-            ASSERT_TRUE(selected);
-            EXPECT_EQ(selected->column, test.selected.x);
-            EXPECT_EQ(selected->row, test.selected.y);
-        }
-        screen->Close(false);
-        screen = nullptr;
-        recorder = THolder<BoardTest::RecordingStrategy>(new BoardTest::RecordingStrategy);
-    }
-}
-
-TEST_F(FrenzyPuzzleScreenTest, ADragOfMoreThanFifteenUnitsSwapsAlongItsLongerAxis) {
-    struct Case {
-        const char* name;
-        TPoint<float> drag;
-        std::vector<int32_t> swap;  // empty: none
-    };
-    const Case cases[] = {
-        {"fifteen units", {15.0f, 0.0f}, {}},
-        {"sixteen to the right", {16.0f, 0.0f}, {3, 3, 4, 3}},
-        {"ten right and twelve up", {10.0f, -12.0f}, {3, 3, 3, 2}},
-        {"an exact diagonal", {-12.0f, 12.0f}, {3, 3, 3, 4}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Play(TarnEngine::FromUtf8(test.name));
-        const TPoint<float> start = CellPoint(3, 3);
-        Press(start);
-        world.ui.SetMousePosition({start.x + test.drag.x, start.y + test.drag.y});
-        screen->Tick(0.0f);
-        EXPECT_EQ(Events("Property 58 ").size(), test.swap.empty() ? 0u : 1u);
-        EXPECT_EQ(recorder->lastSwapExtra, test.swap);
-        screen->OnMouseUp({}, 0);
-        EXPECT_EQ(screen->GetPressPoint().x, 0.0f);
-        screen->Close(false);
-        screen = nullptr;
-        recorder = THolder<BoardTest::RecordingStrategy>(new BoardTest::RecordingStrategy);
-    }
 }
 
 TEST_F(FrenzyPuzzleScreenTest, TheGamesEndIsRecordedOnceEvenWhenTheCongratulationRemovesItself) {
@@ -270,6 +203,7 @@ protected:
         world.game.GetCurrentProfile().progress[5].levelStates = {1, 0, 0, 0};
     }
     ~BlueprintPuzzleScreenTest() override { BlueprintPuzzleScreen::SetCurrentBlueprintId(0); }
+    void Ready(const TarnEngine::WString& name) { Open(name); }
 };
 
 TEST_F(BlueprintPuzzleScreenTest, TheFirstBlueprintIsTheLowestEquipmentWithAFirstLevel) {
@@ -344,6 +278,83 @@ TEST_F(BlueprintPuzzleScreenTest, APuzzlesEndCompletesTheBlueprintOnceAfterTheBo
     congratulation->Delete();
     for (int frame = 0; frame < 4; ++frame) world.ui.Update(0.5f);
     EXPECT_EQ(sounds.Count("Win chime"), 1u);
+}
+
+// --- Presses and drags on both screens ---
+
+template <class Fixture>
+class PuzzleScreenInputTest : public Fixture {
+protected:
+    // A fresh screen ready for input, under a name of its own.
+    void Next(const char* name) {
+        if (this->screen) this->screen->Close(false);
+        this->screen = nullptr;
+        this->recorder = THolder<BoardTest::RecordingStrategy>(new BoardTest::RecordingStrategy);
+        this->Ready(TarnEngine::FromUtf8(name));
+    }
+};
+
+using PuzzleScreenFixtures = testing::Types<FrenzyPuzzleScreenTest, BlueprintPuzzleScreenTest>;
+TYPED_TEST_SUITE(PuzzleScreenInputTest, PuzzleScreenFixtures);
+
+TYPED_TEST(PuzzleScreenInputTest, PressesSelectSwapOrCancel) {
+    struct Case {
+        const char* name;
+        std::vector<TPoint<int32_t>> presses;  // (-1, -1): beside the board
+        const char* event;                     // the last press's
+        bool swapped;
+        TPoint<int32_t> selected;  // (-1, -1): none
+    };
+    const Case cases[] = {
+        {"a cell", {{3, 3}}, "Property 17 arg 0 value 0 at 3,3", false, {3, 3}},
+        {"beside the board", {{3, 3}, {-1, -1}}, "Property 28 arg 0 value 0 at 60,300", false, {-1, -1}},
+        {"the selected cell's neighbour", {{3, 3}, {4, 3}}, "Property 17 arg 0 value 0 at 4,3", true, {-1, -1}},
+        {"a cell further away", {{3, 3}, {6, 6}}, "Property 17 arg 0 value 0 at 6,6", false, {6, 6}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        this->Next(test.name);
+        for (const TPoint<int32_t>& press : test.presses) {
+            this->Press(press.x < 0 ? TPoint<float>{60.0f, 300.0f} : this->CellPoint(press.x, press.y));
+        }
+        const bool beside = test.presses.back().x < 0;
+        EXPECT_EQ(this->Events(beside ? "Property 28 " : "Property 17 ").back(), test.event);
+        EXPECT_EQ(this->Events("Property 58 ").size(), test.swapped ? 1u : 0u);
+        const THolder<CCellBase> selected = this->Board().GetSelectedCell();
+        if (test.selected.x < 0) {
+            EXPECT_FALSE(selected);
+        } else {
+            ASSERT_TRUE(selected);
+            EXPECT_EQ(selected->column, test.selected.x);
+            EXPECT_EQ(selected->row, test.selected.y);
+        }
+    }
+}
+
+TYPED_TEST(PuzzleScreenInputTest, ADragOfMoreThanFifteenUnitsSwapsAlongItsLongerAxis) {
+    struct Case {
+        const char* name;
+        TPoint<float> drag;
+        std::vector<int32_t> swap;  // empty: none
+    };
+    const Case cases[] = {
+        {"fifteen units", {15.0f, 0.0f}, {}},
+        {"sixteen to the right", {16.0f, 0.0f}, {3, 3, 4, 3}},
+        {"ten right and twelve up", {10.0f, -12.0f}, {3, 3, 3, 2}},
+        {"an exact diagonal", {-12.0f, 12.0f}, {3, 3, 3, 4}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        this->Next(test.name);
+        const TPoint<float> start = this->CellPoint(3, 3);
+        this->Press(start);
+        this->world.ui.SetMousePosition({start.x + test.drag.x, start.y + test.drag.y});
+        this->screen->Tick(0.0f);
+        EXPECT_EQ(this->Events("Property 58 ").size(), test.swap.empty() ? 0u : 1u);
+        EXPECT_EQ(this->recorder->lastSwapExtra, test.swap);
+        this->screen->OnMouseUp({}, 0);
+        EXPECT_EQ(this->screen->GetPressPoint().x, 0.0f);
+    }
 }
 
 }  // namespace
