@@ -1,9 +1,12 @@
 // Outside level data played on the board: the bytes are read as
 // "leveldata.bin", every level is loaded on a board with the default rules,
 // the quest objects' strategies and no scene, and a seeded run of swaps,
-// clicks and frames is played on it. No
-// crash, no hang, no allocation beyond what the input's size allows.
+// clicks and frames is played on it. The bytes after the level data are read
+// as "gamedata.bin", whose stored solutions, bonus sets and settings the
+// Blueprint and Frenzy rules play the same levels with. No crash, no hang, no
+// allocation beyond what the input's size allows.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/base/Random.h"
@@ -12,6 +15,12 @@
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/modes/BlueprintHistoryStrategy.h"
+#include "game/core/modes/BlueprintMatchStrategy.h"
+#include "game/core/modes/BlueprintSolveStrategy.h"
+#include "game/core/modes/FrenzyMatchStrategy.h"
+#include "game/core/modes/FrenzyRandomBonusStrategy.h"
+#include "game/core/modes/FrenzyStatisticStrategy.h"
 #include "game/core/strategies/DefaultBonusStrategy.h"
 #include "game/core/strategies/FireStrategy.h"
 #include "game/core/strategies/KeyLockStrategy.h"
@@ -56,13 +65,66 @@ void Play(const SLevelRecord& level) {
     board->Clear();
 }
 
+// --- The Blueprint and Frenzy rules ---
+
+// Seeded swaps and frames, with the mode's own events before each move.
+void PlayMoves(CMatchBoard& board, const std::function<void(int move)>& beforeMove) {
+    for (int move = 0; move < kMoves; ++move) {
+        beforeMove(move);
+        CellList moves;
+        board.GetMatchStrategy()->FindPossibleMove(board, moves);
+        if (moves.size() >= 2) {
+            const size_t pair = TarnEngine::GetThreadRandom().Next() % (moves.size() / 2);
+            board.TrySwap(moves[pair * 2], moves[pair * 2 + 1]);
+        }
+        for (int frame = 0; frame < kFramesPerMove; ++frame) board.Update(0.5f);
+    }
+}
+
+// A Blueprint puzzle: snapshots before moves, an undo every third move, and
+// the stored solution played from the start.
+void PlayBlueprint(const SLevelRecord& level) {
+    THolder<CMatchBoard> board(new CMatchBoard({}));
+    board->SetMatchStrategy(CBlueprintMatchStrategy::Create());
+    board->AddStrategy(CBlueprintHistoryStrategy::Create());
+    board->AddStrategy(CBlueprintSolveStrategy::Create());
+    if (board->LoadLevel(level)) {
+        board->SetProperty(BoardProperty::BlueprintSolve, 0, 0.0f);
+        PlayMoves(*board, [&](int move) {
+            board->SetProperty(54, 0, 0.0f);
+            if (move % 3 == 2) board->SetProperty(BoardProperty::BlueprintUndo, 0, 0.0f);
+            board->SetProperty(54, 0, 1.0f);
+        });
+    }
+    board->Clear();
+}
+
+// A Frenzy game without a screen: its countdown, bonus tiles, one screen
+// bonus of each kind in turn, a destroyed bonus tile each move, its clock,
+// and the stored result once it has ended.
+void PlayFrenzy(const SLevelRecord& level) {
+    THolder<CMatchBoard> board(new CMatchBoard({}));
+    board->SetMatchStrategy(CFrenzyMatchStrategy::Create());
+    board->AddStrategy(CFrenzyRandomBonusStrategy::Create());
+    board->AddStrategy(CFrenzyStatisticStrategy::Create({}));
+    if (board->LoadLevel(level)) {
+        PlayMoves(*board, [&](int move) {
+            board->SetProperty(BoardProperty::FrenzyBonus, move % 4 + 1, static_cast<float>(move % 8 + 1));
+            const int32_t where[2] = {move, move};
+            board->SetProperty(BoardProperty::TileDestroyed, 23 + move % 3, 0.0f, where);
+        });
+        board->NotifyStable();
+    }
+    board->Clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     SLevelData& data = GetLevelData();
     data = SLevelData{};
-    if (ReadLevelData(data, THolder<KV::IDataInputStream>(new KV::CMemoryInputStream(
-                                std::vector<uint8_t>(bytes, bytes + size))))) {
+    const THolder<KV::IDataInputStream> stream(new KV::CMemoryInputStream(std::vector<uint8_t>(bytes, bytes + size)));
+    if (ReadLevelData(data, stream)) {
         CGameData game;
         game.CreatePlayer(u"Fuzz", false);
         game.SelectPlayer(u"Fuzz", false);
@@ -70,7 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         TarnEngine::Platform::CrtSrand(7);
         TarnEngine::GetThreadRandom().Seed(7);
         for (const auto& [name, level] : data.levels) Play(level);
+        ReadGameData(GetGameData(), stream);
+        for (const auto& [name, level] : data.levels) {
+            PlayBlueprint(level);
+            PlayFrenzy(level);
+        }
     }
     data = SLevelData{};
+    GetGameData() = SGameData{};
     return 0;
 }

@@ -11,6 +11,8 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"CButtonControl", "Button"},
     {"CCheckBoxControl", "CButtonControl"},
     {"MainMenuScreen", "PausebleScreen"},
+    {"FrenzyPuzzleScreen", "PausebleScreen"},
+    {"BlueprintPuzzleScreen", "PausebleScreen"},
     {"CDeformGrid", "Instance_Movie"},
     {"CDeformLoft", "Instance_Movie"},
     {"FadeChanger", "Instance_Movie"},

@@ -1,9 +1,7 @@
 #include "game/screens/GameScreen.h"
 
 #include <array>
-#include <cmath>
 
-#include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/SimpleGame.h"
 #include "game/core/board/DefaultMatchStrategy.h"
@@ -12,6 +10,7 @@
 #include "game/core/data/UsageEvents.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/powerups/PowerUps.h"
+#include "game/screens/BoardInput.h"
 
 using TarnEngine::Instance_Base;
 using TarnEngine::Instance_Movie;
@@ -24,7 +23,6 @@ namespace {
 
 constexpr int32_t kGameTimeChannel = 1;
 constexpr float kEndDelay = 1.0f;
-constexpr float kDragDistanceSquared = 225.0f;
 constexpr int32_t kChipKindsSetting = 12;
 constexpr int32_t kSpecialLevelGoal = 47;
 constexpr int32_t kCoinKind = 12;
@@ -45,14 +43,6 @@ constexpr std::array<std::array<int32_t, 5>, 10> kKindGroups = {{
     {59, 60, 61, 62, 63},
     {64, 65, 66, 67, 68},
 }};
-
-TPoint<float> MousePosition() {
-    TPoint<float> point;
-    if (TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance()) {
-        if (Instance_Movie* root = ui->GetRoot().Get()) root->GetMousePosition(point.x, point.y);
-    }
-    return point;
-}
 
 void HoldClock(bool hold) {
     if (SimpleGame* game = SimpleGame::GetInstance()) game->PauseClock(hold);
@@ -129,16 +119,11 @@ void GameScreen::BuildBoard() {
 // --- Presses and drags ---
 
 void GameScreen::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
-    m_pressPoint = MousePosition();
+    m_pressPoint = BoardInput::MousePosition();
     Screen::OnMouseDown(sender, button);
     if (!m_board || button != 0) return;
-    const THolder<CCellBase> cell = m_board->GetCellAt(m_pressPoint.x, m_pressPoint.y);
-    if (!cell) {
-        m_board->SelectCell({});
-        const int32_t where[2] = {static_cast<int32_t>(m_pressPoint.x), static_cast<int32_t>(m_pressPoint.y)};
-        m_board->SetProperty(BoardProperty::CancelClick, 0, 0.0f, where);
-        return;
-    }
+    const THolder<CCellBase> cell = BoardInput::PressedCell(*m_board, m_pressPoint);
+    if (!cell) return;
     if (m_armedPowerUp != 0) {
         const THolder<CPowerUpsBase> powerUp =
             CreatePowerUp(m_armedPowerUp, static_cast<float>(cell->column), static_cast<float>(cell->row), m_board, -1,
@@ -160,20 +145,6 @@ void GameScreen::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
 
 void GameScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
     if (m_board) m_pressPoint = {};
-}
-
-void GameScreen::DragSwap() {
-    const THolder<CCellBase> selected = m_board->GetSelectedCell();
-    if (!selected || (m_pressPoint.x == 0.0f && m_pressPoint.y == 0.0f)) return;
-    const TPoint<float> mouse = MousePosition();
-    const float dx = mouse.x - m_pressPoint.x;
-    const float dy = mouse.y - m_pressPoint.y;
-    if (dx * dx + dy * dy <= kDragDistanceSquared) return;
-    int32_t stepX = 0;
-    int32_t stepY = 0;
-    if (std::fabs(dy) >= std::fabs(dx)) stepY = dy > 0.0f ? 1 : -1;
-    else stepX = dx > 0.0f ? 1 : -1;
-    m_board->TrySwap(selected, m_board->GetCell(selected->column + stepX, selected->row + stepY));
 }
 
 // --- Pause ---
@@ -235,5 +206,5 @@ void GameScreen::Tick(float dt) {
     }
     if (m_endDialogOpened) return;
     m_board->Update(dt);
-    DragSwap();
+    BoardInput::DragSwap(*m_board, m_pressPoint);
 }

@@ -58,8 +58,6 @@ private:
     // The level has ended and its delay is over: the results, or the lost letters.
     void EndLevel();
     void OpenEndDialog(const TarnEngine::WString& definition);
-    // A swap with the selected cell's neighbour once the mouse has moved more than 15 units from the press.
-    void DragSwap();
     void ClearBoard();
 
     TPoint<float> m_pressPoint;

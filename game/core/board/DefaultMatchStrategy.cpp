@@ -507,7 +507,7 @@ void CDefaultMatchStrategy::FindPossibleMove(CMatchBoard& board, CellList& moves
             if (a == -1) continue;
             if (kindAt(x + 1, y) == a) {
                 for (int i = 0; i < 6; ++i) {
-                    if (kindAt(x + kDx[i], y + kDy[i]) != a) continue;
+                    if (kindAt(x + kDx[i], y + kDy[i]) != a || !IsMovablePiece(board, x + kDx[i], y + kDy[i])) continue;
                     const TPoint<int32_t> target = i < 3 ? TPoint<int32_t>{x - 1, y} : TPoint<int32_t>{x + 2, y};
                     offer(target, {x + kDx[i], y + kDy[i]});
                 }
@@ -518,7 +518,9 @@ void CDefaultMatchStrategy::FindPossibleMove(CMatchBoard& board, CellList& moves
                 const TPoint<int32_t> down{x + 1, y + 1};
                 if (kindAt(up.x, up.y) == a) candidate = &up;
                 if (kindAt(down.x, down.y) == a) candidate = &down;
-                if (candidate) offer(*candidate, {x + 1, y});
+                if (candidate && IsMovablePiece(board, candidate->x, candidate->y) && IsMovablePiece(board, x + 1, y)) {
+                    offer(*candidate, {x + 1, y});
+                }
             }
         }
     }
@@ -528,7 +530,7 @@ void CDefaultMatchStrategy::FindPossibleMove(CMatchBoard& board, CellList& moves
             if (a == -1) continue;
             if (kindAt(x, y + 1) == a) {
                 for (int i = 0; i < 6; ++i) {
-                    if (kindAt(x + kDy[i], y + kDx[i]) != a) continue;
+                    if (kindAt(x + kDy[i], y + kDx[i]) != a || !IsMovablePiece(board, x + kDy[i], y + kDx[i])) continue;
                     const TPoint<int32_t> target = i < 3 ? TPoint<int32_t>{x, y - 1} : TPoint<int32_t>{x, y + 2};
                     offer(target, {x + kDy[i], y + kDx[i]});
                 }
@@ -539,7 +541,9 @@ void CDefaultMatchStrategy::FindPossibleMove(CMatchBoard& board, CellList& moves
                 const TPoint<int32_t> left{x - 1, y + 1};
                 if (kindAt(right.x, right.y) == a) candidate = &right;
                 if (kindAt(left.x, left.y) == a) candidate = &left;
-                if (candidate) offer(*candidate, {x, y + 1});
+                if (candidate && IsMovablePiece(board, candidate->x, candidate->y) && IsMovablePiece(board, x, y + 1)) {
+                    offer(*candidate, {x, y + 1});
+                }
             }
         }
     }
@@ -570,17 +574,22 @@ void CDefaultMatchStrategy::ShowHint(CMatchBoard& board) {
     if (hintAction) board.AddAction(hintAction);
 }
 
-void CDefaultMatchStrategy::HandleNoMoreMoves(CMatchBoard& board) {
-    board.SetProperty(BoardProperty::NoMoreMoves, 0, 0.0f);
-    if (board.GetState() != kBoardPlaying) return;
-    board.SetPauseFlags(kPauseRules);
+THolder<CActionBase> CDefaultMatchStrategy::MakeNoMoreMovesLetters(CMatchBoard& board) {
     WeakRef<Instance_Movie> letters;
     if (Instance_Movie* parent = board.GetParentMovie().Get()) {
         letters = WeakRef<Instance_Movie>::FromBase(parent->CreateInstance(u"NoMoreMoves_letters", u"NoMoreMoves_letters"));
     }
-    const THolder<CActionBase> wait = MakeAnimationWaitAction(letters, u"", true, false);
-    // The wave sweeps the board with new chips and lifts the pause when it ends.
-    const THolder<CPowerUpsBase> wave = CreatePowerUp(kTidalWave, 0.0f, 0.0f, THolder<CMatchBoard>(&board), -1, true, 0);
+    return MakeAnimationWaitAction(letters, u"", true, false);
+}
+
+void CDefaultMatchStrategy::HandleNoMoreMoves(CMatchBoard& board) {
+    board.SetProperty(BoardProperty::NoMoreMoves, 0, 0.0f);
+    if (board.GetState() != kBoardPlaying) return;
+    board.SetPauseFlags(kPauseRules);
+    const THolder<CActionBase> wait = MakeNoMoreMovesLetters(board);
+    // The wave sweeps the board (with new chips when it refills) and lifts the pause when it ends.
+    const THolder<CPowerUpsBase> wave =
+        CreatePowerUp(kTidalWave, 0.0f, 0.0f, THolder<CMatchBoard>(&board), -1, tidalWaveRefills, 0);
     if (!wait) return;
     if (wave) wait->AddFollowUp(THolder<CActionBase>(wave));
     board.Queue(wait);

@@ -57,10 +57,15 @@ protected:
     // Marks every special chip of the board that was not hit yet and adds its cell.
     void TriggerAllSpecialChips(CMatchBoard& board, CellList& cells, CellKeySet& keys);
     void EndHint();
+    // Whether the search may move the piece on the cell into a pattern; every piece may by default.
+    virtual bool IsMovablePiece(CMatchBoard& board, int32_t column, int32_t row) { return true; }
+    // "NoMoreMoves_letters" in the board's parent movie and an action (not queued yet) that plays it once.
+    static THolder<CActionBase> MakeNoMoreMovesLetters(CMatchBoard& board);
 
     bool hintsEnabled = true;
     bool slideDiagonally = true;
     bool showHints = true;
+    bool tidalWaveRefills = true;  // the tidal wave of a board without moves brings new chips
     THolder<CActionBase> hintAction;
     CellList possibleMoves;
     float hintTimer = 0.0f;

@@ -110,6 +110,8 @@ public:
     // --- Changing the board ---
     // Marks a match check as due; kinds 2 and 3 are kept.
     void SetMoveKind(int32_t kind);
+    // Replaces the move kind, whatever it was, without asking for a match check.
+    void ForceMoveKind(int32_t kind) { m_moveKind = kind; }
     // A change away from playing ends the selection pulse and posts property 41.
     void SetState(int32_t state);
     void SetPauseFlags(BoardPauseType bits) { m_pauseBits = bits; }

@@ -92,6 +92,12 @@ int32_t RewardEquipmentId(const SLevelRecord& level) {
     return rewards ? kind : 0;
 }
 
+float NumberedSetting(int32_t id) {
+    const SGameData& data = GetGameData();
+    const auto found = data.settings.find(id);
+    return found == data.settings.end() ? 0.0f : found->second.value;
+}
+
 void LogGameData(const char* what, const WString& subject) {
     const WString line = AnsiToWide(what) + u": " + subject;
     if (ILogger* logger = ILogger::GetInstance()) {

@@ -38,5 +38,8 @@ inline int32_t EnvironmentIndex(const SLevelRecord& level) { return level.value3
 // The equipment a stage rewards: its kind for kinds 1 to 10 and 13, else 0.
 int32_t RewardEquipmentId(const SLevelRecord& level);
 
+// The value of the numbered setting (Settings.xml refines it); 0 when the game data has none.
+float NumberedSetting(int32_t id);
+
 // The game's log line about its data.
 void LogGameData(const char* what, const WString& subject);

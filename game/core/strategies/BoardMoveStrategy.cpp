@@ -53,12 +53,6 @@ bool IsFilled(const THolder<CCellBase>& cell) {
     return cell && !cell->tiles.empty() && cell->tiles.front()->kind > 0;
 }
 
-float SettingValue(int32_t id) {
-    const SGameData& data = GetGameData();
-    const auto found = data.settings.find(id);
-    return found == data.settings.end() ? 0.0f : found->second.value;
-}
-
 int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
 
 void PostCell(CMatchBoard& board, int32_t index, const TPoint<int32_t>& cell) {
@@ -303,7 +297,7 @@ void CBoardMoveStrategy::AddImpulse(CMatchBoard&, int32_t column, int32_t row, i
         dy = 3 * Sign(dy);
         multiplier = 1.0f;
     }
-    const float factor = multiplier * SettingValue(kImpulseSetting) * m_impulseGain * static_cast<float>(count) *
+    const float factor = multiplier * NumberedSetting(kImpulseSetting) * m_impulseGain * static_cast<float>(count) *
                          m_impulseFactor * m_teaFactor;
     m_velocity.x += static_cast<float>(dx) / 3.0f * factor;
     m_velocity.y += static_cast<float>(dy) / 3.0f * factor;

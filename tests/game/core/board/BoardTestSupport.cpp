@@ -57,9 +57,10 @@ void FillTypes(SLevelData& data) {
 
 }  // namespace
 
-std::string TextTrackXml(const std::string& name, int length, const std::string& text) {
-    return "<Instance type=\"text\" instancename=\"" + name + "\" depth=\"2\" create=\"0\" death=\"" +
-           std::to_string(length) + "\" regx=\"0\" regy=\"0\" text=\"" + text + "\" face=\"Arial\" size=\"12\" " +
+std::string TextTrackXml(const std::string& name, int length, const std::string& text, int depth) {
+    return "<Instance type=\"text\" instancename=\"" + name + "\" depth=\"" + std::to_string(depth) +
+           "\" create=\"0\" death=\"" + std::to_string(length) + "\" regx=\"0\" regy=\"0\" text=\"" + text +
+           "\" face=\"Arial\" size=\"12\" " +
            "color=\"0xFFFFFF\" align=\"left\" width=\"40\" height=\"20\"><Frame transform=\"1 0 0 1 0 0\"/></Instance>";
 }
 

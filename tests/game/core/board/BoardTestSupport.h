@@ -123,8 +123,8 @@ public:
     THolder<ScriptedRules> rules{new ScriptedRules};
 };
 
-// A text track of a movie definition spanning the movie's length.
-std::string TextTrackXml(const std::string& name, int length, const std::string& text = "");
+// A text track of a movie definition spanning frames [0, length) at the depth.
+std::string TextTrackXml(const std::string& name, int length, const std::string& text = "", int depth = 2);
 
 // The global position of a board-space point drawn in the board movie.
 TPoint<float> GlobalOf(CMatchBoard& board, const TPoint<float>& point);

@@ -23,17 +23,6 @@ std::string Stripe(size_t width, bool odd) {
     return text;
 }
 
-// A grid on which no swap makes a line: kind (x + 2y) mod 5 of a to e.
-std::vector<std::string> NoMoveGrid(int width, int height) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < height; ++y) {
-        std::string text;
-        for (int x = 0; x < width; ++x) text += "abcde"[(x + 2 * y) % 5];
-        rows.push_back(text);
-    }
-    return rows;
-}
-
 std::vector<ChipAttribute> SpecialsOf(const CChipBase& chip) {
     std::vector<ChipAttribute> found;
     for (ChipAttribute attribute : {kAttrExplosive, kAttrCrossfire, kAttrMatchAll, kAttrExplosiveLarge,

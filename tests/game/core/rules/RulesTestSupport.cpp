@@ -36,6 +36,16 @@ std::string Cells(const CellList& cells) {
     return text;
 }
 
+std::vector<std::string> NoMoveGrid(int width, int height) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y) {
+        std::string text;
+        for (int x = 0; x < width; ++x) text += "abcde"[(x + 2 * y) % 5];
+        rows.push_back(text);
+    }
+    return rows;
+}
+
 RulesBoard::RulesBoard() {
     world.ImportPlainMovies();
     world.game.GetCurrentProfile().chipKinds = {2, 3, 9, 13, 6};

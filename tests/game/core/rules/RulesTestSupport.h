@@ -21,6 +21,8 @@ int32_t KindOf(char letter);
 char LetterOf(int32_t kind);
 // "(column,row)" for each cell, space-separated.
 std::string Cells(const CellList& cells);
+// A grid on which no swap makes a line: kind (x + 2y) mod 5 of a to e.
+std::vector<std::string> NoMoveGrid(int width, int height);
 
 class RulesBoard {
 public:
