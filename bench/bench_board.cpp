@@ -5,10 +5,12 @@
 // special-chip rules, every move resolved at once) plays its own moves from
 // the same seed. Both report their mean cascades per move, which must agree
 // within 10 %; the last line is "ratio board_move_vs_plain_reference <ours / plain>"
-// of the time per resolved move.
+// of the time per resolved move. The two games take turns of a few hundred
+// moves, each turn timed on the processor clock, so a busy machine weighs
+// on both alike.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <vector>
 
@@ -28,9 +30,10 @@ constexpr float kFrame = 0.5f;
 constexpr int kFrameLimit = 1000;
 const std::vector<int32_t> kKinds = {9, 2, 3, 13, 6};
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr int kTurn = 500;
+
+// Processor seconds since the start.
+double Seconds(std::clock_t start) { return double(std::clock() - start) / CLOCKS_PER_SEC; }
 
 // --- Ours ---
 
@@ -55,61 +58,76 @@ bool PlayToRest(CMatchBoard& board) {
     return false;
 }
 
-Result PlayBoard() {
-    SLevelData& data = GetLevelData();
-    data = SLevelData{};
-    data.chipTypes.resize(14);
-    data.tileTypes.resize(2);
-    CGameData game;
-    game.CreatePlayer(u"Bench", false);
-    game.SelectPlayer(u"Bench", false);
-    game.GetCurrentProfile().chipKinds = kKinds;
-    SLevelRecord level;
-    level.name = u"Stage2_1";
-    level.columns = kSize;
-    level.rows = kSize;
-    level.columnStep = level.rowStep = level.cellWidth = level.cellHeight = 64.0f;
-    level.cells.assign(kSize * kSize, SLevelCell{1, 0});
+class BoardGame {
+public:
+    BoardGame() {
+        SLevelData& data = GetLevelData();
+        data = SLevelData{};
+        data.chipTypes.resize(14);
+        data.tileTypes.resize(2);
+        m_game.CreatePlayer(u"Bench", false);
+        m_game.SelectPlayer(u"Bench", false);
+        m_game.GetCurrentProfile().chipKinds = kKinds;
+        m_level.name = u"Stage2_1";
+        m_level.columns = kSize;
+        m_level.rows = kSize;
+        m_level.columnStep = m_level.rowStep = m_level.cellWidth = m_level.cellHeight = 64.0f;
+        m_level.cells.assign(kSize * kSize, SLevelCell{1, 0});
 
-    TarnEngine::Platform::CrtSrand(kSeed);
-    TarnEngine::GetThreadRandom().Seed(kSeed);
-    THolder<CDefaultMatchStrategy> rules(new CDefaultMatchStrategy);
-    rules->SetHintsEnabled(false);
-    THolder<MatchCounter> counter(new MatchCounter);
-    THolder<CMatchBoard> board(new CMatchBoard({}));
-    board->SetMatchStrategy(THolder<IMatchStrategy>(rules));
-    board->AddStrategy(THolder<IBoardStrategy>(counter));
-    Result result;
-    if (!board->LoadLevel(level)) return result;
-    board->SetPlayWindow(0, 0, kSize, kSize);
-    PlayToRest(*board);
-    counter->checks = 0;
-
-    const auto start = std::chrono::steady_clock::now();
-    while (result.moves < kMoves) {
-        CellList moves;
-        rules->FindPossibleMove(*board, moves);
-        if (moves.empty()) {
-            // New kinds everywhere, as the tidal wave would bring.
-            CellList cells = board->GetCells();
-            std::vector<int32_t> kinds;
-            for (size_t i = 0; i < cells.size(); ++i) kinds.push_back(rules->RandomChipKind(*board));
-            board->SetChipKinds(cells, kinds);
-            board->SetMoveKind(kMoveChipsMoved);
-            PlayToRest(*board);
-            ++result.reshuffles;
-            continue;
-        }
-        board->TrySwap(moves[0], moves[1]);
-        if (!PlayToRest(*board)) break;
-        ++result.moves;
+        TarnEngine::Platform::CrtSrand(kSeed);
+        TarnEngine::GetThreadRandom().Seed(kSeed);
+        m_rules = THolder<CDefaultMatchStrategy>(new CDefaultMatchStrategy);
+        m_rules->SetHintsEnabled(false);
+        m_board = THolder<CMatchBoard>(new CMatchBoard({}));
+        m_board->SetMatchStrategy(THolder<IMatchStrategy>(m_rules));
+        m_board->AddStrategy(THolder<IBoardStrategy>(m_counter));
+        m_playing = m_board->LoadLevel(m_level);
+        if (!m_playing) return;
+        m_board->SetPlayWindow(0, 0, kSize, kSize);
+        PlayToRest(*m_board);
+        m_counter->checks = 0;
     }
-    result.seconds = Seconds(start);
-    result.cascades = counter->checks;
-    board->Clear();
-    data = SLevelData{};
-    return result;
-}
+    ~BoardGame() {
+        m_board->Clear();
+        GetLevelData() = SLevelData{};
+    }
+
+    // Up to the number of moves more; false once the board stopped coming to rest.
+    bool Play(int moves, Result& result) {
+        const std::clock_t start = std::clock();
+        for (int played = 0; m_playing && played < moves;) {
+            CellList found;
+            m_rules->FindPossibleMove(*m_board, found);
+            if (found.empty()) {
+                // New kinds everywhere, as the tidal wave would bring.
+                CellList cells = m_board->GetCells();
+                std::vector<int32_t> kinds;
+                for (size_t i = 0; i < cells.size(); ++i) kinds.push_back(m_rules->RandomChipKind(*m_board));
+                m_board->SetChipKinds(cells, kinds);
+                m_board->SetMoveKind(kMoveChipsMoved);
+                PlayToRest(*m_board);
+                ++result.reshuffles;
+                continue;
+            }
+            m_board->TrySwap(found[0], found[1]);
+            m_playing = PlayToRest(*m_board);
+            if (!m_playing) break;
+            ++played;
+            ++result.moves;
+        }
+        result.seconds += Seconds(start);
+        result.cascades = m_counter->checks;
+        return m_playing;
+    }
+
+private:
+    CGameData m_game;
+    SLevelRecord m_level;
+    THolder<CDefaultMatchStrategy> m_rules;
+    THolder<MatchCounter> m_counter{new MatchCounter};
+    THolder<CMatchBoard> m_board;
+    bool m_playing = false;
+};
 
 // --- The plain reference ---
 
@@ -365,11 +383,9 @@ private:
     TarnEngine::MersenneTwister m_random;
 };
 
-Result PlayPlain() {
-    PlainBoard board;
-    Result result;
-    const auto start = std::chrono::steady_clock::now();
-    while (result.moves < kMoves) {
+void PlayPlain(PlainBoard& board, int moves, Result& result) {
+    const std::clock_t start = std::clock();
+    for (int played = 0; played < moves;) {
         int a = 0, b = 0;
         if (!board.FindMove(a, b)) {
             board.Reshuffle();
@@ -377,17 +393,27 @@ Result PlayPlain() {
             continue;
         }
         result.cascades += board.Play(a, b);
+        ++played;
         ++result.moves;
     }
-    result.seconds = Seconds(start);
-    return result;
+    result.seconds += Seconds(start);
 }
 
 }  // namespace
 
 int main() {
-    const Result ours = PlayBoard();
-    const Result plain = PlayPlain();
+    Result ours;
+    Result plain;
+    {
+        BoardGame board;
+        PlainBoard reference;
+        bool playing = true;
+        while (ours.moves < kMoves || plain.moves < kMoves) {
+            if (playing && ours.moves < kMoves) playing = board.Play(std::min(kTurn, kMoves - ours.moves), ours);
+            if (plain.moves < kMoves) PlayPlain(reference, std::min(kTurn, kMoves - plain.moves), plain);
+            if (!playing && plain.moves >= kMoves) break;
+        }
+    }
     if (ours.moves == 0 || plain.moves == 0) {
         std::printf("no moves played\n");
         return 1;

@@ -143,8 +143,12 @@ void GameScreen::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
     m_board->SetProperty(BoardProperty::CellClicked, 0, 0.0f, where);
 }
 
+// A slow frame can hold a whole drag, press to release: the release point
+// still decides its swap before the press is forgotten.
 void GameScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
-    if (m_board) m_pressPoint = {};
+    if (!m_board) return;
+    DragSwap();
+    m_pressPoint = {};
 }
 
 // --- Pause ---

@@ -202,7 +202,14 @@ MENU_BUTTONS = [
     ("QuitButton", "Quit", 412, 680),
     ("FacebookButton", "Log in", 800, 630),
     ("LogoutButton", "Log out", 800, 690),
+    ("PlayButton", "Play", 800, 230),
 ]
+
+# The menu's "Play" goes straight to the level of the current player (a new
+# player's is the first stage): the menu closes and the level screen opens.
+PLAY_SCRIPT = ("OnButtonClick = function(self) "
+               "g_ScreenMgr:CloseScreen('MainMenuScreen', false) "
+               "g_ScreenMgr:CreateScreen('GameScreen', '', false, true) end")
 
 
 def main_menu():
@@ -327,16 +334,23 @@ CLASSES = [
 ]
 
 
+def instance_script(definition, instance, script):
+    return (f'  <Definition name="{definition}">\n    <Instance name="{instance}">\n      <Nuggets>\n'
+            f"        <LuaClassNugget><LuaScriptText>{script}</LuaScriptText></LuaClassNugget>\n"
+            f"      </Nuggets>\n    </Instance>\n  </Definition>\n")
+
+
 def meta(path):
-    """The screens' class nuggets after those other scripts set for their own movies."""
-    ours = {name for name, _ in CLASSES}
+    """The screens' class nuggets and scripts after those other scripts set for their own movies."""
+    ours = {name for name, _ in CLASSES} | {"PanelBottom"}
     kept = []
     if os.path.exists(path):
         with open(path, encoding="utf-8") as existing:
             for match in re.finditer(r'  <Definition name="([^"]*)">.*?</Definition>\n', existing.read(), re.S):
                 if match.group(1) not in ours:
                     kept.append(match.group(0))
-    return "<Meta>\n" + "".join(class_nugget(*entry) for entry in CLASSES) + "".join(kept) + "</Meta>\n"
+    return ("<Meta>\n" + "".join(class_nugget(*entry) for entry in CLASSES)
+            + instance_script("PanelBottom", "PlayButton", PLAY_SCRIPT) + "".join(kept) + "</Meta>\n")
 
 
 # --- Particles: the effects and the movies that start them ---

@@ -184,10 +184,6 @@ void CCellBase::SetPosition(float x, float y) {
     for (const THolder<CTileBase>& tile : tiles) MoveMovie(tile->movie, position);
 }
 
-int32_t CCellBase::GetBottomTileCode() const { return tiles.empty() ? 0 : tiles.front()->kind; }
-
-bool CCellBase::IsActive() const { return shown && visible && GetBottomTileCode() > 0; }
-
 void CCellBase::ShowPieces(bool flag) {
     for (const THolder<CTileBase>& tile : tiles) ShowMovie(tile->movie, flag);
     if (object) ShowMovie(object->movie, flag);

@@ -10,9 +10,9 @@
 // movie; the special-chip builder turns a chip into an explosive, a line
 // blast, a crossfire, a multiplier, a wild or a match-all chip.
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/base/StringT.h"
@@ -81,25 +81,44 @@ inline constexpr int32_t kMatchAllKind = 5;       // the kind a match-all chip b
 inline constexpr int32_t kWildTargetKind = 7;     // what a wild chip clears
 inline constexpr int32_t kBaseGroundTile = 1;     // the ground left under a cell whose last tile went
 
-// An unordered set of attribute values.
+// An unordered set of attribute values. The values the game names (0 to 63)
+// are bits of one word; any other value a type record lists is kept beside.
 template <class T>
 class CAttributeTemplate {
 public:
-    CAttributeTemplate() {
-        m_attributes.max_load_factor(4.0f);
-        m_attributes.rehash(8);
+    bool HasAttribute(T value) const {
+        if (const uint64_t bit = BitOf(value)) return (m_bits & bit) != 0;
+        return std::find(m_others.begin(), m_others.end(), value) != m_others.end();
     }
-    bool HasAttribute(T value) const { return m_attributes.contains(value); }
-    void AddAttribute(T value) { m_attributes.insert(value); }
-    void RemoveAttribute(T value) { m_attributes.erase(value); }
+    void AddAttribute(T value) {
+        if (const uint64_t bit = BitOf(value)) {
+            m_bits |= bit;
+        } else if (!HasAttribute(value)) {
+            m_others.push_back(value);
+        }
+    }
+    void RemoveAttribute(T value) {
+        if (const uint64_t bit = BitOf(value)) {
+            m_bits &= ~bit;
+        } else {
+            m_others.erase(std::remove(m_others.begin(), m_others.end(), value), m_others.end());
+        }
+    }
     // Every value of the type record's attribute list.
     void AddAttributes(const SPieceType& record) { AddAttributes(record.attributes); }
     void AddAttributes(const std::vector<int32_t>& values) {
-        for (int32_t value : values) m_attributes.insert(static_cast<T>(value));
+        for (int32_t value : values) AddAttribute(static_cast<T>(value));
     }
 
 private:
-    std::unordered_set<T> m_attributes;
+    // The value's bit in the word; 0 for a value outside 0 to 63.
+    static uint64_t BitOf(T value) {
+        const auto number = static_cast<uint64_t>(static_cast<int64_t>(value));
+        return number < 64 ? uint64_t{1} << number : 0;
+    }
+
+    uint64_t m_bits = 0;
+    std::vector<T> m_others;
 };
 
 class CChipBase : public KV::CRefCount, public CAttributeTemplate<ChipAttribute> {
@@ -152,7 +171,7 @@ public:
     // column * 10000 + row: the cell's key in sets of cells.
     int32_t GetKey() const { return column * 10000 + row; }
     // Shown, visible and standing on ground (bottom tile code above 0).
-    bool IsActive() const;
+    bool IsActive() const { return shown && visible && GetBottomTileCode() > 0; }
     // Covers or uncovers tiles and chip; nothing on a cell without ground.
     void SetShown(bool flag);
     // Shows or hides everything drawn for the cell, attached movies included.
@@ -163,7 +182,7 @@ public:
     // Removes every entry that refers to the movie.
     void DetachMovie(const WeakRef<Instance_Base>& movie);
     // The bottom tile's code, 0 for a cell without tiles.
-    int32_t GetBottomTileCode() const;
+    int32_t GetBottomTileCode() const { return tiles.empty() ? 0 : tiles.front()->kind; }
 
     int32_t contentMark = -1;  // what a strategy placed here; 1 for plain ground
     bool visible = true;

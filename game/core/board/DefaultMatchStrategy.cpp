@@ -155,17 +155,18 @@ bool CDefaultMatchStrategy::CanSwap(CMatchBoard& board, const THolder<CCellBase>
 
 // --- Resting chips ---
 
+// The cell's own fields are tested before its tiles and its neighbour's.
 bool CDefaultMatchStrategy::IsCellSettled(CMatchBoard& board, const THolder<CCellBase>& cell) {
-    if (!cell) return false;
+    if (!cell || !cell->object || cell->busy) return false;
     if (cell->row < board.GetSize().y - 1) {
-        const THolder<CCellBase> below = board.GetCell(cell->column, cell->row + 1);
+        const THolder<CCellBase>& below = board.GetCell(cell->column, cell->row + 1);
         if (below && !below->object && below->IsActive() && !TopTileHolds(*cell)) return false;
     }
-    return cell->IsActive() && cell->object && !cell->busy;
+    return cell->IsActive();
 }
 
 bool CDefaultMatchStrategy::CanFall(const THolder<CCellBase>& cell) {
-    return cell && cell->IsActive() && cell->object && !cell->busy && !TopTileHolds(*cell);
+    return cell && cell->object && !cell->busy && cell->IsActive() && !TopTileHolds(*cell);
 }
 
 // --- Finding matches ---
@@ -186,23 +187,47 @@ bool CDefaultMatchStrategy::AddCellIfNew(CellList& cells, CellKeySet& keys, cons
 void CDefaultMatchStrategy::FindMatches(CMatchBoard& board, CellList& matches) {
     CellKeySet keys;
     const RectI window = board.playWindow;
-    // Three cells, the last of the window's walk first.
-    auto test = [&](const THolder<CCellBase>& a, const THolder<CCellBase>& b, const THolder<CCellBase>& c) {
-        if (!IsCellSettled(board, a) || !IsCellSettled(board, b) || !IsCellSettled(board, c)) return;
-        if (!ChipsMatch(a, b) || !ChipsMatch(b, c) || !ChipsMatch(a, c)) return;
-        AddCellIfNew(matches, keys, c);
-        AddCellIfNew(matches, keys, b);
-        AddCellIfNew(matches, keys, a);
-    };
-    for (int32_t y = window.top; y <= window.bottom; ++y) {
-        for (int32_t x = window.left + 2; x <= window.right; ++x) {
-            test(board.GetCell(x - 2, y), board.GetCell(x - 1, y), board.GetCell(x, y));
+    // Each cell of the window is asked once whether it has settled; the
+    // unsettled ones (and those off the board) stand as empty holders.
+    static const THolder<CCellBase> kUnsettled;
+    const int32_t width = std::max(window.right - window.left + 1, 0);
+    const int32_t height = std::max(window.bottom - window.top + 1, 0);
+    std::vector<const THolder<CCellBase>*>& settled = settledCells;
+    settled.assign(static_cast<size_t>(width) * static_cast<size_t>(height), &kUnsettled);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const THolder<CCellBase>& cell = board.GetCell(window.left + x, window.top + y);
+            if (IsCellSettled(board, cell)) settled[static_cast<size_t>(y) * width + x] = &cell;
         }
     }
-    for (int32_t x = window.left; x <= window.right; ++x) {
-        for (int32_t y = window.top + 2; y <= window.bottom; ++y) {
-            test(board.GetCell(x, y - 2), board.GetCell(x, y - 1), board.GetCell(x, y));
+    auto at = [&](int32_t x, int32_t y) -> const THolder<CCellBase>& {
+        return *settled[static_cast<size_t>(y - window.top) * width + (x - window.left)];
+    };
+    // Walks one line of the window: whether each cell matches the one before
+    // it is asked once, and three settled cells match when each pair of them
+    // does; the last of the three is listed first.
+    auto walk = [&](int32_t count, auto cellAt) {
+        bool previousPair = false;
+        for (int32_t i = 1; i < count; ++i) {
+            const THolder<CCellBase>& b = cellAt(i - 1);
+            const THolder<CCellBase>& c = cellAt(i);
+            const bool pair = b && c && ChipsMatch(b, c);
+            if (i >= 2 && previousPair && pair) {
+                const THolder<CCellBase>& a = cellAt(i - 2);
+                if (ChipsMatch(a, c)) {
+                    AddCellIfNew(matches, keys, c);
+                    AddCellIfNew(matches, keys, b);
+                    AddCellIfNew(matches, keys, a);
+                }
+            }
+            previousPair = pair;
         }
+    };
+    for (int32_t y = window.top; y <= window.bottom; ++y) {
+        walk(width, [&](int32_t i) -> const THolder<CCellBase>& { return at(window.left + i, y); });
+    }
+    for (int32_t x = window.left; x <= window.right; ++x) {
+        walk(height, [&](int32_t i) -> const THolder<CCellBase>& { return at(x, window.top + i); });
     }
     if (board.GetMoveKind() == kMoveClockOut) TriggerAllSpecialChips(board, matches, keys);
     ReportSpecialSymbols(board, matches, keys);
@@ -217,7 +242,7 @@ void CDefaultMatchStrategy::TriggerAllSpecialChips(CMatchBoard& board, CellList&
     const TPoint<int32_t> size = board.GetSize();
     for (int32_t column = 0; column < size.x; ++column) {
         for (int32_t row = 0; row < size.y; ++row) {
-            const THolder<CCellBase> cell = board.GetCell(column, row);
+            const THolder<CCellBase>& cell = board.GetCell(column, row);
             if (!cell || !cell->object || cell->object->HasAttribute(kAttrHitBySpecial)) continue;
             CChipBase& chip = *cell->object;
             if (std::none_of(std::begin(kSpecials), std::end(kSpecials),
@@ -234,11 +259,9 @@ void CDefaultMatchStrategy::ReportSpecialSymbols(CMatchBoard& board, CellList& c
     const RectI window = board.playWindow;
     for (int32_t row = window.top; row <= window.bottom; ++row) {
         for (int32_t column = window.left; column <= window.right; ++column) {
-            const THolder<CCellBase> cell = board.GetCell(column, row);
-            if (!IsCellSettled(board, cell)) continue;
-            if (cell->object->HasAttribute(kAttrMatchAll) && cell->object->targetKind > 0) {
-                AddCellIfNew(cells, keys, cell);
-            }
+            const THolder<CCellBase>& cell = board.GetCell(column, row);
+            if (!cell || !cell->object || !cell->object->HasAttribute(kAttrMatchAll)) continue;
+            if (cell->object->targetKind > 0 && IsCellSettled(board, cell)) AddCellIfNew(cells, keys, cell);
         }
     }
     const CellList walked = cells;
@@ -310,7 +333,7 @@ bool CDefaultMatchStrategy::ApplySpecialChip(CMatchBoard& board, CellList& cells
 
     CountUse(counter);
     for (const TPoint<int32_t>& point : targets) {
-        const THolder<CCellBase> target = board.GetCell(point.x, point.y);
+        const THolder<CCellBase>& target = board.GetCell(point.x, point.y);
         if (!IsCellSettled(board, target) || !AddCellIfNew(cells, keys, target)) continue;
         target->object->AddAttribute(kAttrHitBySpecial);
         target->object->AddAttribute(mark);
@@ -422,25 +445,28 @@ void CDefaultMatchStrategy::ApplyGravity(CMatchBoard& board) {
     };
     for (int32_t row = size.y - 2; row >= 0; --row) {
         for (int32_t column = 0; column < size.x; ++column) {
-            const THolder<CCellBase> source = board.GetCell(column, row);
-            const THolder<CCellBase> below = board.GetCell(column, row + 1);
-            if (!CanFall(source) || !open(below) || below->busy) continue;
-            THolder<CCellBase> target = below;
-            for (int32_t y = row + 2; open(board.GetCell(column, y)); ++y) target = board.GetCell(column, y);
-            fall(source, target);
+            const THolder<CCellBase>& source = board.GetCell(column, row);
+            const THolder<CCellBase>& below = board.GetCell(column, row + 1);
+            if (!open(below) || below->busy || !CanFall(source)) continue;
+            const THolder<CCellBase>* target = &below;
+            for (int32_t y = row + 2; open(board.GetCell(column, y)); ++y) target = &board.GetCell(column, y);
+            fall(source, *target);
         }
     }
     if (slideDiagonally) {
         for (int32_t row = size.y - 2; row >= 0; --row) {
             for (int32_t column = 0; column < size.x; ++column) {
-                const THolder<CCellBase> source = board.GetCell(column, row);
-                if (!CanFall(source) || source->object->HasAttribute(kAttrNotSwappable)) continue;
+                // The first open cell down to the right or left, when the chip may slide.
+                const THolder<CCellBase>* target = nullptr;
                 for (int32_t dx : {1, -1}) {
-                    const THolder<CCellBase> target = board.GetCell(column + dx, row + 1);
-                    if (!open(target) || target->busy) continue;
-                    fall(source, target);
+                    const THolder<CCellBase>& below = board.GetCell(column + dx, row + 1);
+                    if (!open(below) || below->busy) continue;
+                    target = &below;
                     break;
                 }
+                const THolder<CCellBase>& source = board.GetCell(column, row);
+                if (!target || !CanFall(source) || source->object->HasAttribute(kAttrNotSwappable)) continue;
+                fall(source, *target);
             }
         }
     }
@@ -452,10 +478,12 @@ void CDefaultMatchStrategy::Refill(CMatchBoard& board) {
     const RectI window = board.playWindow;
     for (int32_t x = window.left; x <= window.right - 1; ++x) {
         for (int32_t y = window.top; y <= window.bottom - 1; ++y) {
-            const THolder<CCellBase> cell = board.GetCell(x, y);
-            if (!cell || cell->object || !cell->IsActive() || cell->busy) continue;
-            const THolder<CCellBase> above = y == 0 ? THolder<CCellBase>() : board.GetCell(x, y - 1);
-            if (y != 0 && above && above->IsActive()) continue;
+            const THolder<CCellBase>& cell = board.GetCell(x, y);
+            if (!cell || cell->object || cell->busy || !cell->IsActive()) continue;
+            if (y != 0) {
+                const THolder<CCellBase>& above = board.GetCell(x, y - 1);
+                if (above && above->IsActive()) continue;
+            }
             const THolder<CChipBase> chip = CreateChip(board);
             if (chip) board.AddAction(MakeNewCellAction(holder, chip, cell));
         }

@@ -69,4 +69,8 @@ protected:
     THolder<CActionBase> hintAction;
     CellList possibleMoves;
     float hintTimer = 0.0f;
+
+private:
+    // The match search's settled cells of the window, kept between searches.
+    std::vector<const THolder<CCellBase>*> settledCells;
 };

@@ -183,12 +183,6 @@ void CMatchBoard::ArrangeDepths() {
 
 // --- Queries ---
 
-THolder<CCellBase> CMatchBoard::GetCell(int32_t column, int32_t row) const {
-    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows) return {};
-    const size_t index = static_cast<size_t>(column) + static_cast<size_t>(row) * m_columns;
-    return index < m_cells.size() ? m_cells[index] : THolder<CCellBase>();
-}
-
 THolder<CCellBase> CMatchBoard::GetCellAt(float x, float y) {
     if (m_cells.empty() || !screenRect.Contains({x, y})) return {};
     if (!(m_cellWidth > 0.0f) || !(m_cellHeight > 0.0f)) return {};
@@ -198,11 +192,6 @@ THolder<CCellBase> CMatchBoard::GetCellAt(float x, float y) {
     int32_t row = 0;
     if (!CellIndex(x, m_cellWidth, m_columns, column) || !CellIndex(y, m_cellHeight, m_rows, row)) return {};
     return GetCell(column, row);
-}
-
-int32_t CMatchBoard::GetChipKindAt(int32_t column, int32_t row) const {
-    const THolder<CCellBase> cell = GetCell(column, row);
-    return cell && cell->object ? cell->object->kind : -1;
 }
 
 THolder<CCellBase> CMatchBoard::GetRandomSettledCell() {

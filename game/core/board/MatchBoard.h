@@ -70,13 +70,21 @@ public:
     // --- Queries ---
     TPoint<int32_t> GetSize() const { return {m_columns, m_rows}; }
     const std::vector<THolder<CCellBase>>& GetCells() const { return m_cells; }
-    // Empty outside the grid.
-    THolder<CCellBase> GetCell(int32_t column, int32_t row) const;
+    // An empty holder outside the grid. The holders live as long as the
+    // board's cells: until the next LoadLevel or Clear.
+    const THolder<CCellBase>& GetCell(int32_t column, int32_t row) const {
+        if (column < 0 || column >= m_columns || row < 0 || row >= m_rows) return kEmptyCell;
+        const size_t index = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(m_columns);
+        return index < m_cells.size() ? m_cells[index] : kEmptyCell;
+    }
     // The cell under a point of the 1024 x 768 layout; empty outside the
     // board's screen rectangle or the grid.
     THolder<CCellBase> GetCellAt(float x, float y);
     // The chip kind on the cell, -1 without a cell or chip.
-    int32_t GetChipKindAt(int32_t column, int32_t row) const;
+    int32_t GetChipKindAt(int32_t column, int32_t row) const {
+        const THolder<CCellBase>& cell = GetCell(column, row);
+        return cell && cell->object ? cell->object->kind : -1;
+    }
     const THolder<CCellBase>& GetSelectedCell() const { return m_selectedCell; }
     const THolder<CCellBase>& GetHoveredCell() const { return m_hoveredCell; }
     // A random settled, idle cell at least four cells inside the play window; empty when none.
@@ -159,6 +167,8 @@ public:
     bool skipNextSwapAction = false;
 
 private:
+    static inline const THolder<CCellBase> kEmptyCell;
+
     // Loading steps.
     bool CheckLevelShape(const SLevelRecord& record) const;
     void CreateLayers();

@@ -13,6 +13,7 @@
 #include "game/screens/CButtonControl.h"
 #include "game/screens/ConfirmExitScreen.h"
 #include "game/screens/FadeChanger.h"
+#include "game/screens/GameScreen.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MovieTextPopup.h"
 #include "support/DemoGame.h"
@@ -222,6 +223,38 @@ TEST_F(MainMenuTest, TheQuestStartsWithTheIntroOnceAndASecondFadeIsRefused) {
     EXPECT_EQ(GetRunningFadeChanger(), fade);
     EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
     EXPECT_FALSE(CGameData::GetInstance()->TestFirstTimeList(kFirstTimeCutScene, u"Intro", false));
+}
+
+// The button's script closes the menu and opens the level screen on the
+// player's level: a new player's first stage, or the level reached.
+TEST_F(MainMenuTest, PlayClosesTheMenuAndOpensThePlayersLevel) {
+    struct Case {
+        int32_t chapter, level;
+        const char16_t* stage;
+    };
+    for (const Case& played : {Case{0, 0, u"Stage1_1"}, Case{2, 1, u"Stage2_1"}}) {
+        SCOPED_TRACE(ToUtf8(played.stage));
+        ASSERT_NE(Menu(), nullptr);
+        SPlayerProfile& ann = CGameData::GetInstance()->GetCurrentProfile();
+        if (played.chapter != 0) {
+            ann.chapter = played.chapter;
+            ann.level = played.level;
+        }
+        Click(Button(u"PlayButton"));
+        demo.Frames(30, kFrameMs);
+        EXPECT_EQ(Menu(), nullptr);
+        auto* level = DynamicCast<GameScreen>(Open(u"GameScreen"));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->GetLevelInfo().stageName, played.stage);
+        EXPECT_FALSE(level->GetLevelInfo().testStart);
+        ASSERT_NE(level->GetBoard(), nullptr);
+        EXPECT_FALSE(level->GetBoard()->GetCells().empty());
+        // Back to the menu for the next case.
+        level->Close(false);
+        demo.Frames(30, kFrameMs);
+        Screens().CreateScreen(u"MainMenuScreen", u"", false, false);
+        demo.Frames(10, kFrameMs);
+    }
 }
 
 TEST_F(MainMenuTest, TheQuitButtonAsksAndNoGivesTheMenuBack) {

@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
 """Plays the built program's first stage on the X display it is given.
 
-"Quarnel Stage1_1" is started, its splash screens clicked away; the cells'
-colours are read from a screenshot, a swap that makes a line of three is
-found and both cells are clicked with xdotool. A second later those three
-cells no longer hold that colour in a line and nothing outside the board
-has changed. A drag from one cell towards its neighbour does the same.
+"stage": "Quarnel Stage1_1" is started, its splash screens clicked away; the
+cells' colours are read from a screenshot, a swap that makes a line of three
+is found and both cells are clicked with xdotool. Soon after, those three
+cells no longer hold that colour in a line, and once the board has come to
+rest nothing outside it has changed. A drag from one cell towards its
+neighbour does the same.
 
-Usage: xvfb-run -a -s "-screen 0 1024x768x24" python3 play_stage1_1.py <program>
+"menu": the program is started plainly, a new player; the main menu's "Play"
+button opens the first stage's board.
+
+The sanitizer build on a busy machine draws a frame every few tenths of a
+second and its clock takes at most a twentieth of a second a frame, so the
+game may run slower than the wall clock: the checks wait for what they look
+for, within a bound.
+
+Usage: xvfb-run -a -s "-screen 0 1024x768x24" python3 play_stage1_1.py <program> [stage|menu]
 """
 import os
 import shutil
@@ -18,7 +27,12 @@ import time
 
 CELL = 64
 GROUND = (200, 168, 120)  # the ground tile's face
-BOARD_WAIT = 60.0
+MENU_FILL = (40, 110, 80)  # the main menu's back
+MENU_PROBE = (760, 150)  # a point of the menu's back, clear of its buttons
+PLAY_BUTTON = (900, 252)  # the centre of the menu's "Play" button
+STAGE_SIZE = (10, 10)  # Stage1_1's columns and rows with ground
+BOARD_WAIT = 120.0
+MATCH_WAIT = 30.0
 
 
 class Image:
@@ -118,38 +132,32 @@ def outside_board_changes(before, after, board):
     return changed
 
 
-WINDOW = []  # the program's window, once found
-
-
 def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
-def keep_focus():
-    """Without a window manager the focus can wander off (a released pointer grab takes
-    it away unannounced), and the game pauses without it: the focus goes to the root
-    window and back, so the program hears it come back."""
-    if WINDOW:
-        root = subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], capture_output=True,
-                              text=True).stdout.split()
-        if root:
-            xdotool("windowfocus", root[0])
-        xdotool("windowfocus", WINDOW[0])
+def line_gone(board, line, colour):
+    """Waits until the three cells no longer all hold the colour; whether they did in time."""
+    deadline = time.time() + MATCH_WAIT
+    while time.time() < deadline:
+        grid = read_cells(screenshot(), board)
+        if not all(same(grid.get(cell), colour) for cell in line):
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def check_move(board, move, act):
-    """Makes the move with act, then checks its three cells a second later and the rest of the screen."""
+    """Makes the move with act, then checks its three cells and, at rest, the rest of the screen.
+    The game draws its own cursor, so the mouse waits on the board for the picture before."""
     a, b, (line, colour) = move
     print(f"swapping {a} and {b} for the line {line}")
-    before = screenshot()
+    xdotool("mousemove", *cell_centre(board, *a))
+    before = wait_for_rest(board)
     act(a, b)
-    keep_focus()
-    time.sleep(1.0)
-    grid = read_cells(screenshot(), board)
-    still = [cell for cell in line if same(grid.get(cell), colour)]
     problems = []
-    if len(still) == 3:
-        problems.append(f"the line {line} still shows its colour {colour}")
+    if not line_gone(board, line, colour):
+        problems.append(f"the line {line} still shows its colour {colour} after {MATCH_WAIT:.0f} s")
     # Chips flung off the board fly over the rest of the screen for a moment.
     rest = wait_for_rest(board)
     changed = outside_board_changes(before, rest, board)
@@ -179,52 +187,87 @@ def drag_swap(board, a, b):
     xdotool("mouseup", 1)
 
 
-def wait_for_rest(board, seconds=6.0):
-    """Screenshots until two in a row agree on the cells and everywhere outside the board; the last one."""
+def wait_for_rest(board, seconds=30.0):
+    """Screenshots until three in a row agree on the cells and everywhere outside the board; the last one."""
     last = screenshot()
+    agreed = 0
     deadline = time.time() + seconds
-    while time.time() < deadline:
-        time.sleep(0.5)
+    while time.time() < deadline and agreed < 2:
+        time.sleep(0.6)
         image = screenshot()
-        if read_cells(image, board) == read_cells(last, board) and not outside_board_changes(last, image, board):
-            return image
+        quiet = read_cells(image, board) == read_cells(last, board) and not outside_board_changes(last, image, board)
+        agreed = agreed + 1 if quiet else 0
         last = image
     return last
 
 
+def wait_for_board():
+    """Clicks the splash screens away until the board shows; its rectangle, or None."""
+    deadline = time.time() + BOARD_WAIT
+    while time.time() < deadline:
+        xdotool("mousemove", 8, 8, "click", 1)  # splash screens end on a click
+        time.sleep(1.5)
+        board = find_board(screenshot())
+        if board:
+            return board
+    return None
+
+
+def play_swaps():
+    """Both swaps on the board of a test start; the problems found."""
+    board = wait_for_board()
+    if board is None:
+        return ["the board never appeared"]
+    problems = []
+    for name, act in (("click", click_swap), ("drag", drag_swap)):
+        swaps = find_swaps(read_cells(wait_for_rest(board), board))
+        if not swaps:
+            return problems + [f"{name}: no swap makes a line on the board"]
+        for problem in check_move(board, swaps[0], lambda a, b: act(board, a, b)):
+            problems.append(f"{name}: {problem}")
+    return problems
+
+
+def play_from_menu():
+    """The menu's "Play" button leads a new player to the first stage's board; the problems found."""
+    deadline = time.time() + BOARD_WAIT
+    while not close(screenshot().at(*MENU_PROBE), MENU_FILL, 6):
+        if time.time() > deadline:
+            return ["the main menu never appeared"]
+        xdotool("mousemove", 8, 8, "click", 1)  # splash screens end on a click
+        time.sleep(1.5)
+    xdotool("mousemove", *PLAY_BUTTON)
+    time.sleep(0.5)
+    xdotool("click", 1)
+    board = wait_for_board()
+    if board is None:
+        return ["the board never appeared after Play"]
+    if board[2:] != STAGE_SIZE:
+        return [f"the board has {board[2]} x {board[3]} cells, the first stage {STAGE_SIZE[0]} x {STAGE_SIZE[1]}"]
+    if close(screenshot().at(*MENU_PROBE), MENU_FILL, 6):
+        return ["the menu still shows beside the board"]
+    return []
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
+    mode = sys.argv[2] if len(sys.argv) > 2 else "stage"
     home = tempfile.mkdtemp(prefix="quarnel-play-")
+    # A runtime folder of its own: the program runs once per runtime folder.
+    runtime = os.path.join(home, "runtime")
+    os.mkdir(runtime, 0o700)
     environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                       XDG_DATA_HOME=os.path.join(home, "data"), SDL_AUDIODRIVER="dummy")
-    process = subprocess.Popen([program, "Stage1_1"], cwd=os.path.dirname(program), env=environment,
+                       XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
+    arguments = [program, "Stage1_1"] if mode == "stage" else [program]
+    process = subprocess.Popen(arguments, cwd=os.path.dirname(program), env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    problems = []
     try:
-        window = subprocess.run(["xdotool", "search", "--sync", "--name", "."], check=True, capture_output=True,
-                                text=True, timeout=30).stdout.split()[-1]
-        WINDOW.append(window)
-        keep_focus()
-        board = None
-        deadline = time.time() + BOARD_WAIT
-        while board is None and time.time() < deadline:
-            xdotool("mousemove", 8, 8, "click", 1)  # splash screens end on a click
-            time.sleep(1.5)
-            board = find_board(screenshot())
-        if board is None:
-            print("the board never appeared")
-            return 1
-        for name, act in (("click", click_swap), ("drag", drag_swap)):
-            swaps = find_swaps(read_cells(wait_for_rest(board), board))
-            if not swaps:
-                print(f"{name}: no swap makes a line on the board")
-                return 1
-            for problem in check_move(board, swaps[0], lambda a, b: act(board, a, b)):
-                problems.append(f"{name}: {problem}")
+        subprocess.run(["xdotool", "search", "--sync", "--name", "."], check=True, capture_output=True, timeout=60)
+        problems = play_swaps() if mode == "stage" else play_from_menu()
     finally:
         process.terminate()
         try:
-            process.wait(timeout=10)
+            process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             process.kill()
         shutil.rmtree(home, ignore_errors=True)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "engine/core/sound/SoundTestSupport.h"
@@ -92,6 +93,29 @@ TEST_F(BoardObjectsTest, PiecesTakeTheirTypeRecordAndChipsOfAttribute12LiveInThe
     EXPECT_EQ(board->GetRenderOrder().front(), cage->movie.Get());
     const THolder<CTileBase> hole = CreateTile(board, kTileNone);
     EXPECT_TRUE(hole->movie.IsNull());
+}
+
+// Values a type record may list beyond the game's own numbers are kept as
+// faithfully as those within them, and each value stands apart.
+TEST(AttributeSetTest, ValuesInAndBeyondTheGamesNumbersAddAndRemoveAlone) {
+    const int32_t values[] = {0, 33, 63, 64, 100, -1, INT32_MIN, INT32_MAX};
+    CAttributeTemplate<ChipAttribute> set;
+    set.AddAttributes(std::vector<int32_t>(std::begin(values), std::end(values)));
+    set.AddAttribute(static_cast<ChipAttribute>(100));  // twice: still one value
+    for (int32_t value : values) EXPECT_TRUE(set.HasAttribute(static_cast<ChipAttribute>(value))) << value;
+    for (int32_t value : {1, 62, 65, -2}) EXPECT_FALSE(set.HasAttribute(static_cast<ChipAttribute>(value))) << value;
+    for (int32_t removed : values) {
+        set.RemoveAttribute(static_cast<ChipAttribute>(removed));
+        EXPECT_FALSE(set.HasAttribute(static_cast<ChipAttribute>(removed))) << removed;
+        bool after = false;
+        for (int32_t value : values) {
+            if (value == removed) {
+                after = true;
+                continue;
+            }
+            EXPECT_EQ(set.HasAttribute(static_cast<ChipAttribute>(value)), after) << removed << " " << value;
+        }
+    }
 }
 
 TEST_F(BoardObjectsTest, SpecialAttributesAreTheLooksThatClearMore) {

@@ -125,18 +125,25 @@ TEST_F(GameScreenTest, ADragOfMoreThanFifteenUnitsSwapsAlongItsLongerAxis) {
         {"sixteen up", {0.0f, -16.0f}, {3, 3, 3, 2}},
         {"an exact diagonal", {-12.0f, 12.0f}, {3, 3, 3, 4}},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Open(TarnEngine::FromUtf8(test.name));
-        const TPoint<float> start = CellPoint(3, 3);
-        Press(start);
-        world.ui.SetMousePosition({start.x + test.drag.x, start.y + test.drag.y});
-        screen->Tick(0.0f);
-        EXPECT_EQ(Events("Property 58 ").size(), test.swap.empty() ? 0u : 1u);
-        EXPECT_EQ(recorder->lastSwapExtra, test.swap);
-        screen->Close(false);
-        screen = nullptr;
-        recorder = THolder<BoardTest::RecordingStrategy>(new BoardTest::RecordingStrategy);
+    // The drag is judged at the next frame, or at the release when no frame came between.
+    for (const bool releasedFirst : {false, true}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(testing::Message() << test.name << (releasedFirst ? ", released before a frame" : ""));
+            Open(TarnEngine::FromUtf8(test.name) + (releasedFirst ? u" released" : u""));
+            const TPoint<float> start = CellPoint(3, 3);
+            Press(start);
+            world.ui.SetMousePosition({start.x + test.drag.x, start.y + test.drag.y});
+            if (releasedFirst) {
+                screen->OnMouseUp({}, 0);
+                EXPECT_EQ(screen->GetPressPoint().x, 0.0f);
+            }
+            screen->Tick(0.0f);
+            EXPECT_EQ(Events("Property 58 ").size(), test.swap.empty() ? 0u : 1u);
+            EXPECT_EQ(recorder->lastSwapExtra, test.swap);
+            screen->Close(false);
+            screen = nullptr;
+            recorder = THolder<BoardTest::RecordingStrategy>(new BoardTest::RecordingStrategy);
+        }
     }
 }
 
