@@ -1,7 +1,8 @@
 // Outside level data played on the board: the bytes are read as
 // "leveldata.bin", every level is loaded on a board with the default rules
-// and no scene, and a seeded run of swaps and frames is played on it. No
-// crash, no hang, no allocation beyond what the input's size allows.
+// and the level screen's board strategies, without a scene, and a seeded run
+// of swaps and frames is played on it. No crash, no hang, no allocation
+// beyond what the input's size allows.
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/screens/GameScreen.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ void Play(const SLevelRecord& level) {
     THolder<CDefaultMatchStrategy> rules(new CDefaultMatchStrategy);
     THolder<CMatchBoard> board(new CMatchBoard({}));
     board->SetMatchStrategy(THolder<IMatchStrategy>(rules));
+    for (const THolder<IBoardStrategy>& strategy : GameScreen::MakeBoardStrategies({}, level)) {
+        board->AddStrategy(strategy);
+    }
     if (board->LoadLevel(level)) {
         for (int move = 0; move < kMoves; ++move) {
             CellList moves;
