@@ -290,9 +290,11 @@ BoardPauseType GameScreen::GetPause() const {
 
 // --- The frame ---
 
+// Shown at once: a dialog class that shows itself when loaded is shown only once
+// either way, and a plain screen standing in for it shows too.
 void GameScreen::OpenEndDialog(const WString& definition) {
     if (TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance()) {
-        m_endDialog = screens->CreateScreen(definition, u"", false, true);
+        m_endDialog = screens->CreateScreen(definition, u"", true, true);
     }
     if (!m_endDialog) LogGameData("end dialog not created", definition);
     m_endDialogOpened = true;

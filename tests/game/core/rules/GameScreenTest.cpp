@@ -52,6 +52,14 @@ protected:
         world.Import(MovieXml("GameScreen", 1, 30, "") + MovieXml("blackback", 1, 30, "") +
                      MovieXml("LevelCompleteScreen", 1, 30, "") + MovieXml("LevelLostScreen", 1, 30, "") +
                      MovieXml("LevelLost_letters", 4, 30, ""));
+        // The result dialogs stand in as plain screens, as in the demo.
+        for (const char* dialog : {"LevelCompleteScreen", "LevelLostScreen"}) {
+            const auto meta = TarnEngine::Testing::ParseXml(
+                std::string("<Meta><Definition name=\"") + dialog +
+                "\"><Nuggets><MovieClassNugget><MovieClassName>Screen</MovieClassName></MovieClassNugget></Nuggets>"
+                "</Definition></Meta>");
+            world.Library().ApplyMeta(*meta);
+        }
         world.Screen().Update(0.0f);
         stage = world.game.MakeLevelInfo(0, u"").stageName;
         level = BoardTest::MakeLevel(8, 8, stage);
@@ -216,6 +224,9 @@ TEST_F(GameScreenTest, FreeingTheCagedBossWinsTheLevelAndTheResultsOpen) {
     EXPECT_EQ(Board().GetState(), kBoardWon);
     EXPECT_EQ(screen->GetEndDialog()->GetName(), u"LevelCompleteScreen");
     EXPECT_EQ(screen->FindChildMovie(u"LevelLost_letters"), nullptr);
+    // Shown, whether or not its class shows itself.
+    const auto& open = screens.GetOpenScreens();
+    EXPECT_NE(std::find(open.begin(), open.end(), screen->GetEndDialog().Get()), open.end());
 }
 
 TEST_F(GameScreenTest, TheLevelIsLostWhenItsTimeRunsOut) {
