@@ -131,7 +131,7 @@ GAUGE = (10, 48)
 FOOT_COLOUR = (58, 38, 22, 255)
 COMPLETE_COLOUR = (40, 140, 70, 255)
 LOST_COLOUR = (150, 40, 40, 255)
-RESULT_SIZE = (420, 240)
+RESULT_SIZE = (480, 240)
 
 
 def pictures():
@@ -207,17 +207,22 @@ def level_bar(art):
     ])
 
 
-GAUGE_STEPS = 21
+# A gauge has a frame for every count a resource can reach (0 to 999); it fills a step every 5.
+GAUGE_FRAMES, GAUGE_STEPS, GAUGE_PER_STEP = 1000, 20, 5
 
 
 def gauge(art, number):
-    """A resource's gauge: frame k shows k steps filled, the last frame full."""
+    """A resource's gauge: frame k shows ceil(k / 5) of its 20 steps filled."""
     height = GAUGE[1] - 4
-    filled = [height * k / (GAUGE_STEPS - 1) for k in range(GAUGE_STEPS)]
-    steps = [frame(2, 2 + height - h, sy=h / 2.0, tween=0) for h in filled]
-    return movie(f"panel_gauge_{number}", GAUGE_STEPS, 30, [], [(0, "stop", None)], [
-        picture("back", "gauge_back", art, 0, 0, death=GAUGE_STEPS, frames=[frame(0, 0, tween=0)]),
-        picture("fill", f"gauge_{number}", art, 2, 2, depth=2, death=GAUGE_STEPS, frames=steps),
+
+    def step(filled, length):
+        h = height * filled / GAUGE_STEPS
+        return frame(2, 2 + height - h, sy=h / 2.0, tween=0, length=length)
+    steps = [step(0, 1)] + [step(k, GAUGE_PER_STEP) for k in range(1, GAUGE_STEPS)]
+    steps.append(step(GAUGE_STEPS, GAUGE_FRAMES - 1 - (GAUGE_STEPS - 1) * GAUGE_PER_STEP))
+    return movie(f"panel_gauge_{number}", GAUGE_FRAMES, 30, [], [(0, "stop", None)], [
+        picture("back", "gauge_back", art, 0, 0, death=GAUGE_FRAMES, frames=[frame(0, 0, tween=0, length=GAUGE_FRAMES)]),
+        picture("fill", f"gauge_{number}", art, 2, 2, depth=2, death=GAUGE_FRAMES, frames=steps),
     ])
 
 
@@ -239,7 +244,7 @@ def panel_tracks(art):
     add(still("progres_level", 13, 12, 290, "panel_level_bar"))
     add(text("level_percentage", 14, 12, 288, "0%", BAR[0], size=13, height=22))
     add(still("percent", 15, 12 + BAR[0], 299, "panel_slot"))
-    add(still("zaglushka", 16, 12, 290, image_name("bar_cover")))
+    add(still("zaglushka", 16, 12, 290, "panel_bar_cover"))
     add(still("bottles", 17, 10, 330, "panel_bottles"))
     for k in range(4):
         n, y = k + 1, 344 + 60 * k
@@ -283,6 +288,8 @@ def level_movies(art):
     defs.append(movie("panel_clock_cover", 1, 30, [], [], [picture("plate", "clock_cover", art, 0, 0),
                                                            text("dash", 2, 0, 36, "- -", 96, size=20)]))
     defs.append(movie("panel_slot", 1, 30, [], [], []))
+    # The level bar's cover, shown on a level without goals.
+    defs.append(movie("panel_bar_cover", 1, 30, [], [], [picture("plate", "bar_cover", art, 0, 0)]))
     defs.append(level_bar(art))
     bottles = [picture("shelf", "shelf", art, 0, 0)]
     for k in range(4):
