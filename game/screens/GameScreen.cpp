@@ -157,7 +157,10 @@ constexpr StrategyFactory kBoardStrategies[] = {
 
 GameScreen::GameScreen() { SetTimeChannel(kGameTimeChannel); }
 
-GameScreen::~GameScreen() { ClearBoard(); }
+GameScreen::~GameScreen() {
+    ClearBoard();
+    ReleaseClock();
+}
 
 std::vector<int32_t> GameScreen::ChipKindsFor(float setting12, int32_t environment) {
     if (environment < 0 || environment >= static_cast<int32_t>(kKindGroups.size())) {
@@ -183,8 +186,17 @@ void GameScreen::ClearBoard() {
     if (m_board) m_board->Clear();
 }
 
+// The hold an end dialog put on the game clock goes with the level, or the
+// next level screen (on game time) would never move.
+void GameScreen::ReleaseClock() {
+    if (!m_clockHeld) return;
+    m_clockHeld = false;
+    HoldClock(false);
+}
+
 void GameScreen::Close(bool result) {
     ClearBoard();
+    ReleaseClock();
     Screen::Close(result);
 }
 
@@ -298,7 +310,8 @@ void GameScreen::OpenEndDialog(const WString& definition) {
     }
     if (!m_endDialog) LogGameData("end dialog not created", definition);
     m_endDialogOpened = true;
-    HoldClock(true);
+    if (!m_clockHeld) HoldClock(true);
+    m_clockHeld = true;
 }
 
 void GameScreen::EndLevel() {

@@ -66,6 +66,7 @@ private:
     // A swap with the selected cell's neighbour once the mouse has moved more than 15 units from the press.
     void DragSwap();
     void ClearBoard();
+    void ReleaseClock();
 
     TPoint<float> m_pressPoint;
     THolder<CMatchBoard> m_board;
@@ -78,6 +79,7 @@ private:
     TarnEngine::WeakRef<TarnEngine::Instance_Movie> m_endDialog;
     bool m_endDialogOpened = false;  // the board is no longer driven
     bool m_levelEnded = false;       // the end was acted on
+    bool m_clockHeld = false;        // by the end dialog, until the level goes
     BoardPauseType m_pause = kPauseNone;
     // The level the board was built from; an unknown stage plays this empty record.
     SLevelRecord m_emptyLevel;

@@ -1,11 +1,13 @@
 // Quest levels of the demo played in process on the manual clock, each by a
 // test start: on the boss level the known first move breaks the last cage
 // tile, the boss is carried off and the results open, while the tester's
-// profile records nothing; on the ten-second level the time runs out, the
-// lost letters play and the lost dialog follows.
+// profile records nothing, and the level's end gives the game clock back; on
+// the ten-second level the time runs out, the lost letters play and the lost
+// dialog follows.
 
 #include <gtest/gtest.h>
 
+#include "engine/core/time/TimeManager.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/strategies/BossStrategy.h"
@@ -81,6 +83,13 @@ TEST_F(BossLevelTest, TheKnownMoveFreesTheBossAndTheResultsOpenWithNothingRecord
     EXPECT_EQ(Board().GetState(), kBoardWon);
     EXPECT_EQ(Screens().FindScreen(u"LevelLostScreen"), nullptr);
     EXPECT_FALSE(CGameData::GetInstance()->GetCurrentProfile().results.contains(u"Boss_2"));
+
+    // The level goes and the game clock, held for the dialog, runs again for the next one.
+    const TimeRecord* gameTime = TimeManager::GetInstance()->GetChannel(GAME_TIME);
+    ASSERT_NE(gameTime, nullptr);
+    EXPECT_TRUE(gameTime->paused);
+    Level()->Close(false);
+    EXPECT_FALSE(gameTime->paused);
 }
 
 class ClockLevelTest : public QuestLevelTest {
