@@ -26,7 +26,6 @@ Everything is drawn here; the output is checked in under demo/.
 import importlib
 import math
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
