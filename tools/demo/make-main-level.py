@@ -198,8 +198,9 @@ def still(name, depth, x, y, definition, length=1):
 
 
 def level_bar(art):
-    """The level's progress: frame k shows k + 1 hundredths of the bar filled."""
-    fill = [frame(2, 2, sx=(k + 1) / 100.0, tween=0) for k in range(100)]
+    """The level's progress: frame 0 shows the bar empty, frame 99 full (the statistics show 1 % to 100 % on
+    frames 0 to 99)."""
+    fill = [frame(2, 2, sx=k / 99.0, tween=0) for k in range(100)]
     return movie("panel_level_bar", 100, 30, [], [(0, "stop", None)], [
         picture("back", "bar_back", art, 0, 0, death=100, frames=[frame(0, 0, tween=0)]),
         picture("fill", "bar_fill", art, 2, 2, depth=2, death=100, frames=fill),
