@@ -4,11 +4,10 @@
 // appears while the profile file stays as it was; on the ten-second level the
 // clock counts down, the lost letters play and the lost dialog follows; on
 // the wide level a match near the edge drifts the board while the left panel
-// stays put. The screenshots are left in the test's folder as quest_*.ppm.
+// stays put. The screenshots are left in the test's folder as quest_*.png.
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "support/ProgramUnderX.h"
 
@@ -17,6 +16,7 @@ namespace {
 using TestSupport::Box;
 using TestSupport::Image;
 using TestSupport::Near;
+using TestSupport::Shows;
 
 // Layout places of the demo's level screen: the foot plate of the left panel,
 // the time left, the plate of the result dialogs and the first letter of the
@@ -48,7 +48,6 @@ Box GroundOf(Cell cell, Cell centre) {
     return {box.x - 6, box.y - 6, box.width, box.height};
 }
 
-bool Shows(const Image& shot, const Box& box, uint32_t rgb) { return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb); }
 bool ShowsAtCentre(const Image& shot, const Box& box, uint32_t rgb) {
     return Near(shot.At(box.CentreX(), box.CentreY()), rgb);
 }
@@ -103,11 +102,7 @@ protected:
     // Without a window manager the focus can wander off, and the game pauses
     // without it: the focus goes to the program's window again.
     void KeepFocus() {
-        const std::string path = runtime.Path() + "/window.txt";
-        TestSupport::RunTool({"sh", "-c", "xdotool search --name Quarnel | head -n 1 > " + path}, environment->Get());
-        std::ifstream file(path);
-        std::string window;
-        file >> window;
+        const std::string window = Window();
         if (!window.empty()) Mouse({"windowfocus", window});
     }
     // The level screen, once the splash screens (which end on a click) have gone
@@ -145,14 +140,8 @@ protected:
         Mouse({"click", "1"});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    void Keep(const Image& shot, const std::string& name) {
-        if (shot.width == 0) return;
-        std::ofstream out("quest_" + name + ".ppm", std::ios::binary);
-        out << "P6 " << shot.width << " " << shot.height << " 255\n";
-        for (uint32_t pixel : shot.pixels) {
-            out.put(static_cast<char>(pixel >> 16 & 0xFF)).put(static_cast<char>(pixel >> 8 & 0xFF))
-                .put(static_cast<char>(pixel & 0xFF));
-        }
+    static void Keep(const Image& shot, const std::string& name) {
+        if (shot.width != 0) TestSupport::WritePng("quest_" + name + ".png", shot);
     }
     std::string ProfilePath() const { return runtime.UserFolders() + "/data/Vantry Games/Quarnel/Setting"; }
 };
