@@ -107,17 +107,20 @@ protected:
     }
     // The level screen, once the splash screens (which end on a click) have gone
     // and its board has faded in (the ground shows at the probe); with settle,
-    // once the board has come to rest too. An ASan build under load is slow to get there.
+    // once the board has come to rest too. The clicks stop once the left panel
+    // shows and land in the layout's bottom-right corner, clear of its buttons.
+    // An ASan build under load is slow to get there.
     Image WaitForLevel(const Box& ground, bool settle) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(400);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(600);
         while (std::chrono::steady_clock::now() < giveUp) {
             KeepFocus();
             const Image shot = Screenshot();
-            if (shot.width >= 1280 && Shows(shot, kPanelFoot, kPanelFill) && Shows(shot, ground, kGround)) {
-                return settle ? WaitForRest() : shot;
+            const bool panel = shot.width >= 1280 && Shows(shot, kPanelFoot, kPanelFill);
+            if (panel && Shows(shot, ground, kGround)) return settle ? WaitForRest() : shot;
+            if (!panel) {
+                Mouse({"mousemove", std::to_string(TestSupport::kLayoutX + 1016),
+                       std::to_string(TestSupport::kLayoutY + 760), "click", "1"});
             }
-            Mouse({"mousemove", std::to_string(TestSupport::kLayoutX + 8), std::to_string(TestSupport::kLayoutY + 8),
-                   "click", "1"});
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         return {};
