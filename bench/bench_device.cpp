@@ -1,4 +1,4 @@
-// Two fixed 1024x768 scenes drawn through the renderer by each device in the
+// Three 1024x768 scenes drawn through the renderer by each device in the
 // same run, begun, drawn, ended and presented as the engine's frames are, both
 // devices on a window of the layout's size (run with SDL_VIDEODRIVER=offscreen,
 // or under an X server), so both pay for presenting, and neither waits for the
@@ -7,12 +7,16 @@
 //   alpha-blended, filtered quads;
 // - a game frame: a full-screen background, a board of 64 gems, 300 glyphs,
 //   300 additive particles (every third one rotated) and four masked panels,
-//   with about 60 material and texture changes.
+//   with about 60 material and texture changes;
+// - the demo's level screen: the game started on the built demo data with the
+//   test start of "Stage1_1", stepped on the manual clock past the board's
+//   entry presentation, then drawn as it stands.
 // Every device draws some frames before the measurement, each measurement runs
 // for at least a second and is repeated; the fastest repetition counts, as the
 // one least disturbed by other work on the machine. The last lines are
-// "ratio software_vs_opengl_frame_time <software / opengl>" (fill rate) and
-// "ratio software_vs_opengl_game_frame <software / opengl>".
+// "ratio software_vs_opengl_frame_time <software / opengl>" (fill rate),
+// "ratio software_vs_opengl_game_frame <software / opengl>" and
+// "ratio software_vs_opengl_level_screen <software / opengl>".
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +32,8 @@
 #include "engine/platform/d3d9/D3D9Script.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ui/UserInterface.h"
+#include "support/DemoGame.h"
 
 namespace {
 
@@ -38,6 +44,11 @@ constexpr int kHeight = 768;
 constexpr int kWarmUpFrames = 10;
 constexpr double kMinSeconds = 1.0;
 constexpr int kRepetitions = 5;
+// Frames of 33 ms that take a first visit of "Stage1_1" past its entry: the
+// 4 s wait, the 3 s opening and 1 s zoom of the background, the screen's
+// "show" and the board's fade-in.
+constexpr int kEntryFrames = 330;
+constexpr int kEntryFrameMs = 33;
 
 // A checker of two colours, each with an alpha of its own.
 class CheckerFiller : public Recreater {
@@ -78,6 +89,16 @@ void DrawRect(Renderer& renderer, int32_t word, const Ref<IResourceTexture>& tex
     Renderer::MakeRectTransform(x, y, width, height, box);
     DrawBox(renderer, word, texture, filtered, box, texRect, color);
 }
+
+// Software frames are presented without waiting, as the other scenes' are.
+struct PresentWithoutWaiting {
+    PresentWithoutWaiting() {
+        auto script = std::make_shared<Platform::D3D9::Script>();
+        script->presentWithoutWaiting = true;
+        Platform::D3D9::InstallScript(script);
+    }
+    ~PresentWithoutWaiting() { Platform::D3D9::InstallScript(nullptr); }
+};
 
 class Scene {
 public:
@@ -188,6 +209,25 @@ private:
     std::array<Ref<IResourceTexture>, 5> m_gems;
 };
 
+// Frames begun, drawn and ended as the engine's are: the warm-up, then one
+// frame for each iteration of the measurement.
+template <class Draw>
+void TimeFrames(benchmark::State& state, Renderer& renderer, const Draw& draw) {
+    auto frame = [&] {
+        if (!renderer.BeginFrame()) return false;
+        draw();
+        renderer.EndFrame();
+        return true;
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    for (auto _ : state) {
+        if (!frame()) {
+            state.SkipWithError("a frame cannot begin");
+            break;
+        }
+    }
+}
+
 template <class SceneKind>
 void DrawFrames(benchmark::State& state, int kind) {
     if (!Platform::RegisterWindowClass()) {
@@ -195,12 +235,7 @@ void DrawFrames(benchmark::State& state, int kind) {
         return;
     }
     const bool openGL = kind == kDeviceOpenGL;
-    auto script = std::make_shared<Platform::D3D9::Script>();
-    script->presentWithoutWaiting = true;
-    Platform::D3D9::InstallScript(script);
-    struct Uninstall {
-        ~Uninstall() { Platform::D3D9::InstallScript(nullptr); }
-    } uninstall;
+    const PresentWithoutWaiting presenting;
     RenderWindow window(nullptr);
     if (!window.Create(u"bench_device", {0, 0, kWidth, kHeight}, openGL)) {
         state.SkipWithError("no window");
@@ -215,21 +250,22 @@ void DrawFrames(benchmark::State& state, int kind) {
             return;
         }
         const SceneKind scene(renderer);
-        auto frame = [&] {
-            if (!renderer.BeginFrame()) return false;
-            scene.Draw(renderer);
-            renderer.EndFrame();
-            return true;
-        };
-        for (int i = 0; i < kWarmUpFrames; ++i) frame();
-        for (auto _ : state) {
-            if (!frame()) {
-                state.SkipWithError("a frame cannot begin");
-                break;
-            }
-        }
+        TimeFrames(state, renderer, [&] { scene.Draw(renderer); });
     }
     window.Destroy();
+}
+
+void DrawLevelScreen(benchmark::State& state, int kind) {
+    const PresentWithoutWaiting presenting;
+    TestSupport::DemoGame demo(kind == kDeviceOpenGL, u"Stage1_1", kWidth, kHeight);
+    Renderer* renderer = Renderer::GetInstance();
+    UserInterface* ui = UserInterface::GetInstance();
+    if (!demo.started || !renderer || !ui) {
+        state.SkipWithError("the game cannot start on the demo data");
+        return;
+    }
+    demo.Frames(kEntryFrames, kEntryFrameMs);
+    TimeFrames(state, *renderer, [ui] { ui->Render(); });
 }
 
 // Keeps each benchmark's fastest repetition's time per frame for the ratios.
@@ -273,17 +309,21 @@ int main(int argc, char** argv) {
     Register("opengl_frame", DrawFrames<FillRateScene>, kDeviceOpenGL);
     Register("software_game_frame", DrawFrames<GameScene>, kDeviceDirect3D9);
     Register("opengl_game_frame", DrawFrames<GameScene>, kDeviceOpenGL);
+    Register("software_level_screen", DrawLevelScreen, kDeviceDirect3D9);
+    Register("opengl_level_screen", DrawLevelScreen, kDeviceOpenGL);
     benchmark::Initialize(&argc, argv);
     FrameTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double fillRate = reporter.Ratio("software_frame", "opengl_frame");
     const double game = reporter.Ratio("software_game_frame", "opengl_game_frame");
-    if (fillRate <= 0.0 || game <= 0.0) {
-        std::fprintf(stderr, "both devices must draw both scenes for the ratios\n");
+    const double level = reporter.Ratio("software_level_screen", "opengl_level_screen");
+    if (fillRate <= 0.0 || game <= 0.0 || level <= 0.0) {
+        std::fprintf(stderr, "both devices must draw every scene for the ratios\n");
         return 1;
     }
     std::printf("ratio software_vs_opengl_frame_time %.3f\n", fillRate);
     std::printf("ratio software_vs_opengl_game_frame %.3f\n", game);
+    std::printf("ratio software_vs_opengl_level_screen %.3f\n", level);
     return 0;
 }

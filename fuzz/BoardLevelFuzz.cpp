@@ -1,10 +1,10 @@
 // Outside level data played on the board: the bytes are read as
-// "leveldata.bin", every level is loaded on a board with the default rules,
-// the quest objects' strategies and no scene, and a seeded run of swaps,
-// clicks and frames is played on it. The bytes after the level data are read
-// as "gamedata.bin", whose stored solutions, bonus sets and settings the
-// Blueprint and Frenzy rules play the same levels with. No crash, no hang, no
-// allocation beyond what the input's size allows.
+// "leveldata.bin", every level is loaded on a board with the default rules
+// and the level screen's board strategies, without a scene, and a seeded run
+// of swaps, clicks and frames is played on it. The bytes after the level data
+// are read as "gamedata.bin", whose stored solutions, bonus sets and settings
+// the Blueprint and Frenzy rules play the same levels with. No crash, no hang,
+// no allocation beyond what the input's size allows.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -21,11 +21,7 @@
 #include "game/core/modes/FrenzyMatchStrategy.h"
 #include "game/core/modes/FrenzyRandomBonusStrategy.h"
 #include "game/core/modes/FrenzyStatisticStrategy.h"
-#include "game/core/strategies/DefaultBonusStrategy.h"
-#include "game/core/strategies/FireStrategy.h"
-#include "game/core/strategies/KeyLockStrategy.h"
-#include "game/core/strategies/MapPiecesStrategy.h"
-#include "game/core/strategies/WinesStrategy.h"
+#include "game/screens/GameScreen.h"
 
 namespace {
 
@@ -36,10 +32,7 @@ void Play(const SLevelRecord& level) {
     THolder<CDefaultMatchStrategy> rules(new CDefaultMatchStrategy);
     THolder<CMatchBoard> board(new CMatchBoard({}));
     board->SetMatchStrategy(THolder<IMatchStrategy>(rules));
-    // In the quest screen's order.
-    for (const THolder<IBoardStrategy>& strategy :
-         {CMapPiecesStrategy::Create(), CKeyLockStrategy::Create(), CDefaultBonusStrategy::Create(),
-          CWinesStrategy::Create(), CFireStrategy::Create()}) {
+    for (const THolder<IBoardStrategy>& strategy : GameScreen::MakeBoardStrategies({}, level)) {
         board->AddStrategy(strategy);
     }
     if (board->LoadLevel(level)) {

@@ -11,6 +11,18 @@
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/powerups/PowerUps.h"
 #include "game/screens/BoardInput.h"
+#include "game/core/strategies/BoardBackStrategy.h"
+#include "game/core/strategies/BoardEffectStrategy.h"
+#include "game/core/strategies/BoardMoveStrategy.h"
+#include "game/core/strategies/BoardStatisticStrategy.h"
+#include "game/core/strategies/BossStrategy.h"
+#include "game/core/strategies/DefaultBonusStrategy.h"
+#include "game/core/strategies/FireStrategy.h"
+#include "game/core/strategies/KeyLockStrategy.h"
+#include "game/core/strategies/MapPiecesStrategy.h"
+#include "game/core/strategies/WinesStrategy.h"
+#include "game/screens/CDeformLoft.h"
+#include "game/screens/MovieTextPopup.h"
 
 using TarnEngine::Instance_Base;
 using TarnEngine::Instance_Movie;
@@ -52,11 +64,103 @@ void ReportLevelEnded(EndReason reason) {
     if (UsageEvents* usage = UsageEvents::GetInstance()) usage->LevelEnded(reason);
 }
 
+// --- What the statistics draw ---
+
+constexpr float kPopupSeconds = 1.0f;
+constexpr int32_t kPopupGlyphs = 0;
+constexpr int32_t kTrailSegments = 20;
+constexpr float kTrailSeconds = 0.8f;
+constexpr float kTrailWidth = 30.0f;
+constexpr int32_t kTrailMaterial = 2;
+
+// A match's points rise from its centre in the board's effect layer.
+void ShowScorePopup(CMatchBoard& board, const WString& text, TPoint<float> from, TPoint<float> to) {
+    MovieTextPopup* popup = MovieTextPopup::Create(board.GetEffectMovie()).Get();
+    if (!popup) return;
+    popup->SetText(text, kPopupGlyphs);
+    popup->PlayRise(from, to, kPopupSeconds);
+}
+
+// The control points of a named path of the game data, in the frame where the
+// trail's start is (0, 0) and its end (1, 0); a straight line when the path is
+// missing or too short to draw.
+std::vector<TPoint<float>> TrailPath(const WString& name) {
+    std::vector<TPoint<float>> points;
+    const auto& shapes = GetGameData().shapes;
+    if (const auto shape = shapes.find(TarnEngine::ToUtf8(name)); shape != shapes.end()) {
+        for (const SDataPoint& point : shape->second.points) points.push_back({point.x, point.y});
+    }
+    if (points.size() < 2) {
+        LogGameData("trail path missing or shorter than two points, a straight one used", name);
+        points = {{0.0f, 0.0f}, {1.0f, 0.0f}};
+    }
+    return points;
+}
+
+// A collected piece flies to its counter as a coloured ribbon over the screen.
+void ShowCollectTrail(CMatchBoard& board, const SCollectTrail& trail) {
+    Instance_Movie* parent = board.GetParentMovie().Get();
+    if (!parent) return;
+    static int32_t s_trails = 0;
+    auto* loft = TarnEngine::DynamicCast<CDeformLoft>(
+        parent
+            ->CreateEmptyChild(WString::Format(u"particle_%d", s_trails++),
+                               static_cast<const TarnEngine::RInstanceClass*>(CDeformLoft::StaticClass()))
+            .Get());
+    if (!loft) return;
+    SDeformLoftSetup setup;
+    setup.segments = kTrailSegments;
+    setup.duration = kTrailSeconds;
+    setup.texture = u"images\\particles_11.png";
+    setup.texRect = {0.0f, 0.0f, 1.0f, 1.0f};
+    setup.colour = trail.colour;
+    loft->Setup(setup);
+    loft->SetRibbonWidth(kTrailWidth);
+    loft->SetMaterial(kTrailMaterial);
+    loft->SetDeleteAtEnd(true);
+    TPoint<float> start = trail.start;
+    TPoint<float> end = trail.end;
+    parent->GlobalToLocal(start.x, start.y);
+    parent->GlobalToLocal(end.x, end.y);
+    loft->SetPath(MakeDoLineSplineStrategy(start, end, TrailPath(trail.pathName)));
+}
+
+// --- The board strategies of a quest level ---
+
+using StrategyFactory = THolder<IBoardStrategy> (*)(const WeakRef<Instance_Movie>& screen, const SLevelRecord& level);
+
+THolder<IBoardStrategy> MakeStatistics(const WeakRef<Instance_Movie>& screen, const SLevelRecord&) {
+    THolder<IBoardStrategy> strategy = CBoardStatisticStrategy::Create(screen);
+    auto* statistics = static_cast<CBoardStatisticStrategy*>(strategy.Get());
+    statistics->scorePopup = ShowScorePopup;
+    statistics->collectTrail = ShowCollectTrail;
+    return strategy;
+}
+
+// In the order the board runs them.
+constexpr StrategyFactory kBoardStrategies[] = {
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CBoardMoveStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CBoardEffectStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CMapPiecesStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CBossStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CKeyLockStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CDefaultBonusStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CWinesStrategy::Create(); },
+    MakeStatistics,
+    [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CFireStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>& screen, const SLevelRecord& level) {
+        return CBoardBackStrategy::Create(screen, EnvironmentIndex(level));
+    },
+};
+
 }  // namespace
 
 GameScreen::GameScreen() { SetTimeChannel(kGameTimeChannel); }
 
-GameScreen::~GameScreen() { ClearBoard(); }
+GameScreen::~GameScreen() {
+    ClearBoard();
+    ReleaseClock();
+}
 
 std::vector<int32_t> GameScreen::ChipKindsFor(float setting12, int32_t environment) {
     if (environment < 0 || environment >= static_cast<int32_t>(kKindGroups.size())) {
@@ -70,13 +174,29 @@ std::vector<int32_t> GameScreen::ChipKindsFor(float setting12, int32_t environme
     return {group[0], group[1], group[2], group[3]};
 }
 
+std::vector<THolder<IBoardStrategy>> GameScreen::MakeBoardStrategies(const WeakRef<Instance_Movie>& screen,
+                                                                      const SLevelRecord& level) {
+    std::vector<THolder<IBoardStrategy>> strategies;
+    for (const StrategyFactory make : kBoardStrategies) strategies.push_back(make(screen, level));
+    return strategies;
+}
+
 void GameScreen::ClearBoard() {
     // The board, its actions and its strategies hold one another until it is cleared.
     if (m_board) m_board->Clear();
 }
 
+// The hold an end dialog put on the game clock goes with the level, or the
+// next level screen (on game time) would never move.
+void GameScreen::ReleaseClock() {
+    if (!m_clockHeld) return;
+    m_clockHeld = false;
+    HoldClock(false);
+}
+
 void GameScreen::Close(bool result) {
     ClearBoard();
+    ReleaseClock();
     Screen::Close(result);
 }
 
@@ -104,6 +224,9 @@ void GameScreen::BuildBoard() {
     ClearBoard();
     m_board = THolder<CMatchBoard>(new CMatchBoard(WeakRef<Instance_Movie>(this)));
     m_board->SetMatchStrategy(CDefaultMatchStrategy::Create());
+    for (const THolder<IBoardStrategy>& strategy : MakeBoardStrategies(WeakRef<Instance_Movie>(this), level)) {
+        m_board->AddStrategy(strategy);
+    }
     if (game) {
         const auto setting = GetGameData().settings.find(kChipKindsSetting);
         const float kinds = setting == GetGameData().settings.end() ? 0.0f : setting->second.value;
@@ -164,13 +287,16 @@ BoardPauseType GameScreen::GetPause() const {
 
 // --- The frame ---
 
+// Shown at once: a dialog class that shows itself when loaded is shown only once
+// either way, and a plain screen standing in for it shows too.
 void GameScreen::OpenEndDialog(const WString& definition) {
     if (TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance()) {
-        m_endDialog = screens->CreateScreen(definition, u"", false, true);
+        m_endDialog = screens->CreateScreen(definition, u"", true, true);
     }
     if (!m_endDialog) LogGameData("end dialog not created", definition);
     m_endDialogOpened = true;
-    HoldClock(true);
+    if (!m_clockHeld) HoldClock(true);
+    m_clockHeld = true;
 }
 
 void GameScreen::EndLevel() {

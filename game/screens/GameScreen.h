@@ -27,6 +27,11 @@ public:
     // The current player's chip kinds for a level: the environment's group of
     // five (group 0 for an index outside 0 to 9), cut down by setting 12.
     static std::vector<int32_t> ChipKindsFor(float setting12, int32_t environment);
+    // The board strategies of every quest level, in the order the board runs
+    // them; each decides from the level whether it has anything to do. Those
+    // that draw on the screen are given it (empty: they draw nothing there).
+    static std::vector<THolder<IBoardStrategy>> MakeBoardStrategies(
+        const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& screen, const SLevelRecord& level);
 
     void Close(bool result) override;
     void OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
@@ -59,6 +64,7 @@ private:
     void EndLevel();
     void OpenEndDialog(const TarnEngine::WString& definition);
     void ClearBoard();
+    void ReleaseClock();
 
     TPoint<float> m_pressPoint;
     THolder<CMatchBoard> m_board;
@@ -71,6 +77,7 @@ private:
     TarnEngine::WeakRef<TarnEngine::Instance_Movie> m_endDialog;
     bool m_endDialogOpened = false;  // the board is no longer driven
     bool m_levelEnded = false;       // the end was acted on
+    bool m_clockHeld = false;        // by the end dialog, until the level goes
     BoardPauseType m_pause = kPauseNone;
     // The level the board was built from; an unknown stage plays this empty record.
     SLevelRecord m_emptyLevel;

@@ -18,15 +18,6 @@ int PixelDifference(uint32_t a, uint32_t b) {
     return largest;
 }
 
-// ARGB values in memory are the bytes blue, green, red, alpha on this little-endian target.
-bool WritePng(const std::string& path, const Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = image.width;
-    png.height = image.height;
-    png.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
-}
 
 bool ReadPng(const std::string& path, Image* image) {
     png_image png{};
@@ -44,6 +35,16 @@ bool ReadPng(const std::string& path, Image* image) {
 }
 
 }  // namespace
+
+// ARGB values in memory are the bytes blue, green, red, alpha on this little-endian target.
+bool WritePng(const std::string& path, const Image& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.width;
+    png.height = image.height;
+    png.format = PNG_FORMAT_BGRA;
+    return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+}
 
 Image Image::Crop(uint32_t x, uint32_t y, uint32_t cropWidth, uint32_t cropHeight) const {
     Image cropped{cropWidth, cropHeight, {}};

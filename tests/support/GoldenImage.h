@@ -17,6 +17,9 @@ struct Image {
     Image Crop(uint32_t x, uint32_t y, uint32_t cropWidth, uint32_t cropHeight) const;
 };
 
+// Writes the image as a PNG file; false when it cannot be written.
+bool WritePng(const std::string& path, const Image& image);
+
 // The largest difference in any channel of any pixel; images of different
 // sizes differ by 256.
 int MaxChannelDifference(const Image& a, const Image& b);

@@ -52,6 +52,11 @@ inline bool Near(uint32_t pixel, uint32_t rgb, int tolerance = 6) {
     return true;
 }
 
+// The box's probe point shows the colour.
+inline bool Shows(const Image& shot, const Box& box, uint32_t rgb) {
+    return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb);
+}
+
 inline int RunTool(std::vector<std::string> arguments, char** environment) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -119,7 +124,17 @@ protected:
         return {};
     }
     static auto PixelIs(const Box& box, uint32_t rgb) {
-        return [box, rgb](const Image& shot) { return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb); };
+        return [box, rgb](const Image& shot) { return Shows(shot, box, rgb); };
+    }
+    // The program's window, found by its title; empty before it has one.
+    std::string Window() {
+        const std::string path = runtime.Path() + "/window.txt";
+        const std::string command = "xdotool search --name Quarnel | head -n 1 > " + path;
+        if (RunTool({"sh", "-c", command}, environment->Get()) != 0) return {};
+        std::ifstream file(path);
+        std::string id;
+        file >> id;
+        return id;
     }
     // xdotool with the arguments.
     void Mouse(std::vector<std::string> command) {

@@ -114,6 +114,28 @@ def main():
     # An achievement's pop-up.
     save("flower.wav", melody([(e * 2, 1), (g * 2, 1), (a * 2, 1), (e * 4, 2)], 0.09))
     save("voice_intro.wav", tone([180, 360, 540], 1.0, volume=0.4, attack=0.05, release=0.2, vibrato=5.0))
+    # The level screen: its music, the view's sounds, the chapter's spoken title.
+    b = 246.94
+    save("level_music_3.wav", melody([(e, 1), (g, 1), (a, 2), (g, 1), (e, 1), (d, 2)], 0.3))
+    save("level_music_4.wav", melody([(a, 1), (c * 2, 1), (b, 1), (g, 1), (a, 2), (e, 2)], 0.3))
+    save("level_music_6.wav", melody([(d, 1), (f, 1), (d, 1), (a, 1), (f, 2), (d, 2)], 0.22))
+    save("rotating_key.wav", tone([140, 280], 0.25, volume=0.4, release=0.1, vibrato=30.0) + sweep(300, 700, 0.2))
+    save("swing.wav", whoosh(0.35, 30, volume=0.4))
+    save("entering_cove.wav", tone([220, 330, 440], 0.8, volume=0.35, attack=0.05, release=0.3, vibrato=4.0))
+    # A cascade rises a step each further match in a row; coins clink more the more there are.
+    for step in range(11):
+        save(f"cascade_{step}.wav", sweep(500 * 1.07 ** step, 750 * 1.07 ** step, 0.12, volume=0.3))
+    save("coin_0.wav", [0.0] * int(RATE * 0.01))
+    for coins in range(1, 6):
+        clink = tone([2000, 3000], 0.05, volume=0.3, release=0.04)
+        save(f"coin_{coins}.wav", sum(([*clink, *([0.0] * int(RATE * 0.03))] for _ in range(coins)), []))
+    for size in range(3, 8):
+        save(f"match_size_{size}.wav", melody([(c * 2 ** (k / 12), 1) for k in range(0, 2 * size, 2)], 0.05))
+    save("match_explosive_2.wav", whoosh(0.3, 31, volume=0.6))
+    save("match_explosive_4.wav", whoosh(0.45, 32, volume=0.7))
+    save("match_line_blast.wav", sweep(1500, 300, 0.3, volume=0.4))
+    save("match_crossfire.wav", sweep(1500, 300, 0.2, volume=0.4) + sweep(300, 1500, 0.2, volume=0.4))
+    save("match_match_all.wav", melody([(g * 2, 1), (e * 2, 1), (c * 2, 1), (g, 1)], 0.07))
 
 
 if __name__ == "__main__":

@@ -354,13 +354,15 @@ def write(path, text):
 
 
 def merge_list(path, root, pattern, entries, render):
-    """Keeps the entries other scripts wrote in the file and appends the missing ones."""
+    """Keeps the entries other scripts wrote in the file, puts these in place of their own older ones and
+    appends the new ones."""
     existing = []
     if os.path.exists(path):
         with open(path, encoding="utf-8") as source:
             existing = re.findall(pattern, source.read(), re.S)
+    ours = dict(entries)
     keys = [key for key, _ in existing]
-    merged = existing + [(key, body) for key, body in entries if key not in keys]
+    merged = [(key, ours.get(key, body)) for key, body in existing] + [(k, b) for k, b in entries if k not in keys]
     write(path, f"<{root}>\n" + "".join(render(key, body) for key, body in merged) + f"</{root}>\n")
 
 

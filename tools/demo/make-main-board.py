@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the board's art into the demo's "main" package: the pictures of
-tiles, chips, the boss, the special-chip overlays, flights and banners, their
-image and movie definition files, the particle effects the board plays and
-the quad mesh the flying map pieces are drawn on.
+tiles, chips, the boss, the charged-chip overlays, flights and banners, the
+stage background, lightning, moss and its rims, the hole borders "br1" to
+"br17", the score glyphs, their image and movie definition files, the
+particle effects the board plays, the collect trail's texture and the quad
+mesh the flying map pieces are drawn on.
 
 The board's files are its own (demo/main/board_*.xml and demo/main/board/);
 the package's library list demo/main_libraries.xml keeps every entry other
@@ -202,7 +204,119 @@ def picture_set():
                                            diamond(64, 30, (245, 200, 40, 255))))
     pictures["map_bottom"] = (64, 64, package.box((170, 140, 100, 255), (90, 70, 50, 255), 64, 64, 3))
     pictures["render_texture"] = (64, 64, package.box((200, 200, 200, 255), (60, 60, 60, 255), 64, 64, 2))
-    pictures["background"] = (64, 48, package.background)
+    pictures["background"] = (BACK_WIDTH, BACK_HEIGHT, landscape)
+    pictures.update(level_pictures())
+    return pictures
+
+
+# The stage background: drawn small and shown BACK_SCALE times larger, so it
+# overhangs the 1024 x 768 layout and the view's pans show.
+BACK_WIDTH, BACK_HEIGHT, BACK_SCALE = 176, 132, 8
+
+
+def landscape(x, y):
+    """Sky over rolling hills and a bay, with a sun and a few rocks to show where the view is."""
+    hill = 70 + 8 * math.sin(x * 0.09) + 5 * math.sin(x * 0.23 + 1.0)
+    if math.hypot(x - 132, y - 28) < 11:
+        return (255, 226, 120, 255)
+    if y < hill:
+        t = y / hill
+        return (int(70 + 80 * t), int(120 + 80 * t), int(200 + 30 * t), 255)
+    if y > 108 + 3 * math.sin(x * 0.15):
+        ripple = 12 if (x + 3 * y) % 11 == 0 else 0
+        return (30 + ripple, 90 + ripple, 140 + ripple, 255)
+    for rx, ry in ((30, 90), (88, 84), (150, 96)):
+        if (x - rx) ** 2 / 64 + (y - ry) ** 2 / 25 < 1:
+            return (110, 100, 95, 255)
+    grass = 8 * math.sin(x * 1.3 + y * 0.7)
+    return (int(70 + grass), int(140 + grass), 60, 255)
+
+
+def bolt(length, thickness, horizontal):
+    """A jagged white-blue bolt along the long side."""
+    def pixel(x, y):
+        along, across = (x, y) if horizontal else (y, x)
+        centre = thickness / 2 + (thickness / 3) * math.sin(along * 0.35) * math.cos(along * 0.11)
+        d = abs(across + 0.5 - centre)
+        if d < 1.5:
+            return WHITE
+        if d < 4:
+            return (150, 200, 255, int(255 * (4 - d) / 2.5))
+        return TRANSPARENT
+    return (length, thickness, pixel) if horizontal else (thickness, length, pixel)
+
+
+# Neighbours clockwise from the top left, as the view's border patterns list them.
+NEIGHBOURS = [(-1, -1), (0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0)]
+# What each hole-border piece needs of the neighbours: 0 any, 1 ground, 2 hole.
+BORDER_PATTERNS = [
+    [2, 2, 0, 0, 0, 0, 0, 1], [0, 2, 2, 1, 0, 0, 0, 0], [1, 2, 0, 0, 0, 0, 0, 2], [0, 2, 1, 2, 0, 0, 0, 0],
+    [0, 1, 0, 1, 0, 1, 0, 1], [0, 1, 0, 2, 0, 1, 0, 1], [1, 2, 0, 0, 0, 0, 0, 1], [0, 2, 1, 1, 0, 0, 0, 0],
+    [0, 1, 1, 2, 0, 0, 0, 0], [0, 0, 0, 2, 1, 1, 0, 0], [0, 1, 0, 1, 0, 2, 0, 1], [0, 2, 0, 1, 0, 1, 0, 1],
+    [0, 1, 0, 2, 0, 2, 0, 1], [0, 1, 0, 1, 0, 1, 0, 2], [0, 1, 0, 1, 0, 2, 0, 2], [0, 2, 0, 1, 0, 1, 0, 2],
+    [0, 2, 0, 2, 0, 1, 0, 1],
+]
+BORDER = 72  # drawn at 57/64 of its size: a 64-pixel cell with a little overlap
+
+
+def hole_border(number):
+    """A dark rim inside the hole along each side and corner that meets ground, and the piece's number."""
+    needs = BORDER_PATTERNS[number - 1]
+    rim, edge = (96, 66, 36, 255), (50, 32, 18, 255)
+
+    def pixel(x, y):
+        for side, (dx, dy) in enumerate(NEIGHBOURS):
+            if needs[side] != 1:
+                continue
+            near_x = x < 12 if dx < 0 else x >= BORDER - 12 if dx > 0 else True
+            near_y = y < 12 if dy < 0 else y >= BORDER - 12 if dy > 0 else True
+            if near_x and near_y:
+                outer_x = x < 4 if dx < 0 else x >= BORDER - 4 if dx > 0 else False
+                outer_y = y < 4 if dy < 0 else y >= BORDER - 4 if dy > 0 else False
+                return edge if outer_x or outer_y else rim
+        return None
+    return layers(glyphs(str(number), BORDER, (200, 170, 120, 160)), pixel)
+
+
+PLUS = [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."]
+
+
+def score_glyph(char):
+    """A gold digit of the score pop-ups, 3 pixels a pattern step, with a dark outline; the pop-up sets each
+    glyph 8 pixels inside the right edge of the ones before it."""
+    pattern = PLUS if char == "+" else bitmap_font.GLYPHS[char]
+
+    def ink(x, y):
+        column, row = (x - 2) // 3, (y - 2) // 3
+        return 0 <= column < 5 and 0 <= row < 7 and x >= 2 and y >= 2 and pattern[row][column] == "#"
+
+    def pixel(x, y):
+        if ink(x, y):
+            return (255, 215, 60, 255)
+        if any(ink(x + dx, y + dy) for dx in (-2, 0, 2) for dy in (-2, 0, 2)):
+            return (70, 40, 0, 255)
+        return TRANSPARENT
+    return pixel
+
+
+GLYPH_NAMES = {str(digit): f"font_sm_{digit}" for digit in range(10)}
+GLYPH_NAMES["+"] = "font_sm_plus"
+
+
+def level_pictures():
+    """The level screen's board pieces: lightning, the hover square, moss and its rims, hole borders, glyphs."""
+    pictures = {"bolt_h": bolt(128, 24, True), "bolt_v": bolt(128, 24, False)}
+    pictures["part_rect"] = (64, 64, lambda x, y: WHITE)
+    moss = (70, 150, 70, 255)
+    pictures["moss"] = (TILE, TILE, lambda x, y: shade(moss, 0.7) if x < 2 or y < 2 or x > 61 or y > 61 or
+                        (x * 7 + y * 3) % 13 == 0 else moss)
+    rims = {1: lambda x, y: x >= 54, 2: lambda x, y: y >= 54, 3: lambda x, y: x < 10, 4: lambda x, y: y < 10}
+    for side, test in rims.items():
+        pictures[f"rim_{side}"] = (TILE, TILE, lambda x, y, test=test: (40, 110, 40, 255) if test(x, y) else TRANSPARENT)
+    for number in range(1, len(BORDER_PATTERNS) + 1):
+        pictures[f"hole_border_{number}"] = (BORDER, BORDER, hole_border(number))
+    for char in GLYPH_NAMES:
+        pictures[f"glyph_{'plus' if char == '+' else char}"] = (26, 26, score_glyph(char))
     return pictures
 
 
@@ -224,6 +338,8 @@ def image_definitions(pictures):
         lines.append(f'  <Definition type="image" name="{image_name(name)}" src="{PACKAGE}\\{ART}\\{name}.png"/>')
     # The image the flying map pieces are drawn with; the mesh gives it its shape.
     lines.append(f'  <Definition type="image" name="renderTexture.png" src="{PACKAGE}\\{ART}\\render_texture.png"/>')
+    # The square laid over the cell under the mouse, tinted by the board.
+    lines.append(f'  <Definition type="image" name="part_rect.png" src="{PACKAGE}\\{ART}\\part_rect.png"/>')
     lines.append("</Definitions>")
     return "\n".join(lines) + "\n"
 
@@ -264,7 +380,7 @@ def board_movies(pictures):
         defs.append(movie(name, 1, 30, [], [], list(tracks)))
 
     # Background, tiles and the tile's pieces.
-    still("back_env0", track("library", "picture", 0, 0, 1, [frame(0, 0, sx=16.0, sy=16.0, tween=0)],
+    still("back_env0", track("library", "picture", 0, 0, 1, [frame(0, 0, sx=BACK_SCALE, sy=BACK_SCALE, tween=0)],
                              definition=image_name("background")))
     still("tile_ground", centred("picture", "ground", pictures))
     still("tile_cage", centred("picture", "cage", pictures))
@@ -281,11 +397,10 @@ def board_movies(pictures):
     for name in list(PLAIN_CHIPS) + ["chip_violet", "chip_coin", "chip_refill", "chip_wild", "chip_matchall"]:
         still(name, centred("picture", name, pictures))
 
-    # The boss covers its 2 x 2 square from the top-left cell's centre; its red eye sits in the middle.
-    still("boss_env0", track("library", "picture", 1, 0, 1, [frame(0, 0, tween=0)], regx=32, regy=32,
-                             definition=image_name("boss")),
-          track("library", "BossRed", 2, 0, 1, [frame(0, 0, tween=0)], regx=-8, regy=-8,
-                definition=image_name("boss_red")))
+    # The boss stands at the centre of its 2 x 2 square; its red eye sits in the middle.
+    still("boss_env0", centred("picture", "boss", pictures), centred("BossRed", "boss_red", pictures, depth=2))
+    # The cell a wide board's view starts on: a mark with nothing to draw.
+    still("view_start")
 
     # Special-chip overlays; the explosive one holds the slots its particles go into.
     still("board_slot")
@@ -321,11 +436,30 @@ def board_movies(pictures):
         track("library", "Text2", 1, 0, 60, [frame(2, 2, tween=0)], definition="AnimatedTextLine"),
     ]))
 
+    level_piece_movies(defs, still, pictures)
+
     # Map pieces: the picture a piece shows, the golden piece and the bottom piece.
     still("tile_art", centred("picture", "map_art", pictures))
     still("tile_zoloto", centred("picture", "map_gold", pictures))
     still("tile_1", centred("picture", "map_bottom", pictures))
     return "<Definitions>\n" + "\n".join(defs) + "\n</Definitions>\n"
+
+
+def level_piece_movies(defs, still, pictures):
+    # Lightning along a row or a column: a flickering bolt two cells long.
+    for name, picture in (("chip_lighthing_left", "bolt_h"), ("chip_lighthing_up", "bolt_v")):
+        flicker = [frame(0, 0, alpha=100 if k % 4 < 2 else 45, tween=0) for k in range(8)]
+        defs.append(movie(name, 8, 30, [], looping(8), [centred("bolt", picture, pictures, death=8, frames=flicker)]))
+    # Moss and the rims it shows where it meets a tile that still takes hits: 1 right, 2 below, 3 left, 4 above.
+    still("tile_moss", centred("picture", "moss", pictures))
+    for side in range(1, 5):
+        still(f"tile_rim{side}", centred("picture", f"rim_{side}", pictures))
+    for number in range(1, len(BORDER_PATTERNS) + 1):
+        still(f"br{number}", centred("picture", f"hole_border_{number}", pictures))
+    # The score pop-ups' glyphs, each from its top-left corner.
+    for char, name in GLYPH_NAMES.items():
+        still(name, track("library", "glyph", 1, 0, 1, [frame(0, 0, tween=0)],
+                          definition=image_name(f"glyph_{'plus' if char == '+' else char}")))
 
 
 # --- Particle effects ---
@@ -398,7 +532,15 @@ EFFECTS = {
     "splash": ("A short spray of drops.", 0.2, 120, 0.6, 160, 200, 0.6),
     "explosive_1": ("The small blast's sparks.", 0.15, 150, 0.5, 180, 30, 0.7),
     "explosive_2": ("The large blast's sparks.", 0.25, 200, 0.7, 260, 20, 0.9),
+    "100percent": ("Golden sparks over the level bar when every goal is found.", 1.0, 60, 0.8, 90, 50, 0.6),
 }
+
+
+def loft_texture(x, y):
+    """The collect trail's texture: a soft white streak, brightest along its middle."""
+    d = abs(y + 0.5 - 8) / 8
+    fade = min(1.0, x / 12, (63 - x) / 12)
+    return (255, 255, 255, int(255 * max(0.0, 1 - d * d) * max(0.0, fade)))
 
 
 def write_effects():
@@ -422,6 +564,8 @@ def main():
     write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(pictures))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), board_movies(pictures))
     write_effects()
+    # The collect trail loads its texture by its path.
+    package.png(os.path.join(DEMO, "images", "particles_11.png"), 64, 16, loft_texture)
     write_mesh()
     package.merge_library_list(PACKAGE, LIBRARY_FILES)
 

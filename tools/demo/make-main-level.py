@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
 """Writes the level screen's art into the demo's "main" package: the screen
 "GameScreen" with its left-panel column (x 0 to 174) and the board area left
-clear (the board is drawn behind the screen's children), the panel's clock
-with its frost ("LeftPanel.Clock.freeze_anim", labels "show" and "hide"),
-and the "NoMoreMoves_letters" and "LevelLost_letters" banners, which play
-once and stop.
+clear (the board is drawn behind the screen's children), the label "show"
+the board's entry presentation plays, the keys counter "keys_count", the
+panel's counters, bars and resource bottles the statistics fill in, the
+clock with its frost ("LeftPanel.Clock.freeze_anim", labels "show" and
+"hide") and its cover for untimed play, the "NoMoreMoves_letters" and
+"LevelLost_letters" banners, which play once and stop, and the stand-in
+result screens "LevelCompleteScreen" and "LevelLostScreen".
+
+A result screen's buttons close "GameScreen" at once; once the result
+screen itself has gone (its Lua "OnUnload"), "GameScreen" opens again for
+the player's current level, or the main menu opens. The screen manager
+hands back a closing screen of the same name, so the new level screen waits
+for the old one to leave.
 
 The level screen's files are its own (demo/main/level_*.xml and
 demo/main/level/); the package's library list demo/main_libraries.xml and
@@ -17,7 +26,6 @@ Everything is drawn here; the output is checked in under demo/.
 import importlib
 import math
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -90,14 +98,65 @@ def frost(x, y):
     return (150, 200, 255, 150)
 
 
+def plate(colour, width, height):
+    """A flat plate with a darker one-pixel frame."""
+    edge = tuple(int(c * 0.6) for c in colour[:3]) + (255,)
+    return lambda x, y: edge if x in (0, width - 1) or y in (0, height - 1) else colour
+
+
+def bottle(colour):
+    """A resource bottle: a rounded body and a neck, filled with the resource's colour."""
+    def pixel(x, y):
+        body = math.hypot(x + 0.5 - 20, (y + 0.5 - 36) * 0.9) < 18
+        neck = 14 <= x < 26 and 4 <= y < 22
+        if not (body or neck):
+            return TRANSPARENT
+        rim = math.hypot(x + 0.5 - 20, (y + 0.5 - 36) * 0.9) > 15.5 and body or neck and (x in (14, 25) or y == 4)
+        return (230, 230, 240, 255) if rim else colour + (255,)
+    return pixel
+
+
+def coin(x, y):
+    d = math.hypot(x + 0.5 - 12, y + 0.5 - 12)
+    if d > 11:
+        return TRANSPARENT
+    return (150, 110, 10, 255) if d > 9 or abs(x - 12) < 2 and 6 < y < 18 else (245, 200, 50, 255)
+
+
+RESOURCES = [(220, 50, 50), (60, 180, 70), (235, 210, 50), (60, 110, 240)]
+BAR = (150, 18)
+GAUGE = (10, 48)
+# A flat colour of the panel's foot that nothing else on the level screen shows.
+FOOT_COLOUR = (58, 38, 22, 255)
+COMPLETE_COLOUR = (40, 140, 70, 255)
+LOST_COLOUR = (150, 40, 40, 255)
+RESULT_SIZE = (480, 240)
+
+
 def pictures():
-    return {
+    art = {
         "left_panel": (PANEL_WIDTH, SCREEN_HEIGHT, panel),
         "clock": (96, 96, clock),
         "frost": (96, 96, frost),
+        "clock_cover": (96, 96, lambda x, y: (92, 60, 34, 255) if math.hypot(x + 0.5 - 48, y + 0.5 - 48) < 46
+                        else TRANSPARENT),
         "no_more_moves": (520, 60, text_pixel("NO MORE MOVES", 520, 60, (255, 230, 90, 255), (60, 30, 0, 255), 6)),
         "level_lost": (440, 60, text_pixel("LEVEL LOST", 440, 60, (255, 90, 70, 255), (50, 0, 0, 255), 6)),
+        "ready": (360, 60, text_pixel("READY", 360, 60, (255, 255, 255, 255), (20, 40, 90, 255), 8)),
+        "bar_back": (BAR[0], BAR[1], plate((40, 28, 16, 255), *BAR)),
+        "bar_fill": (BAR[0] - 4, BAR[1] - 4, lambda x, y: (250, 190 + y * 4, 60, 255)),
+        "bar_cover": (BAR[0], BAR[1], lambda x, y: (70, 70, 70, 255) if (x + y) % 8 < 4 else (40, 40, 40, 255)),
+        "shelf": (154, 250, plate((74, 48, 26, 255), 154, 250)),
+        "gauge_back": (GAUGE[0], GAUGE[1], plate((30, 20, 12, 255), *GAUGE)),
+        "coin": (24, 24, coin),
+        "foot": (154, 100, lambda x, y: FOOT_COLOUR),
+        "result_complete": (RESULT_SIZE[0], RESULT_SIZE[1], plate(COMPLETE_COLOUR, *RESULT_SIZE)),
+        "result_lost": (RESULT_SIZE[0], RESULT_SIZE[1], plate(LOST_COLOUR, *RESULT_SIZE)),
     }
+    for number, colour in enumerate(RESOURCES, 1):
+        art[f"bottle_{number}"] = (40, 56, bottle(colour))
+        art[f"gauge_{number}"] = (GAUGE[0] - 4, 2, lambda x, y, colour=colour: colour + (255,))
+    return art
 
 
 def image_name(picture):
@@ -129,6 +188,93 @@ def letters(name, art, picture_name):
                  [picture("text", picture_name, art, x, y, death=length, frames=frames, centre=True)])
 
 
+def text(name, depth, x, y, value, width, size=16, colour="0xFFFFFF", align="center", height=None, length=1):
+    return track("text", name, depth, 0, length, [frame(x, y, tween=0)], text=value, face="DejaVuSans", size=size,
+                 color=colour, align=align, valign="center", width=width, height=height or size + 8)
+
+
+def still(name, depth, x, y, definition, length=1):
+    return track("library", name, depth, 0, length, [frame(x, y, tween=0)], definition=definition)
+
+
+def level_bar(art):
+    """The level's progress: frame 0 shows the bar empty, frame 99 full (the statistics show 1 % to 100 % on
+    frames 0 to 99)."""
+    fill = [frame(2, 2, sx=k / 99.0, tween=0) for k in range(100)]
+    return movie("panel_level_bar", 100, 30, [], [(0, "stop", None)], [
+        picture("back", "bar_back", art, 0, 0, death=100, frames=[frame(0, 0, tween=0)]),
+        picture("fill", "bar_fill", art, 2, 2, depth=2, death=100, frames=fill),
+    ])
+
+
+# A gauge has a frame for every count a resource can reach (0 to 999); it fills a step every 5.
+GAUGE_FRAMES, GAUGE_STEPS, GAUGE_PER_STEP = 1000, 20, 5
+
+
+def gauge(art, number):
+    """A resource's gauge: frame k shows ceil(k / 5) of its 20 steps filled."""
+    height = GAUGE[1] - 4
+
+    def step(filled, length):
+        h = height * filled / GAUGE_STEPS
+        return frame(2, 2 + height - h, sy=h / 2.0, tween=0, length=length)
+    steps = [step(0, 1)] + [step(k, GAUGE_PER_STEP) for k in range(1, GAUGE_STEPS)]
+    steps.append(step(GAUGE_STEPS, GAUGE_FRAMES - 1 - (GAUGE_STEPS - 1) * GAUGE_PER_STEP))
+    return movie(f"panel_gauge_{number}", GAUGE_FRAMES, 30, [], [(0, "stop", None)], [
+        picture("back", "gauge_back", art, 0, 0, death=GAUGE_FRAMES, frames=[frame(0, 0, tween=0, length=GAUGE_FRAMES)]),
+        picture("fill", f"gauge_{number}", art, 2, 2, depth=2, death=GAUGE_FRAMES, frames=steps),
+    ])
+
+
+def panel_tracks(art):
+    """The panel's children by name, top to bottom; the statistics look them up."""
+    tracks = [picture("wood", "left_panel", art, 0, 0)]
+    add = tracks.append
+    add(text("maptext", 2, 10, 8, "", 154, size=16, colour="0xFFE9B0"))
+    add(text("level_caption", 3, 12, 34, "LEVEL", 80, size=14, align="left"))
+    add(text("level_count", 4, 92, 34, "", 70, size=16, align="right"))
+    add(still("clock", 5, 39, 62, "panel_clock_face"))
+    add(still("Clock", 6, 39, 62, "panel_clock"))
+    add(still("clock_zaglushka", 7, 39, 62, "panel_clock_cover"))
+    add(text("time_left", 8, 10, 162, "", 154, size=24))
+    add(text("score_caption", 9, 12, 196, "SCORE", 150, size=12, align="left"))
+    add(text("score_metter", 10, 12, 212, "0", 150, size=20, align="right"))
+    add(still("coin", 11, 12, 246, image_name("coin")))
+    add(text("money_count", 12, 40, 246, "0", 122, size=18, align="right"))
+    add(still("progres_level", 13, 12, 290, "panel_level_bar"))
+    add(text("level_percentage", 14, 12, 288, "0%", BAR[0], size=13, height=22))
+    add(still("percent", 15, 12 + BAR[0], 299, "panel_slot"))
+    add(still("zaglushka", 16, 12, 290, "panel_bar_cover"))
+    add(still("bottles", 17, 10, 330, "panel_bottles"))
+    for k in range(4):
+        n, y = k + 1, 344 + 60 * k
+        add(track("library", f"res{n}", 18 + 5 * k, 0, 1, [frame(40, y + 28, tween=0)], definition=f"panel_res_{n}"))
+        add(still(f"progress_res_{n}", 19 + 5 * k, 66, y + 4, f"panel_gauge_{n}"))
+        add(text(f"res_{n}", 20 + 5 * k, 82, y + 8, "0", 76, size=20, align="right"))
+        add(text(f"res_{n}_", 21 + 5 * k, 82, y + 32, "0", 76, size=11, colour="0xD0C0A0", align="right"))
+    add(still("foot", 40, 10, 650, image_name("foot")))
+    return tracks
+
+
+def result_screen(name, art, back, message, again):
+    """A stand-in result screen: a message, a button to play on and one back to the menu."""
+    w, h = RESULT_SIZE
+    return movie(name, 1, 30, [], [], [
+        picture("back", back, art, 0, 0),
+        text("message", 2, 20, 40, message, w - 40, size=28, height=50),
+        still("PlayButton", 3, 20, 150, "level_end_play"),
+        text("PlayLabel", 4, 20, 161, again, 200, size=16),
+        still("MenuButton", 5, w - 220, 150, "level_end_menu"),
+        text("MenuLabel", 6, w - 220, 161, "Menu", 200, size=16),
+    ])
+
+
+def button_faces():
+    """The menu package's button faces: normal, hovered, pressed."""
+    return [track("library", face, 1, k, k + 1, [frame(0, 0, tween=0)], definition=face)
+            for k, face in enumerate(("button_up", "button_over", "button_down"))]
+
+
 def level_movies(art):
     defs = []
     # The frost on the clock: hidden until "show", gone again at "hide".
@@ -136,18 +282,69 @@ def level_movies(art):
                       [(0, "stop", None), (29, "stop", None)],
                       [picture("ice", "frost", art, 0, 0, create=10, death=30,
                                frames=[frame(0, 0, alpha=0, length=8), frame(0, 0, length=12)])]))
+    defs.append(movie("panel_clock_face", 1, 30, [], [], [picture("face", "clock", art, 0, 0)]))
     defs.append(movie("panel_clock", 1, 30, [], [],
-                      [picture("face", "clock", art, 0, 0),
-                       track("library", "freeze_anim", 2, 0, 1, [frame(0, 0, tween=0)], definition="panel_freeze")]))
-    defs.append(movie("panel_column", 1, 30, [], [],
-                      [picture("wood", "left_panel", art, 0, 0),
-                       track("library", "Clock", 2, 0, 1, [frame(39, 40, tween=0)], definition="panel_clock")]))
-    # The screen: the panel on the left, nothing over the board.
-    defs.append(movie("GameScreen", 1, 30, [], [],
-                      [track("library", "LeftPanel", 1, 0, 1, [frame(0, 0, tween=0)], definition="panel_column")]))
+                      [track("library", "freeze_anim", 2, 0, 1, [frame(0, 0, tween=0)], definition="panel_freeze")]))
+    defs.append(movie("panel_clock_cover", 1, 30, [], [], [picture("plate", "clock_cover", art, 0, 0),
+                                                           text("dash", 2, 0, 36, "- -", 96, size=20)]))
+    defs.append(movie("panel_slot", 1, 30, [], [], []))
+    # The level bar's cover, shown on a level without goals.
+    defs.append(movie("panel_bar_cover", 1, 30, [], [], [picture("plate", "bar_cover", art, 0, 0)]))
+    defs.append(level_bar(art))
+    bottles = [picture("shelf", "shelf", art, 0, 0)]
+    for k in range(4):
+        defs.append(gauge(art, k + 1))
+        defs.append(movie(f"panel_res_{k + 1}", 1, 30, [], [],
+                          [picture("bottle", f"bottle_{k + 1}", art, 0, 0, centre=True)]))
+    defs.append(movie("panel_bottles", 1, 30, [], [], bottles))
+    defs.append(movie("panel_column", 1, 30, [], [], panel_tracks(art)))
+    # The screen: the panel on the left, nothing over the board but the keys counter; "show" (frames
+    # 1 to 30) plays the entry banner over the board, and the board fades in when it stops.
+    length = 31
+    ready = [frame(594, 400, sx=0.5 + 0.5 * min(1.0, k / 8), sy=0.5 + 0.5 * min(1.0, k / 8),
+                   alpha=min(100, 15 * k, 100 * (length - 1 - k) // 8), tween=0) for k in range(1, length)]
+    defs.append(movie("GameScreen", length, 30, [("show", 1)], [(0, "stop", None), (length - 1, "stop", None)], [
+        track("library", "LeftPanel", 1, 0, length, [frame(0, 0, tween=0)], definition="panel_column"),
+        text("keys_count", 2, 190, 12, "", 120, size=22, colour="0xFFE080", align="left", length=length),
+        picture("ready", "ready", art, 594, 400, depth=3, create=1, death=length, frames=ready, centre=True),
+    ]))
     defs.append(letters("NoMoreMoves_letters", art, "no_more_moves"))
     defs.append(letters("LevelLost_letters", art, "level_lost"))
+    defs.append(movie("level_end_play", 3, 30, [], [], button_faces()))
+    defs.append(movie("level_end_menu", 3, 30, [], [], button_faces()))
+    defs.append(result_screen("LevelCompleteScreen", art, "result_complete", "Level complete!", "Next level"))
+    defs.append(result_screen("LevelLostScreen", art, "result_lost", "Time is up", "Try again"))
     return "<Definitions>\n" + "\n".join(defs) + "\n</Definitions>\n"
+
+
+# The buttons name the screen to open once the result screen has gone; the
+# result screen opens it from its "OnUnload", after "GameScreen" has left.
+PLAY_SCRIPT = ("OnButtonClick = function(self) g_ScreenMgr:CloseScreen('GameScreen', false) "
+               "g_LevelEndNext = 'GameScreen' end")
+MENU_SCRIPT = ("OnButtonClick = function(self) g_ScreenMgr:CloseScreen('GameScreen', false) "
+               "g_LevelEndNext = 'MainMenuScreen' end")
+RESULT_SCRIPT = ("OnUnload = function(self) local next = g_LevelEndNext g_LevelEndNext = nil "
+                 "if next then g_ScreenMgr:CreateScreen(next, '', false, true) end end")
+BUTTON_SOUNDS = ("      <SoundEffectNugget><EventName>bttn_mouseover</EventName><SoundName>button_enter</SoundName>"
+                 "</SoundEffectNugget>\n      <SoundEffectNugget><EventName>bttn_click</EventName>"
+                 "<SoundName>button_click</SoundName></SoundEffectNugget>\n")
+
+
+def nuggets(movie_class, script=None, extra=""):
+    lua = ""
+    if script:
+        lua = (f"<LuaClassNugget><LuaClassName>{movie_class}</LuaClassName>"
+               f"<LuaScriptText>{script}</LuaScriptText></LuaClassNugget>")
+    return f"\n      <MovieClassNugget><MovieClassName>{movie_class}</MovieClassName></MovieClassNugget>{lua}\n{extra}    "
+
+
+CLASSES = [
+    ("GameScreen", nuggets("GameScreen")),
+    ("LevelCompleteScreen", nuggets("Screen", RESULT_SCRIPT)),
+    ("LevelLostScreen", nuggets("Screen", RESULT_SCRIPT)),
+    ("level_end_play", nuggets("Button", PLAY_SCRIPT, BUTTON_SOUNDS)),
+    ("level_end_menu", nuggets("Button", MENU_SCRIPT, BUTTON_SOUNDS)),
+]
 
 
 def main():
@@ -158,9 +355,8 @@ def main():
     write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(art))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), level_movies(art))
     package.merge_library_list(PACKAGE, LIBRARY_FILES)
-    nugget = "\n      <MovieClassNugget><MovieClassName>GameScreen</MovieClassName></MovieClassNugget>\n    "
     package.merge_list(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"), "Meta",
-               r'<Definition name="([^"]*)">\s*<Nuggets>(.*?)</Nuggets>\s*</Definition>', [("GameScreen", nugget)],
+               r'<Definition name="([^"]*)">\s*<Nuggets>(.*?)</Nuggets>\s*</Definition>', CLASSES,
                lambda key, body: f'  <Definition name="{key}">\n    <Nuggets>{body}</Nuggets>\n  </Definition>\n')
 
 

@@ -121,15 +121,16 @@ TEST_F(SimpleGameOnDemoDataTest, ConsoleFunctionRegisteredByAStartUpScriptRuns) 
 }
 
 TEST_F(SimpleGameOnDemoDataTest, DemoGameDataAndAnUnnamedPlayerAreLoadedAtStart) {
-    EXPECT_EQ(GetLevelData().levels.size(), 5u);
+    EXPECT_EQ(GetLevelData().levels.size(), 9u);
     EXPECT_NE(FindLevel(u"Stage2_2"), nullptr);
     EXPECT_NE(FindLevel(u"TileTest_1"), nullptr);
+    EXPECT_NE(FindLevel(u"Boss_2"), nullptr);
     EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 120.0f);
     EXPECT_EQ(GetGameData().equipment.at(1).var1Values, (std::vector<float>{2, 3, 5, 8}));
     const CGameData* gameData = CGameData::GetInstance();
     ASSERT_NE(gameData, nullptr);
     EXPECT_EQ(gameData->stageLists.at(2), (std::vector<TarnEngine::WString>{u"Stage2_1", u"Stage2_2"}));
-    // The board's test level stays out of the chapters' stage lists.
+    // The board's test levels stay out of the chapters' stage lists.
     EXPECT_EQ(gameData->stageLists.at(1), (std::vector<TarnEngine::WString>{u"Stage1_1", u"Stage1_2"}));
     EXPECT_TRUE(gameData->GetCurrentPlayerName().empty());
 }

@@ -15,7 +15,7 @@ namespace {
 
 using TestSupport::Box;
 using TestSupport::Image;
-using TestSupport::Near;
+using TestSupport::Shows;
 
 // Layout places of the game's menu: its green back, the quest and quit
 // buttons, the question at the layout's centre with its buttons, and the
@@ -33,8 +33,6 @@ constexpr uint32_t kButtonOver = 0xC8823C;
 constexpr uint32_t kQuestionFill = 0x3C3278;
 constexpr uint32_t kPauseFill = 0x8C1E1E;
 constexpr uint32_t kBlack = 0x000000;
-
-bool Shows(const Image& shot, const Box& box, uint32_t rgb) { return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb); }
 
 // The way a window manager asks a window to close.
 bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
@@ -56,16 +54,6 @@ class GameWindowTest : public TestSupport::ProgramUnderXTest {
 protected:
     void SetUp() override {
         if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
-    }
-    // The program's window, found by its title.
-    std::string Window() {
-        const std::string path = runtime.Path() + "/window.txt";
-        const std::string command = "xdotool search --name Quarnel | head -n 1 > " + path;
-        if (TestSupport::RunTool({"sh", "-c", command}, environment->Get()) != 0) return {};
-        std::ifstream file(path);
-        std::string id;
-        file >> id;
-        return id;
     }
     std::string ProfilePath() const { return runtime.UserFolders() + "/data/Vantry Games/Quarnel/Setting"; }
     int WaitForProgramEnd() {

@@ -81,6 +81,8 @@ TEST_F(BoardSceneTest, AGeneratedLevelDrawsAsItsGoldenImage) {
         }
     }
     level.objects = {MakeObject(kBossType, 3, 4, 2, 2)};
+    // The boss's art is drawn about its square's centre.
+    level.objects[0].position = {3.5f * 64.0f, 4.5f * 64.0f};
     world->rules->pickKind = [](int32_t column, int32_t row) {
         return kPlainKinds[(column + 2 * row) % std::size(kPlainKinds)];
     };

@@ -1,5 +1,7 @@
-// The level screen's board core: the chip kinds it gives the player, a
-// press beside the board, the drag swap and the level's end.
+// The level screen's board core: the chip kinds it gives the player, the
+// board strategies it builds the board with and what they draw on it, a press
+// beside the board, the drag swap and the level's end, by hand, by a freed
+// boss and by the time running out.
 
 #include "game/screens/GameScreen.h"
 
@@ -12,6 +14,18 @@
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/rules/RulesTestSupport.h"
+#include "game/core/strategies/BoardBackStrategy.h"
+#include "game/core/strategies/BoardEffectStrategy.h"
+#include "game/core/strategies/BoardMoveStrategy.h"
+#include "game/core/strategies/BoardStatisticStrategy.h"
+#include "game/core/strategies/BossStrategy.h"
+#include "game/core/strategies/DefaultBonusStrategy.h"
+#include "game/core/strategies/FireStrategy.h"
+#include "game/core/strategies/KeyLockStrategy.h"
+#include "game/core/strategies/MapPiecesStrategy.h"
+#include "game/core/strategies/WinesStrategy.h"
+#include "game/screens/CDeformLoft.h"
+#include "game/screens/MovieTextPopup.h"
 #include "support/ScratchUserFolders.h"
 
 namespace RulesTest {
@@ -43,6 +57,14 @@ protected:
         world.Import(MovieXml("GameScreen", 1, 30, "") + MovieXml("blackback", 1, 30, "") +
                      MovieXml("LevelCompleteScreen", 1, 30, "") + MovieXml("LevelLostScreen", 1, 30, "") +
                      MovieXml("LevelLost_letters", 4, 30, ""));
+        // The result dialogs stand in as plain screens, as in the demo.
+        for (const char* dialog : {"LevelCompleteScreen", "LevelLostScreen"}) {
+            const auto meta = TarnEngine::Testing::ParseXml(
+                std::string("<Meta><Definition name=\"") + dialog +
+                "\"><Nuggets><MovieClassNugget><MovieClassName>Screen</MovieClassName></MovieClassNugget></Nuggets>"
+                "</Definition></Meta>");
+            world.Library().ApplyMeta(*meta);
+        }
         world.Screen().Update(0.0f);
         stage = world.game.MakeLevelInfo(0, u"").stageName;
         level = BoardTest::MakeLevel(8, 8, stage);
@@ -51,6 +73,7 @@ protected:
     }
     ~GameScreenTest() override {
         if (screen) screen->Close(false);
+        GetGameData().shapes.clear();
     }
 
     // A new screen needs a name of its own while a closed one is still there.
@@ -64,6 +87,32 @@ protected:
         return *screen;
     }
     CMatchBoard& Board() { return *screen->GetBoard(); }
+    // The board's first strategy of the class; its place in the board's list.
+    template <class T>
+    size_t PlaceOf() {
+        const auto& strategies = Board().GetStrategies();
+        for (size_t place = 0; place < strategies.size(); ++place) {
+            if (dynamic_cast<T*>(strategies[place].Get())) return place;
+        }
+        return strategies.size();
+    }
+    template <class T>
+    T& Strategy() {
+        const size_t place = PlaceOf<T>();
+        EXPECT_LT(place, Board().GetStrategies().size());
+        return static_cast<T&>(*Board().GetStrategies().at(place).Get());
+    }
+    // Frames of the given length until the condition holds; false when it
+    // never does. With the interface, every movie's frame runs, not only the screen's.
+    template <class Condition>
+    bool TickUntil(Condition condition, int frames, float dt = 0.25f, bool wholeInterface = false) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (condition()) return true;
+            if (wholeInterface) world.ui.Update(dt);
+            else screen->Tick(dt);
+        }
+        return static_cast<bool>(condition());
+    }
     void Press(const TPoint<float>& point, int32_t button = 0) {
         world.ui.SetMousePosition(point);
         screen->OnMouseDown(TarnEngine::WeakRef<TarnEngine::Instance_Base>(screen), button);
@@ -94,6 +143,114 @@ TEST_F(GameScreenTest, ThePlayerGetsTheLevelsChipKindsAndTheScreenRunsOnGameTime
     EXPECT_EQ(screen->GetLevelInfo().stageName, stage);
     EXPECT_EQ(world.game.GetCurrentProfile().chipKinds, (std::vector<int32_t>{9, 2, 3, 13}));
     EXPECT_EQ(Board().GetSize(), (TPoint<int32_t>{8, 8}));
+}
+
+TEST_F(GameScreenTest, TheBoardRunsTheQuestAndObjectStrategiesInTheirOrderBeforeTheTestsRecorder) {
+    Open();
+    const std::vector<size_t> places = {PlaceOf<CBoardMoveStrategy>(),    PlaceOf<CBoardEffectStrategy>(),
+                                        PlaceOf<CMapPiecesStrategy>(),    PlaceOf<CBossStrategy>(),
+                                        PlaceOf<CKeyLockStrategy>(),      PlaceOf<CDefaultBonusStrategy>(),
+                                        PlaceOf<CWinesStrategy>(),        PlaceOf<CBoardStatisticStrategy>(),
+                                        PlaceOf<CFireStrategy>(),         PlaceOf<CBoardBackStrategy>(),
+                                        PlaceOf<BoardTest::RecordingStrategy>()};
+    EXPECT_LT(places.back(), Board().GetStrategies().size());
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end());
+    // The background is the level's environment, drawn in the screen.
+    EXPECT_EQ(Strategy<CBoardBackStrategy>().GetBackgroundIndex(), EnvironmentIndex(level));
+    ASSERT_TRUE(Strategy<CBoardBackStrategy>().GetBackground());
+    EXPECT_EQ(Strategy<CBoardBackStrategy>().GetBackground()->GetParent(), screen);
+}
+
+TEST_F(GameScreenTest, AMatchsPointsRiseOnTheEffectLayerAndACollectedPieceFliesAsARibbon) {
+    Open();
+    world.ui.Update(0.01f);  // the screen's load event builds the board it plays
+    auto& statistics = Strategy<CBoardStatisticStrategy>();
+    const TarnEngine::WeakRef<TarnEngine::Instance_Movie> effects = Board().GetEffectMovie();
+    ASSERT_TRUE(effects);
+    const auto popups = [&] {
+        std::vector<TarnEngine::WeakRef<TarnEngine::Instance_Base>> children;
+        if (!effects) return std::ptrdiff_t{-1};
+        effects->GetChildren(children);
+        return std::count_if(children.begin(), children.end(),
+                             [](const auto& child) { return TarnEngine::DynamicCast<MovieTextPopup>(child.Get()); });
+    };
+    const auto before = popups();
+    statistics.AddScore(Board(), {200, 300}, 250.0f);
+    EXPECT_EQ(popups(), before + 1);
+    // It rises for a second and goes.
+    EXPECT_TRUE(TickUntil([&] { return popups() == before; }, 8, 0.25f, true));
+
+    // Every path of the game data bows out to the side by the trail's length.
+    for (int32_t n = 1; n <= 4; ++n) {
+        SShape& shape = GetGameData().shapes[TarnEngine::ToUtf8(WString::Format(u"chip_get_%d", n))];
+        shape.name = TarnEngine::ToUtf8(WString::Format(u"chip_get_%d", n));
+        shape.points = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}};
+    }
+    const int32_t where[2] = {3, 3};
+    Board().SetProperty(BoardProperty::ChipCollected, 5, 0.0f, where);
+    auto* ribbon = TarnEngine::DynamicCast<CDeformLoft>(screen->GetChildByPartialName(u"particle_").Get());
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->GetMaterial(), 2);
+    ASSERT_EQ(ribbon->GetColumns(), 20);
+    // Halfway, from the cell to the top of the screen (a piece of no counter), it stands at the bow.
+    const TPoint<float> start = CellPoint(3, 3);
+    const TPoint<float> end{512.0f, 10.0f};
+    ribbon->LayOut(0.5f);
+    const auto& a = ribbon->GetVertex(10, 0);
+    const auto& b = ribbon->GetVertex(10, 1);
+    const TPoint<float> middle{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+    const TPoint<float> bow{(start.x + end.x) / 2.0f - (end.y - start.y), (start.y + end.y) / 2.0f + (end.x - start.x)};
+    EXPECT_NEAR(middle.x, bow.x, 40.0f);
+    EXPECT_NEAR(middle.y, bow.y, 40.0f);
+    const TarnEngine::WeakRef<CDeformLoft> flying(ribbon);
+    EXPECT_TRUE(TickUntil([&] { return !flying; }, 8, 0.25f, true)) << "the ribbon stays after its flight";
+}
+
+TEST_F(GameScreenTest, FreeingTheCagedBossWinsTheLevelAndTheResultsOpen) {
+    level.objects.push_back(BoardTest::MakeObject(BoardTest::kBossType, 3, 3, 2, 2));
+    for (int32_t column = 2; column <= 5; ++column) {
+        for (int32_t row = 2; row <= 5; ++row) {
+            const bool under = column >= 3 && column <= 4 && row >= 3 && row <= 4;
+            if (!under) BoardTest::CellOf(level, column, row) = SLevelCell{BoardTest::kTileCage, 0};
+        }
+    }
+    GetLevelData().levels[stage] = level;
+    Open();
+    ASSERT_EQ(Strategy<CBossStrategy>().GetBosses().size(), 1u);
+    screen->Tick(0.25f);
+    EXPECT_EQ(Board().GetState(), kBoardPlaying);
+    // The cage goes, as its tiles are destroyed by matches.
+    for (int32_t column = 2; column <= 5; ++column) {
+        for (int32_t row = 2; row <= 5; ++row) {
+            Board().GetCell(column, row)->tiles.back() = CreateTile(Board().GetBoardMovie(), BoardTest::kTileGround);
+        }
+    }
+    Board().SetProperty(BoardProperty::TileDestroyed, 0, 0.0f);
+    EXPECT_TRUE(Strategy<CBossStrategy>().GetBosses().empty());
+    ASSERT_TRUE(TickUntil([&] { return screen->GetEndDialog(); }, 120)) << "state " << Board().GetState();
+    EXPECT_EQ(Board().GetState(), kBoardWon);
+    EXPECT_EQ(screen->GetEndDialog()->GetName(), u"LevelCompleteScreen");
+    EXPECT_EQ(screen->FindChildMovie(u"LevelLost_letters"), nullptr);
+    // Shown, whether or not its class shows itself.
+    const auto& open = screens.GetOpenScreens();
+    EXPECT_NE(std::find(open.begin(), open.end(), screen->GetEndDialog().Get()), open.end());
+}
+
+TEST_F(GameScreenTest, TheLevelIsLostWhenItsTimeRunsOut) {
+    level.floatValue2 = 10.0f;
+    GetLevelData().levels[stage] = level;
+    Open();
+    auto& statistics = Strategy<CBoardStatisticStrategy>();
+    ASSERT_TRUE(TickUntil([&] { return Board().GetState() != kBoardPlaying; }, 200));
+    EXPECT_EQ(Board().GetState(), kBoardLost);
+    EXPECT_GE(statistics.GetElapsed(), 10.0f);
+    EXPECT_LT(statistics.GetElapsed(), 10.5f);
+    ASSERT_TRUE(TickUntil([&] { return screen->FindChildMovie(u"LevelLost_letters") != nullptr; }, 8));
+    EXPECT_FALSE(screen->GetEndDialog());
+    screen->FindChildMovie(u"LevelLost_letters")->SetPlaying(false);  // the letters reach their end
+    ASSERT_TRUE(TickUntil([&] { return screen->GetEndDialog(); }, 4));
+    EXPECT_EQ(screen->GetEndDialog()->GetName(), u"LevelLostScreen");
 }
 
 TEST_F(GameScreenTest, APressBesideTheCellsClearsTheSelectionAndPostsTheCancel) {
