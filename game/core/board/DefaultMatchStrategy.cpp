@@ -1,6 +1,7 @@
 #include "game/core/board/DefaultMatchStrategy.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/base/Random.h"
@@ -27,6 +28,10 @@ constexpr float kHintDelay = 10.0f;
 constexpr float kHintDuration = 8.0f;
 constexpr uint32_t kHintPulseColourAndScale = 3;
 constexpr int32_t kTidalWave = 16;
+
+// The match search's facts about a settled cell's chip.
+constexpr uint8_t kSettled = 1;
+constexpr uint8_t kWild = 2;
 
 // a + (next modulo (b - a + 1)), unsigned.
 uint32_t NextInRange(TarnEngine::MersenneTwister& random, uint32_t a, uint32_t b) {
@@ -157,6 +162,10 @@ bool CDefaultMatchStrategy::CanSwap(CMatchBoard& board, const THolder<CCellBase>
 
 // The cell's own fields are tested before its tiles and its neighbour's.
 bool CDefaultMatchStrategy::IsCellSettled(CMatchBoard& board, const THolder<CCellBase>& cell) {
+    return CellSettled(board, cell);
+}
+
+bool CDefaultMatchStrategy::CellSettled(const CMatchBoard& board, const THolder<CCellBase>& cell) {
     if (!cell || !cell->object || cell->busy) return false;
     if (cell->row < board.GetSize().y - 1) {
         const THolder<CCellBase>& below = board.GetCell(cell->column, cell->row + 1);
@@ -192,42 +201,64 @@ void CDefaultMatchStrategy::FindMatches(CMatchBoard& board, CellList& matches) {
     static const THolder<CCellBase> kUnsettled;
     const int32_t width = std::max(window.right - window.left + 1, 0);
     const int32_t height = std::max(window.bottom - window.top + 1, 0);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Rules of this very class settle and match cells as written here, so the
+    // pass reads each settled chip's kind and wildness once into flat arrays;
+    // derived rules are asked through their own operations.
+    const bool ownCellRules = typeid(*this) == typeid(CDefaultMatchStrategy);
     std::vector<const THolder<CCellBase>*>& settled = settledCells;
-    settled.assign(static_cast<size_t>(width) * static_cast<size_t>(height), &kUnsettled);
+    settled.assign(count, &kUnsettled);
+    if (ownCellRules) {
+        settledKinds.assign(count, 0);
+        settledFlags.assign(count, 0);
+    }
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const THolder<CCellBase>& cell = board.GetCell(window.left + x, window.top + y);
-            if (IsCellSettled(board, cell)) settled[static_cast<size_t>(y) * width + x] = &cell;
+            const size_t index = static_cast<size_t>(y) * width + x;
+            if (!ownCellRules) {
+                if (IsCellSettled(board, cell)) settled[index] = &cell;
+            } else if (CellSettled(board, cell)) {
+                settled[index] = &cell;
+                settledKinds[index] = cell->object->kind;
+                settledFlags[index] = cell->object->HasAttribute(kAttrWild) ? kSettled | kWild : kSettled;
+            }
         }
     }
-    auto at = [&](int32_t x, int32_t y) -> const THolder<CCellBase>& {
-        return *settled[static_cast<size_t>(y - window.top) * width + (x - window.left)];
+    auto indexOf = [&](int32_t x, int32_t y) {
+        return static_cast<size_t>(y - window.top) * width + static_cast<size_t>(x - window.left);
+    };
+    auto isSettled = [&](size_t index) { return ownCellRules ? settledFlags[index] != 0 : bool(*settled[index]); };
+    // Whether the chips on two settled cells match, by the arrays or by the rules' own test.
+    auto match = [&](size_t first, size_t second) {
+        if (!ownCellRules) return ChipsMatch(*settled[first], *settled[second]);
+        return settledKinds[first] == settledKinds[second] || ((settledFlags[first] | settledFlags[second]) & kWild);
     };
     // Walks one line of the window: whether each cell matches the one before
     // it is asked once, and three settled cells match when each pair of them
     // does; the last of the three is listed first.
-    auto walk = [&](int32_t count, auto cellAt) {
+    auto walk = [&](int32_t length, auto indexAt) {
         bool previousPair = false;
-        for (int32_t i = 1; i < count; ++i) {
-            const THolder<CCellBase>& b = cellAt(i - 1);
-            const THolder<CCellBase>& c = cellAt(i);
-            const bool pair = b && c && ChipsMatch(b, c);
+        for (int32_t i = 1; i < length; ++i) {
+            const size_t b = indexAt(i - 1);
+            const size_t c = indexAt(i);
+            const bool pair = isSettled(b) && isSettled(c) && match(b, c);
             if (i >= 2 && previousPair && pair) {
-                const THolder<CCellBase>& a = cellAt(i - 2);
-                if (ChipsMatch(a, c)) {
-                    AddCellIfNew(matches, keys, c);
-                    AddCellIfNew(matches, keys, b);
-                    AddCellIfNew(matches, keys, a);
+                const size_t a = indexAt(i - 2);
+                if (match(a, c)) {
+                    AddCellIfNew(matches, keys, *settled[c]);
+                    AddCellIfNew(matches, keys, *settled[b]);
+                    AddCellIfNew(matches, keys, *settled[a]);
                 }
             }
             previousPair = pair;
         }
     };
     for (int32_t y = window.top; y <= window.bottom; ++y) {
-        walk(width, [&](int32_t i) -> const THolder<CCellBase>& { return at(window.left + i, y); });
+        walk(width, [&](int32_t i) { return indexOf(window.left + i, y); });
     }
     for (int32_t x = window.left; x <= window.right; ++x) {
-        walk(height, [&](int32_t i) -> const THolder<CCellBase>& { return at(x, window.top + i); });
+        walk(height, [&](int32_t i) { return indexOf(x, window.top + i); });
     }
     if (board.GetMoveKind() == kMoveClockOut) TriggerAllSpecialChips(board, matches, keys);
     ReportSpecialSymbols(board, matches, keys);
@@ -443,7 +474,19 @@ void CDefaultMatchStrategy::ApplyGravity(CMatchBoard& board) {
         source->SetObject({});
         moved = true;
     };
-    for (int32_t row = size.y - 2; row >= 0; --row) {
+    // A chip falls only into an open cell, and a fall opens only the cell it
+    // leaves, above the one it fills: no source lies at or below the lowest
+    // row that holds an open cell now.
+    int32_t lowestOpenRow = -1;
+    const std::vector<THolder<CCellBase>>& cells = board.GetCells();
+    for (size_t i = cells.size(); i-- > 0;) {
+        if (open(cells[i])) {
+            lowestOpenRow = static_cast<int32_t>(i) / size.x;
+            break;
+        }
+    }
+    const int32_t firstRow = std::min(size.y - 2, lowestOpenRow - 1);
+    for (int32_t row = firstRow; row >= 0; --row) {
         for (int32_t column = 0; column < size.x; ++column) {
             const THolder<CCellBase>& source = board.GetCell(column, row);
             const THolder<CCellBase>& below = board.GetCell(column, row + 1);
@@ -454,7 +497,7 @@ void CDefaultMatchStrategy::ApplyGravity(CMatchBoard& board) {
         }
     }
     if (slideDiagonally) {
-        for (int32_t row = size.y - 2; row >= 0; --row) {
+        for (int32_t row = firstRow; row >= 0; --row) {
             for (int32_t column = 0; column < size.x; ++column) {
                 // The first open cell down to the right or left, when the chip may slide.
                 const THolder<CCellBase>* target = nullptr;

@@ -47,6 +47,8 @@ public:
 protected:
     // Inserts the cell's key and appends the cell when the key is new.
     static bool AddCellIfNew(CellList& cells, CellKeySet& keys, const THolder<CCellBase>& cell);
+    // The default settling test that IsCellSettled answers with.
+    static bool CellSettled(const CMatchBoard& board, const THolder<CCellBase>& cell);
     // Active, holding an idle chip, and not held by its top tile.
     static bool CanFall(const THolder<CCellBase>& cell);
     // 0: every cell in the first cell's column; 1: in its row; 2: neither.
@@ -73,4 +75,7 @@ protected:
 private:
     // The match search's settled cells of the window, kept between searches.
     std::vector<const THolder<CCellBase>*> settledCells;
+    // For the default rules: the kinds of their chips, and whether each cell settled and holds a wild chip.
+    std::vector<int32_t> settledKinds;
+    std::vector<uint8_t> settledFlags;
 };

@@ -127,6 +127,41 @@ TEST_F(DefaultMatchStrategyTest, AWildChipMatchesOnlyWhenTheChipsOnBothSidesMatc
     }
 }
 
+// Rules derived from the defaults that replace the settling or the matching
+// of cells are asked by the match search, not the defaults' own reading.
+TEST_F(DefaultMatchStrategyTest, TheMatchSearchAsksDerivedRulesWhetherCellsSettleAndMatch) {
+    struct HeldColumn : CDefaultMatchStrategy {
+        bool IsCellSettled(CMatchBoard& board, const THolder<CCellBase>& cell) override {
+            return cell && cell->column != 1 && CDefaultMatchStrategy::IsCellSettled(board, cell);
+        }
+    };
+    struct NeighbourKinds : CDefaultMatchStrategy {
+        // a and b match each other, every other kind only itself.
+        bool ChipsMatch(const THolder<CCellBase>& first, const THolder<CCellBase>& second) override {
+            auto group = [](const THolder<CCellBase>& cell) {
+                const int32_t kind = cell->object->kind;
+                return kind == KindOf('b') ? KindOf('a') : kind;
+            };
+            return first && second && first->object && second->object && group(first) == group(second);
+        }
+    };
+    struct Case {
+        THolder<CDefaultMatchStrategy> rules;
+        const char* middle;
+        const char* matched;
+    };
+    const Case cases[] = {{new CDefaultMatchStrategy, "aaaec", "(2,1) (1,1) (0,1)"},
+                          {new HeldColumn, "aaaec", ""},
+                          {new CDefaultMatchStrategy, "abaec", ""},
+                          {new NeighbourKinds, "abaec", "(2,1) (1,1) (0,1)"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.middle);
+        fixture.rules = test.rules;
+        Build({"dcdcd", test.middle, "cdcdc"});
+        EXPECT_EQ(Cells(Matches()), test.matched);
+    }
+}
+
 TEST_F(DefaultMatchStrategyTest, ASwappedMatchAllChipClearsItsTargetKindStrictlyInsideTheWindow) {
     Build({"acdcda", "dacdcd", "cdbadc", "dcdcad", "cdcdca", "dadcdc"});
     Cell(2, 2)->object->CreateMovie(Board(), Board().GetBoardMovie(), kAttrMatchAll);
