@@ -61,6 +61,18 @@ function(quarnel_test_binary label)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE QUARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The test binaries that link the same libraries (and so are built with the
+  # same definitions) share one precompiled header of the test framework and
+  # the standard library, made with the first of them.
+  string(MAKE_C_IDENTIFIER "QUARNEL_TEST_HEADER_OWNER_${ARG_LINKS}" owner_property)
+  get_property(header_owner GLOBAL PROPERTY ${owner_property})
+  if(header_owner)
+    target_precompile_headers(${target} REUSE_FROM ${header_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <algorithm> <filesystem>
+                              <functional> <memory> <string> <vector>)
+    set_property(GLOBAL PROPERTY ${owner_property} ${target})
+  endif()
   gtest_discover_tests(${target}
     EXTRA_ARGS ${ARG_ARGS}
     DISCOVERY_MODE PRE_TEST

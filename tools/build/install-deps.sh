@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain and test tools
-  g++ cmake ninja-build make pkg-config ccache python3 openssl
+  g++ cmake ninja-build make pkg-config ccache python3 openssl lld
   clang-14 libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the engine is built on
