@@ -4,15 +4,13 @@
 
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/Button.h"
-#include "engine/scene/widgets/Screen.h"
-#include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/TextHelpers.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/core/framework/GeneralActions.h"
-#include "game/screens/IPausable.h"
+#include "game/core/strategies/GameScreenPause.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Base;
@@ -230,13 +228,6 @@ void CBoardHelpStrategy::OnPropertyChanged(CMatchBoard&, int32_t index, int32_t,
 
 // --- Showing and hiding a help ---
 
-void CBoardHelpStrategy::SetScreenPause(BoardPauseType mask) {
-    TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
-    if (auto* pausable = dynamic_cast<IPausable*>(screens ? screens->FindScreen(u"GameScreen") : nullptr)) {
-        pausable->SetPause(mask);
-    }
-}
-
 void CBoardHelpStrategy::ShowHelp(CMatchBoard& board, const TPoint<int32_t>& cell) {
     const int32_t index = m_pendingHelp;
     const SHelpDef* help = HelpAt(index);
@@ -248,8 +239,7 @@ void CBoardHelpStrategy::ShowHelp(CMatchBoard& board, const TPoint<int32_t>& cel
     if (!CreatePopup(board, *help, cell)) return;
     m_currentHelp = index;
 
-    const THolder<CActionBase> pause =
-        MakeExecuteAction1(MakeDelegate(this, &CBoardHelpStrategy::SetScreenPause), kPopupPause);
+    const THolder<CActionBase> pause = MakeGameScreenPauseAction(kPopupPause);
     if (!pause) return;
     if (help->delay > 0.0f) {
         // The pop-up shows at once; until the game pauses, the board takes no moves.
@@ -266,8 +256,7 @@ void CBoardHelpStrategy::ShowHelp(CMatchBoard& board, const TPoint<int32_t>& cel
     m_okWait = MakeWaitMouseAction(m_okButton, MouseWaitKind::Down);
     const THolder<CActionBase> shown = pause->AddFollowUp(MakeAnimationWaitAction(m_popup, u"show"));
     const THolder<CActionBase> open =
-        shown ? shown->AddFollowUp(MakeExecuteAction1(MakeDelegate(this, &CBoardHelpStrategy::SetScreenPause),
-                                                      static_cast<BoardPauseType>(help->value5)))
+        shown ? shown->AddFollowUp(MakeGameScreenPauseAction(static_cast<BoardPauseType>(help->value5)))
               : THolder<CActionBase>();
     const THolder<CActionBase> disabled =
         open ? open->AddFollowUp(MakeExecuteAction(MakeDelegate(this, &CBoardHelpStrategy::DisableMenuButtons)))
@@ -282,7 +271,7 @@ void CBoardHelpStrategy::ShowHelp(CMatchBoard& board, const TPoint<int32_t>& cel
     if (!m_okWait) return;
     const THolder<CActionBase> hide = m_okWait->AddFollowUp(MakeAnimationWaitAction(m_popup, u"hide", true));
     if (!hide) return;
-    hide->AddFollowUp(MakeExecuteAction1(MakeDelegate(this, &CBoardHelpStrategy::SetScreenPause), kPauseNone));
+    hide->AddFollowUp(MakeGameScreenPauseAction(kPauseNone));
     hide->AddFollowUp(MakeExecuteAction(MakeDelegate(this, &CBoardHelpStrategy::HideHelp)));
 }
 

@@ -17,7 +17,6 @@
 
 #include "engine/scene/instance/IInstanceEventHandler.h"
 #include "engine/scene/widgets/Listeners.h"
-#include "game/core/board/BoardPauseType.h"
 #include "game/core/board/IBoardStrategy.h"
 #include "game/core/framework/Action.h"
 #include "game/core/framework/TPoint.h"
@@ -79,8 +78,6 @@ private:
     bool IsShown(int32_t index) const;
     // The level's name, empty before a level was loaded.
     TarnEngine::WString LevelName() const;
-    // Sets the pause of the screen named "GameScreen", when it can be paused.
-    void SetScreenPause(BoardPauseType mask);
     // The pop-up with its content, placed by the help; false when it cannot be made.
     bool CreatePopup(CMatchBoard& board, const SHelpDef& help, const TPoint<int32_t>& cell);
     // The OK button (an empty "Ok" child without one) and the check box of the content.
