@@ -12,10 +12,12 @@
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/BoardMapStrategy.h"
 #include "game/core/strategies/DefaultBonusStrategy.h"
 #include "game/core/strategies/FireStrategy.h"
 #include "game/core/strategies/KeyLockStrategy.h"
 #include "game/core/strategies/MapPiecesStrategy.h"
+#include "game/core/strategies/TooltipStrategy.h"
 #include "game/core/strategies/WinesStrategy.h"
 
 namespace {
@@ -29,8 +31,9 @@ void Play(const SLevelRecord& level) {
     board->SetMatchStrategy(THolder<IMatchStrategy>(rules));
     // In the quest screen's order.
     for (const THolder<IBoardStrategy>& strategy :
-         {CMapPiecesStrategy::Create(), CKeyLockStrategy::Create(), CDefaultBonusStrategy::Create(),
-          CWinesStrategy::Create(), CFireStrategy::Create()}) {
+         {CMapPiecesStrategy::Create(), CBoardMapStrategy::Create({}), CKeyLockStrategy::Create(),
+          CDefaultBonusStrategy::Create(), CWinesStrategy::Create(), CTooltipStrategy::Create({}),
+          CFireStrategy::Create()}) {
         board->AddStrategy(strategy);
     }
     if (board->LoadLevel(level)) {
