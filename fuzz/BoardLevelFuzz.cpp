@@ -1,9 +1,11 @@
 // Outside level data played on the board: the bytes are read as
-// "leveldata.bin", every level is loaded on a board with the default rules,
-// the quest objects' strategies and no scene, and a seeded run of swaps,
-// clicks and frames is played on it. No
-// crash, no hang, no allocation beyond what the input's size allows.
+// "leveldata.bin", and what follows them as "gamedata.bin" (whose help
+// definitions drive the tutorial pop-ups); every level is loaded on a board
+// with the default rules, the quest strategies and no scene, and a seeded run
+// of swaps, clicks, the properties that queue helps and frames is played on
+// it. No crash, no hang, no allocation beyond what the input's size allows.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/base/Random.h"
@@ -12,6 +14,7 @@
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/BoardHelpStrategy.h"
 #include "game/core/strategies/BoardMapStrategy.h"
 #include "game/core/strategies/DefaultBonusStrategy.h"
 #include "game/core/strategies/FireStrategy.h"
@@ -24,6 +27,18 @@ namespace {
 
 constexpr int kMoves = 12;
 constexpr int kFramesPerMove = 40;
+// The properties the help strategy reacts to, and values that matter to it.
+constexpr int32_t kHelpProperties[] = {8, 12, 13, 31, 32, 47, 49, 62, 63, 66, 72, 73, 74, 80};
+constexpr float kHelpValues[] = {-2.0f, 0.0f, 1.0f};
+
+int32_t Draw(size_t count) { return static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % count); }
+
+// One of the properties that queue helps or move the view, with four ints as any receiver may read.
+void PostHelpProperty(CMatchBoard& board) {
+    const int32_t extra[4] = {Draw(64), Draw(64), Draw(64), Draw(64)};
+    board.SetProperty(kHelpProperties[Draw(std::size(kHelpProperties))], Draw(16),
+                      kHelpValues[Draw(std::size(kHelpValues))], extra);
+}
 
 void Play(const SLevelRecord& level) {
     THolder<CDefaultMatchStrategy> rules(new CDefaultMatchStrategy);
@@ -32,7 +47,7 @@ void Play(const SLevelRecord& level) {
     // In the quest screen's order.
     for (const THolder<IBoardStrategy>& strategy :
          {CMapPiecesStrategy::Create(), CBoardMapStrategy::Create({}), CKeyLockStrategy::Create(),
-          CDefaultBonusStrategy::Create(), CWinesStrategy::Create(), CTooltipStrategy::Create({}),
+          CDefaultBonusStrategy::Create(), CWinesStrategy::Create(), CBoardHelpStrategy::Create({}), CTooltipStrategy::Create({}),
           CFireStrategy::Create()}) {
         board->AddStrategy(strategy);
     }
@@ -50,6 +65,7 @@ void Play(const SLevelRecord& level) {
             const int32_t cell[2] = {static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % size.x),
                                      static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % size.y)};
             board->SetProperty(BoardProperty::CellClicked, 0, 0.0f, cell);
+            PostHelpProperty(*board);
             for (int frame = 0; frame < kFramesPerMove; ++frame) {
                 board->Update(0.5f);
                 board->SetProperty(BoardProperty::TimeElapsed, 0, static_cast<float>(move * kFramesPerMove + frame));
@@ -64,8 +80,10 @@ void Play(const SLevelRecord& level) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     SLevelData& data = GetLevelData();
     data = SLevelData{};
-    if (ReadLevelData(data, THolder<KV::IDataInputStream>(new KV::CMemoryInputStream(
-                                std::vector<uint8_t>(bytes, bytes + size))))) {
+    const THolder<KV::IDataInputStream> in(new KV::CMemoryInputStream(std::vector<uint8_t>(bytes, bytes + size)));
+    if (ReadLevelData(data, in)) {
+        // Without game data after the level data the game data is empty.
+        ReadGameData(GetGameData(), in);
         CGameData game;
         game.CreatePlayer(u"Fuzz", false);
         game.SelectPlayer(u"Fuzz", false);
@@ -75,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         for (const auto& [name, level] : data.levels) Play(level);
     }
     data = SLevelData{};
+    GetGameData() = SGameData{};
     return 0;
 }
