@@ -176,6 +176,21 @@ TEST_F(BoardMapStrategyTest, CellSeenDuringAViewMoveStaysWhileACellNeverOnScreen
     EXPECT_FALSE(board->GetCell(2, 37)->explored);
 }
 
+TEST_F(BoardMapStrategyTest, ViewFrameShowsThePartOnScreenAndStaysInsideTheMap) {
+    Load(MakeLevel(40, 40));
+    Frames(1, 0.1f);
+    Instance_Base* frame = Map().GetViewFrame().Get();
+    ASSERT_NE(frame, nullptr);
+    // The screen's 840 units of a 2528-unit square, on a map 128 wide.
+    EXPECT_NEAR(frame->GetScaleX() * 32.0f, 128.0f * 840.0f / 2528.0f, 0.01f);
+    EXPECT_NEAR(frame->GetX(), 128.0f * 1280.0f / 2528.0f, 0.01f);
+    // A view on the board's top-left corner keeps the frame inside the map.
+    board->GetBoardMovie()->SetRegistrationPoint(0.0f, 0.0f);
+    Frames(1, 0.1f);
+    EXPECT_NEAR(frame->GetX(), frame->GetWidth(true) * 0.5f, 0.01f);
+    EXPECT_NEAR(frame->GetY(), frame->GetHeight(true) * 0.5f, 0.01f);
+}
+
 TEST_F(BoardMapStrategyTest, HolesGetAnOutlineAgainstRevealedCells) {
     SLevelRecord level = MakeLevel(20, 20);
     for (int32_t row = 8; row < 12; ++row) {
