@@ -1,12 +1,14 @@
 // Outside level data played on the board: the bytes are read as
-// "leveldata.bin", every level is loaded on a board with the default rules
-// and the level screen's board strategies, without a scene, and a seeded run
-// of swaps, clicks and frames is played on it. The bytes after the level data
-// are read as "gamedata.bin", whose stored solutions, bonus sets and settings
-// the Blueprint and Frenzy rules play the same levels with. No crash, no hang,
-// no allocation beyond what the input's size allows.
+// "leveldata.bin", and what follows them as "gamedata.bin". Every level is
+// loaded on a board with the default rules and the level screen's board
+// strategies, without a scene, and a seeded run of swaps, clicks, the
+// properties that queue helps (whose definitions come from the game data) and
+// frames is played on it; then the Blueprint and Frenzy rules play the same
+// levels with the game data's stored solutions, bonus sets and settings. No
+// crash, no hang, no allocation beyond what the input's size allows.
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/base/Random.h"
@@ -27,6 +29,18 @@ namespace {
 
 constexpr int kMoves = 12;
 constexpr int kFramesPerMove = 40;
+// The properties the help strategy reacts to, and values that matter to it.
+constexpr int32_t kHelpProperties[] = {8, 12, 13, 31, 32, 47, 49, 62, 63, 66, 72, 73, 74, 80};
+constexpr float kHelpValues[] = {-2.0f, 0.0f, 1.0f};
+
+int32_t Draw(size_t count) { return static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % count); }
+
+// One of the properties that queue helps or move the view, with four ints as any receiver may read.
+void PostHelpProperty(CMatchBoard& board) {
+    const int32_t extra[4] = {Draw(64), Draw(64), Draw(64), Draw(64)};
+    board.SetProperty(kHelpProperties[Draw(std::size(kHelpProperties))], Draw(16),
+                      kHelpValues[Draw(std::size(kHelpValues))], extra);
+}
 
 void Play(const SLevelRecord& level) {
     THolder<CDefaultMatchStrategy> rules(new CDefaultMatchStrategy);
@@ -49,6 +63,7 @@ void Play(const SLevelRecord& level) {
             const int32_t cell[2] = {static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % size.x),
                                      static_cast<int32_t>(TarnEngine::GetThreadRandom().Next() % size.y)};
             board->SetProperty(BoardProperty::CellClicked, 0, 0.0f, cell);
+            PostHelpProperty(*board);
             for (int frame = 0; frame < kFramesPerMove; ++frame) {
                 board->Update(0.5f);
                 board->SetProperty(BoardProperty::TimeElapsed, 0, static_cast<float>(move * kFramesPerMove + frame));
@@ -118,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     data = SLevelData{};
     const THolder<KV::IDataInputStream> stream(new KV::CMemoryInputStream(std::vector<uint8_t>(bytes, bytes + size)));
     if (ReadLevelData(data, stream)) {
+        // Without game data after the level data the game data is empty.
+        ReadGameData(GetGameData(), stream);
         CGameData game;
         game.CreatePlayer(u"Fuzz", false);
         game.SelectPlayer(u"Fuzz", false);
@@ -125,7 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         TarnEngine::Platform::CrtSrand(7);
         TarnEngine::GetThreadRandom().Seed(7);
         for (const auto& [name, level] : data.levels) Play(level);
-        ReadGameData(GetGameData(), stream);
         for (const auto& [name, level] : data.levels) {
             PlayBlueprint(level);
             PlayFrenzy(level);

@@ -13,6 +13,8 @@
 #include "game/screens/BoardInput.h"
 #include "game/core/strategies/BoardBackStrategy.h"
 #include "game/core/strategies/BoardEffectStrategy.h"
+#include "game/core/strategies/BoardHelpStrategy.h"
+#include "game/core/strategies/BoardMapStrategy.h"
 #include "game/core/strategies/BoardMoveStrategy.h"
 #include "game/core/strategies/BoardStatisticStrategy.h"
 #include "game/core/strategies/BossStrategy.h"
@@ -20,6 +22,7 @@
 #include "game/core/strategies/FireStrategy.h"
 #include "game/core/strategies/KeyLockStrategy.h"
 #include "game/core/strategies/MapPiecesStrategy.h"
+#include "game/core/strategies/TooltipStrategy.h"
 #include "game/core/strategies/WinesStrategy.h"
 #include "game/screens/CDeformLoft.h"
 #include "game/screens/MovieTextPopup.h"
@@ -143,10 +146,13 @@ constexpr StrategyFactory kBoardStrategies[] = {
     [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CBoardEffectStrategy::Create(); },
     [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CMapPiecesStrategy::Create(); },
     [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CBossStrategy::Create(); },
+    [](const WeakRef<Instance_Movie>& screen, const SLevelRecord&) { return CBoardMapStrategy::Create(screen); },
     [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CKeyLockStrategy::Create(); },
     [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CDefaultBonusStrategy::Create(); },
     [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CWinesStrategy::Create(); },
     MakeStatistics,
+    [](const WeakRef<Instance_Movie>& screen, const SLevelRecord&) { return CBoardHelpStrategy::Create(screen); },
+    [](const WeakRef<Instance_Movie>& screen, const SLevelRecord&) { return CTooltipStrategy::Create(screen); },
     [](const WeakRef<Instance_Movie>&, const SLevelRecord&) { return CFireStrategy::Create(); },
     [](const WeakRef<Instance_Movie>& screen, const SLevelRecord& level) {
         return CBoardBackStrategy::Create(screen, EnvironmentIndex(level));

@@ -38,3 +38,19 @@ int32_t GetChapterFromStageName(const WString& name) {
     if (at == WString::npos || prefix.find(u"Stage", at + 1) != WString::npos) return 1;
     return WStringToInt(prefix.substr(at + 5));
 }
+
+bool IsStageName(const WString& name) {
+    const std::u16string_view text(name);
+    const auto digits = [&text](size_t from) {
+        size_t end = from;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+        return end - from;
+    };
+    constexpr std::u16string_view kStage = u"Stage";
+    if (!text.starts_with(kStage)) return false;
+    const size_t chapterDigits = digits(kStage.size());
+    const size_t separator = kStage.size() + chapterDigits;
+    if (chapterDigits == 0 || separator >= text.size() || text[separator] != u'_') return false;
+    const size_t levelDigits = digits(separator + 1);
+    return levelDigits > 0 && separator + 1 + levelDigits == text.size();
+}

@@ -25,3 +25,5 @@ std::vector<WString> SplitString(const WString& text, char16_t separator, int32_
 WString StagePrefix(const WString& levelName);
 // The number after "Stage" in a name such as "Stage7_3"; 1 for any other name.
 int32_t GetChapterFromStageName(const WString& name);
+// Whether the whole name is "Stage", digits, "_" and digits, such as "Stage7_3".
+bool IsStageName(const WString& name);

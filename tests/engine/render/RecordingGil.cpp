@@ -170,7 +170,9 @@ Ref<IResourceTexture> RecordingGil::CreateDynamicTexture(Recreater* filler, int)
 }
 
 Ref<IResourceTexture> RecordingGil::LoadTexture(const WString& fileName, int) {
-    return Ref<IResourceTexture>(new RecordingTexture(*this, fileName, 64, 64));
+    const auto size = fileTextureSizes.find(fileName);
+    const std::pair<int, int> made = size == fileTextureSizes.end() ? std::pair{64, 64} : size->second;
+    return Ref<IResourceTexture>(new RecordingTexture(*this, fileName, made.first, made.second));
 }
 
 Ref<IRenderTarget> RecordingGil::CreateRenderTarget(Recreater*, int targetWidth, int targetHeight, bool depthBuffer) {

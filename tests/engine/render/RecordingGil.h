@@ -6,6 +6,7 @@
 // real device resources do, so one that outlives the device is caught by the
 // address sanitizer.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     bool squareTextures = false;
     int width = 1024;
     int height = 768;
+    // The size of the texture LoadTexture makes of a file; 64 x 64 for any other file.
+    std::map<WString, std::pair<int, int>> fileTextureSizes;
 
     // What happened.
     std::vector<DrawRecord> draws;

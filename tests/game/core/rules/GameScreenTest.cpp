@@ -16,6 +16,8 @@
 #include "game/core/rules/RulesTestSupport.h"
 #include "game/core/strategies/BoardBackStrategy.h"
 #include "game/core/strategies/BoardEffectStrategy.h"
+#include "game/core/strategies/BoardHelpStrategy.h"
+#include "game/core/strategies/BoardMapStrategy.h"
 #include "game/core/strategies/BoardMoveStrategy.h"
 #include "game/core/strategies/BoardStatisticStrategy.h"
 #include "game/core/strategies/BossStrategy.h"
@@ -23,6 +25,7 @@
 #include "game/core/strategies/FireStrategy.h"
 #include "game/core/strategies/KeyLockStrategy.h"
 #include "game/core/strategies/MapPiecesStrategy.h"
+#include "game/core/strategies/TooltipStrategy.h"
 #include "game/core/strategies/WinesStrategy.h"
 #include "game/screens/CDeformLoft.h"
 #include "game/screens/MovieTextPopup.h"
@@ -145,13 +148,15 @@ TEST_F(GameScreenTest, ThePlayerGetsTheLevelsChipKindsAndTheScreenRunsOnGameTime
     EXPECT_EQ(Board().GetSize(), (TPoint<int32_t>{8, 8}));
 }
 
-TEST_F(GameScreenTest, TheBoardRunsTheQuestAndObjectStrategiesInTheirOrderBeforeTheTestsRecorder) {
+TEST_F(GameScreenTest, TheBoardRunsItsThirteenStrategiesInTheirOrderBeforeTheTestsRecorder) {
     Open();
     const std::vector<size_t> places = {PlaceOf<CBoardMoveStrategy>(),    PlaceOf<CBoardEffectStrategy>(),
                                         PlaceOf<CMapPiecesStrategy>(),    PlaceOf<CBossStrategy>(),
-                                        PlaceOf<CKeyLockStrategy>(),      PlaceOf<CDefaultBonusStrategy>(),
-                                        PlaceOf<CWinesStrategy>(),        PlaceOf<CBoardStatisticStrategy>(),
-                                        PlaceOf<CFireStrategy>(),         PlaceOf<CBoardBackStrategy>(),
+                                        PlaceOf<CBoardMapStrategy>(),     PlaceOf<CKeyLockStrategy>(),
+                                        PlaceOf<CDefaultBonusStrategy>(), PlaceOf<CWinesStrategy>(),
+                                        PlaceOf<CBoardStatisticStrategy>(), PlaceOf<CBoardHelpStrategy>(),
+                                        PlaceOf<CTooltipStrategy>(),      PlaceOf<CFireStrategy>(),
+                                        PlaceOf<CBoardBackStrategy>(),
                                         PlaceOf<BoardTest::RecordingStrategy>()};
     EXPECT_LT(places.back(), Board().GetStrategies().size());
     EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
