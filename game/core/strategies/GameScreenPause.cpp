@@ -1,8 +1,9 @@
 #include "game/core/strategies/GameScreenPause.h"
 
+#include "engine/scene/widgets/Screen.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/framework/GeneralActions.h"
-#include "game/screens/PausebleScreen.h"
+#include "game/screens/IPausable.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ public:
 
 IPausable* FindGameScreen() {
     TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
-    return screens ? TarnEngine::DynamicCast<PausebleScreen>(screens->FindScreen(u"GameScreen")) : nullptr;
+    return screens ? dynamic_cast<IPausable*>(screens->FindScreen(u"GameScreen")) : nullptr;
 }
 
 void SetGameScreenPause(BoardPauseType mask) {
