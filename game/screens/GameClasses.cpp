@@ -11,6 +11,8 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"CButtonControl", "Button"},
     {"CCheckBoxControl", "CButtonControl"},
     {"MainMenuScreen", "PausebleScreen"},
+    {"NewPlayerScreen", "DialogScreen"},
+    {"HelpScreen", "DialogScreen"},
     {"CDeformGrid", "Instance_Movie"},
     {"CDeformLoft", "Instance_Movie"},
     {"FadeChanger", "Instance_Movie"},

@@ -15,7 +15,9 @@
 #include "game/core/data/UsageEvents.h"
 #include "game/screens/CButtonControl.h"
 #include "game/screens/FadeChanger.h"
+#include "game/screens/HelpScreen.h"
 #include "game/screens/MovieTextPopup.h"
+#include "game/screens/NewPlayerScreen.h"
 
 using namespace TarnEngine;
 
@@ -161,8 +163,8 @@ DialogScreen* MainMenuScreen::OpenMenuDialog(const WString& name) {
 bool MainMenuScreen::ShowHelp(bool force) {
     CGameData* data = CGameData::GetInstance();
     if (!force && !(data && data->TestFirstTimeList(kFirstTimeModes, u"Basic", true))) return false;
-    DialogScreen* help = OpenMenuDialog(u"HelpScreen");
-    // The help screen's first page is its own default until it has a class of its own.
+    auto* help = DynamicCast<HelpScreen>(OpenMenuDialog(u"HelpScreen"));
+    if (help) help->SetPage(HelpScreen::kBasicPage);
     return help != nullptr;
 }
 
@@ -224,8 +226,13 @@ void MainMenuScreen::OnDialogResult(DialogScreen* dialog, QX::DialogResult resul
         UpdateWelcomeTexts();
         if (!ShowHelp(false)) SetPause(kPauseNone);
     } else if (name == u"NewPlayerScreen") {
-        // The new-player screen makes and selects the player it was given.
-        if (result == QX::Ok) {
+        auto* newPlayer = DynamicCast<NewPlayerScreen>(dialog);
+        if (result == QX::Ok && newPlayer) {
+            if (CGameData* data = CGameData::GetInstance()) {
+                const WString player = newPlayer->GetPlayerName();
+                data->CreatePlayer(player, false);
+                data->SelectPlayer(player, true);
+            }
             UpdateWelcomeTexts();
             if (ShowHelp(false)) return;
         }
