@@ -3,9 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/log/ILogger.h"
+#include "engine/core/log/LogLine.h"
 #include "engine/core/lua/LuaObject.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/CRandom.h"
+#include "engine/platform/Process.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "game/core/SimpleGame.h"
@@ -14,6 +17,7 @@
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/screens/CButtonControl.h"
+#include "game/screens/CMoregamesButton.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/MovieTextPopup.h"
@@ -205,6 +209,8 @@ void MainMenuScreen::OnButtonClick(Button* button) {
         LeaveFor(u"trophyroom", WString());
     } else if (button == m_logOut) {
         ShowLoggedIn(false);
+    } else if (button == m_moreGames) {
+        OpenMoreGamesPage();
     } else if (button == m_quit) {
         if (SimpleGame* game = SimpleGame::GetInstance()) game->OnCloseRequest();
         SetPause(kPauseCovered);
@@ -216,6 +222,15 @@ void MainMenuScreen::OnButtonClick(Button* button) {
     } else if (button == m_help) {
         if (usage) usage->MenuClicked(0);
         ShowHelp(true);
+    }
+}
+
+// The address comes from a data file: only a web page is handed to the desktop.
+void MainMenuScreen::OpenMoreGamesPage() {
+    const auto* button = DynamicCast<CMoregamesButton>(m_moreGames);
+    if (!button) return;
+    if (!Platform::OpenWebPage(ToUtf8(button->GetUrl()))) {
+        WriteLogLine(kLogUi, "menu", "more-games address not opened", button->GetUrl());
     }
 }
 

@@ -182,6 +182,9 @@ def button_kit():
         # A face per state label; each label's frame holds.
         movie("game_button", 8, 30, button_labels, state_stops(4),
               state_faces(list(BUTTON_FACES)) + [hitbox(8, 2)]),
+        # The same button for the more-games link, which "moregames.xml" switches.
+        movie("game_more_button", 8, 30, button_labels, state_stops(4),
+              state_faces(list(BUTTON_FACES)) + [hitbox(8, 2)]),
         movie("game_check_mark", 1, 30, [], [], [still("library", "mark", 1, 0, 0, definition="gchk_mark")]),
         movie("game_checkbox", 10, 30, check_labels, state_stops(5),
               state_faces(["gchk_up", "gchk_over", "gchk_down", "gchk_disabled", "gchk_disabled"])
@@ -209,7 +212,8 @@ def main_menu():
     panel = []
     depth = 1
     for name, caption, x, y in MENU_BUTTONS:
-        panel.append(still("library", name, depth, x, y, definition="game_button"))
+        kind = "game_more_button" if name == "MoreGameButton" else "game_button"
+        panel.append(still("library", name, depth, x, y, definition=kind))
         panel.append(text(name + "Label", depth + 1, x, y + 11, caption, BUTTON_W))
         depth += 2
     return [
@@ -324,6 +328,7 @@ CLASSES = [
     ("ExitConfirmScreen", "ConfirmExitScreen"), ("DialogConfirmScreenExit", "ConfirmExitScreen"),
     ("MessageBoxScreen", "MessageBoxScreen"),
     ("game_button", "CButtonControl"), ("game_checkbox", "CCheckBoxControl"),
+    ("game_more_button", "CMoregamesButton"),
 ]
 
 
