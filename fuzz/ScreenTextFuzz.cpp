@@ -1,11 +1,18 @@
 // Text the screens take from the player and the data: a typed name through
-// the name dialog's normaliser and allowed set, and the in-place trimming and
-// range replacement. No crash, no hang; a normalised name has no leading
-// space, is at most eight long and normalises to itself.
+// the name dialog's normaliser and allowed set, the in-place trimming and
+// range replacement, "moregames.xml" and the filter of the addresses handed
+// to the desktop. No crash, no hang; a normalised name has no leading space,
+// is at most eight long and normalises to itself; a switched-on button has an
+// address; an address the filter passes is a plain http or https one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
+#include "engine/core/config/XmlNode.h"
+#include "engine/platform/Process.h"
+#include "game/screens/CMoregamesButton.h"
 #include "game/screens/NewPlayerScreen.h"
 
 using namespace TarnEngine;
@@ -47,11 +54,36 @@ void FuzzEdits(const WString& text, const uint8_t* data, size_t size) {
     if (replaced.size() != text.size() - std::min(count, text.size() - from) + with.size()) std::abort();
 }
 
+// Written apart from the filter: the scheme in any letter case, then printable ASCII only.
+bool IsPlainWebAddress(std::string_view address) {
+    std::string scheme(address.substr(0, 8));
+    for (char& c : scheme) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const bool web = (scheme.starts_with("http://") && address.size() > 7) || (scheme == "https://" && address.size() > 8);
+    return web && std::all_of(address.begin(), address.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+void FuzzAddress(std::string_view address) {
+    if (Platform::IsWebPageAddress(address) && !IsPlainWebAddress(address)) std::abort();
+}
+
+void FuzzMoreGames(const uint8_t* data, size_t size) {
+    const auto root = ParseXmlBytes(data, size, false, u"moregames.xml");
+    if (!root) return;
+    SMoreGamesConfig config;
+    config.Apply(*root);
+    if (config.available && config.url.empty()) std::abort();
+    FuzzAddress(ToUtf8(config.url));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const WString units = Units(data, size);
     FuzzName(units);
     FuzzEdits(units, data, size);
+    FuzzAddress(std::string_view(reinterpret_cast<const char*>(data), size));
+    FuzzMoreGames(data, size);
     return 0;
 }
