@@ -1,7 +1,7 @@
 #pragma once
 // The demo game in process on the manual clock, on its main menu, with what
 // the menu's rooms tests share: the open screens by name, the menu's buttons,
-// clicks as the user interface routes them, and frames of one length.
+// clicks and frames of one length.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "game/core/data/GameData.h"
 #include "game/screens/CButtonControl.h"
 #include "game/screens/MainMenuScreen.h"
+#include "game/screens/ScreenTestSupport.h"
 #include "support/DemoGame.h"
 
 namespace RoomsTesting {
@@ -45,15 +46,7 @@ protected:
         return menu ? DynamicCast<CButtonControl>(menu->GetChildByName(WString(u"PanelBottom.") + name).Get())
                     : nullptr;
     }
-    // Enter, press, release and leave on the button's hit box.
-    static void Click(CButtonControl* button) {
-        ASSERT_NE(button, nullptr);
-        const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
-        button->OnMouseEnter(hitBox);
-        button->OnMouseDown(hitBox, eMouseLeft);
-        button->OnMouseUp(hitBox, eMouseLeft);
-        button->OnMouseLeave(hitBox);
-    }
+    static void Click(CButtonControl* button) { ScreenTesting::ClickButton(button); }
     void Frames(int count) { demo.Frames(count, kFrameMs); }
 
     TestSupport::DemoGame demo;
