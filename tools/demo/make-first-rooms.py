@@ -53,35 +53,26 @@ PAGE_TEXTS = {
                  "Use it during a level by clicking its icon.",
 }
 PAGE_W, PAGE_H = 720, 400
+HELP_W, HELP_H = 860, 600  # room for the four page buttons side by side
 FIELD_W, FIELD_H = 300, 40
 CLIP_SCALE = 2.0
 
 
 def write_pictures():
-    base = os.path.join(DEMO, PACKAGE, ART)
-    pictures = {}
-
-    def picture(name, width, height, pixel):
-        png(os.path.join(base, name + ".png"), width, height, pixel)
-        pictures[name] = (width, height)
-
+    picture, pictures = package.picture_set(os.path.join(DEMO, PACKAGE, ART))
     picture("np_back", 460, 240, box(NAME_FILL, GOLD, 460, 240, 4))
     picture("np_field", FIELD_W, FIELD_H, box((250, 250, 240, 255), (80, 80, 100, 255), FIELD_W, FIELD_H))
     picture("np_caret", 2, 26, lambda x, y: (20, 20, 20, 255))
-    picture("help_back", 800, 600, box(HELP_FILL, GOLD, 800, 600, 4))
+    picture("help_back", HELP_W, HELP_H, box(HELP_FILL, GOLD, HELP_W, HELP_H, 4))
     for page, fill in PAGE_FILLS.items():
         picture(f"help_page_{page.lower()}", PAGE_W, PAGE_H, box(fill, (250, 250, 250, 255), PAGE_W, PAGE_H, 2))
     return pictures
 
 
 def image_definitions(pictures):
-    lines = ["<Definitions>"]
-    for name in pictures:
-        lines.append(f'  <Definition type="image" name="{name}" src="{PACKAGE}\\{ART}\\{name}.png"/>')
     # The clip's picture: the media demo's frame until the video's first frame replaces it.
-    lines.append('  <Definition type="image" name="help_clip" src="media\\frame.png"/>')
-    lines.append("</Definitions>")
-    return "\n".join(lines) + "\n"
+    clip = '  <Definition type="image" name="help_clip" src="media\\frame.png"/>'
+    return package.picture_definitions(f"{PACKAGE}\\{ART}", pictures, [clip])
 
 
 # --- Movies ---
@@ -156,7 +147,7 @@ def help_dialog():
         movie("help_content_place", 1, 30, [], [], []),
         movie("help_art", 1, 30, [], [], art),
         movie("HelpScreen", DIALOG_FRAMES, 30, [("show", 0), ("hide", 10)], [(9, "stop", None), (19, "stop", None)], [
-            dialog_frames("back", 0, -400, -300, definition="help_back"),
+            dialog_frames("back", 0, -HELP_W // 2, -HELP_H // 2, definition="help_back"),
             lasting("library", "art", 1, 0, 0, definition="help_art"),
         ]),
     ]

@@ -35,6 +35,11 @@ protected:
         return nullptr;
     }
     MainMenuScreen* Menu() { return DynamicCast<MainMenuScreen>(Open(u"MainMenuScreen")); }
+    // A current player, so that the menu asks for no name once it is up.
+    static void MakePlayer() {
+        CGameData::GetInstance()->CreatePlayer(u"Ann", true);
+        CGameData::GetInstance()->SelectPlayer(u"Ann", true);
+    }
     // Frames until the opening fade has ended.
     MainMenuScreen* MenuAfterTheFade() {
         demo.Frames(40, kFrameMs);
@@ -68,6 +73,7 @@ TEST_F(GameStartTest, TheDarkFadeOpensTheMainMenuWithItsLayersAndCursor) {
     EXPECT_EQ(demo.game.GetCustomCursor(), cursor);
     demo.Frames(5, kFrameMs);
     EXPECT_EQ(Menu(), nullptr) << "the menu comes at full darkness";
+    MakePlayer();
     MainMenuScreen* menu = MenuAfterTheFade();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetRunningFadeChanger(), nullptr);
@@ -102,6 +108,7 @@ TEST_F(GameStartTest, DuringPlayTheLevelsOwnQuestionIsAsked) {
 }
 
 TEST_F(GameStartTest, LosingTheFocusPausesTheTopScreenBehindTheOverlayAndGivesBackItsState) {
+    MakePlayer();
     MainMenuScreen* menu = MenuAfterTheFade();
     ASSERT_NE(menu, nullptr);
     demo.game.OnSuspend();
@@ -166,8 +173,7 @@ TEST_F(TestStartTest, ATestStartMakesTheTesterAndAsksForTheLevelScreen) {
 class MainMenuTest : public GameStartTest {
 protected:
     MainMenuTest() {
-        CGameData::GetInstance()->CreatePlayer(u"Ann", true);
-        CGameData::GetInstance()->SelectPlayer(u"Ann", true);
+        MakePlayer();
         menu = MenuAfterTheFade();
     }
     ~MainMenuTest() override { SetCheatModeForTesting(false); }

@@ -5,70 +5,36 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene/image/IImageSource.h"
 #include "engine/scene/text/Instance_Text.h"
-#include "engine/scene/widgets/ScreenManager.h"
-#include "game/core/data/GameData.h"
-#include "game/screens/CButtonControl.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/HelpScreen.h"
-#include "game/screens/MainMenuScreen.h"
 #include "game/screens/MessageBoxScreen.h"
 #include "game/screens/NewPlayerScreen.h"
-#include "support/DemoGame.h"
+#include "game/screens/rooms/MenuRooms.h"
 
 namespace {
 
 using namespace TarnEngine;
 
-constexpr int kFrameMs = 33;
-
 const char16_t* const kMenuButtons[] = {u"QuestModeButton", u"FrenzyModeButton", u"OptionsButton", u"ProfileButton",
                                         u"HelpButton",      u"TrophyRoomButton", u"CreditsButton", u"MoreGameButton",
                                         u"QuitButton"};
 
-class FirstRoomsTest : public testing::Test {
+class FirstRoomsTest : public RoomsTesting::MenuRoomsTest {
 protected:
-    // With a player, the menu asks for none.
-    explicit FirstRoomsTest(const WString& player = {}) {
-        if (!player.empty()) {
-            Data().CreatePlayer(player, true);
-            Data().SelectPlayer(player, true);
-        }
-        demo.Frames(40, kFrameMs);
-    }
+    explicit FirstRoomsTest(const WString& player = {}) : MenuRoomsTest(player) {}
 
-    static CGameData& Data() { return *CGameData::GetInstance(); }
-    ScreenManager& Screens() { return *ScreenManager::GetInstance(); }
-    template <class T>
-    T* Open(const char16_t* name) {
-        for (Screen* screen : Screens().GetOpenScreens()) {
-            if (screen->GetName() == name) return DynamicCast<T>(screen);
-        }
-        return nullptr;
-    }
-    MainMenuScreen* Menu() { return Open<MainMenuScreen>(u"MainMenuScreen"); }
     NewPlayerScreen* NameDialog() { return Open<NewPlayerScreen>(u"NewPlayerScreen"); }
     HelpScreen* Help() { return Open<HelpScreen>(u"HelpScreen"); }
-    CButtonControl* MenuButton(const char16_t* name) {
-        MainMenuScreen* menu = Menu();
-        return menu ? DynamicCast<CButtonControl>(menu->GetChildByName(WString(u"PanelBottom.") + name).Get())
-                    : nullptr;
-    }
     bool MenuButtonsEnabled(bool enabled) {
         for (const char16_t* name : kMenuButtons) {
             CButtonControl* button = MenuButton(name);
             if (!button || button->IsEnabled() != enabled) return false;
         }
         return true;
-    }
-    static void Click(CButtonControl* button) {
-        ASSERT_NE(button, nullptr);
-        const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
-        button->OnMouseEnter(hitBox);
-        button->OnMouseDown(hitBox, eMouseLeft);
-        button->OnMouseUp(hitBox, eMouseLeft);
-        button->OnMouseLeave(hitBox);
     }
     // Characters as the user interface hands them to the focused field.
     static void Type(NewPlayerScreen* dialog, const std::u16string& characters) {
@@ -80,9 +46,6 @@ protected:
         auto* text = DynamicCast<Instance_Text>(Menu()->GetChildByName(u"text1").Get());
         return text ? text->GetText() : WString();
     }
-    void Frames(int count) { demo.Frames(count, kFrameMs); }
-
-    TestSupport::DemoGame demo{false};
 };
 
 TEST_F(FirstRoomsTest, TheFirstStartAsksForANameGreetsThePlayerAndShowsTheBasicHelpOnce) {
@@ -131,19 +94,18 @@ TEST_F(FirstRoomsTest, TheFirstStartAsksForANameGreetsThePlayerAndShowsTheBasicH
 class NamedPlayerTest : public FirstRoomsTest {
 protected:
     NamedPlayerTest() : FirstRoomsTest(u"Ann") {}
-    // The name dialog opened over the menu, its "show" played.
-    NewPlayerScreen* OpenNameDialog() {
-        auto* dialog = DynamicCast<NewPlayerScreen>(
-            OpenDialog(u"NewPlayerScreen", Menu(), KV::MakeDelegate(Menu(), &MainMenuScreen::OnDialogResult)));
+    // The dialog opened over the menu with the menu's handler, its "show"
+    // played; an opener may set it up before it loads.
+    template <class T>
+    T* OpenFromMenu(const char16_t* name, const std::function<void(T*)>& setUp = {}) {
+        auto* dialog = DynamicCast<T>(OpenDialog(name, Menu(), KV::MakeDelegate(Menu(), &MainMenuScreen::OnDialogResult)));
+        if (dialog && setUp) setUp(dialog);
         Frames(15);
         return dialog;
     }
+    NewPlayerScreen* OpenNameDialog() { return OpenFromMenu<NewPlayerScreen>(u"NewPlayerScreen"); }
     HelpScreen* OpenHelp(int32_t page) {
-        auto* help = DynamicCast<HelpScreen>(
-            OpenDialog(u"HelpScreen", Menu(), KV::MakeDelegate(Menu(), &MainMenuScreen::OnDialogResult)));
-        if (help) help->SetPage(page);
-        Frames(15);
-        return help;
+        return OpenFromMenu<HelpScreen>(u"HelpScreen", [page](HelpScreen* help) { help->SetPage(page); });
     }
 };
 
