@@ -45,10 +45,14 @@ void CSliderControl::Attach(const MovieRef& movie, bool vertical) {
     for (const MovieRef& target : {m_hitbox, m_cursorHitbox}) {
         if (Instance_Movie* handled = target.Get()) handled->SetEventHandler(this);
     }
+    if (slider) {
+        // A playing timeline would run on past the last frame; the first
+        // frame puts back a cursor that code or the timeline has moved.
+        slider->SetPlaying(false);
+        slider->SetFrame(0);
+    }
     if (cursor) m_minPos = CursorCoordinate(*cursor);
     if (slider) {
-        // A playing timeline would run on past the last frame.
-        slider->SetPlaying(false);
         slider->SetFrame(std::max(slider->GetNumFrames() - 1, 0));
         slider->Update(kApplyFrameSeconds);
     }

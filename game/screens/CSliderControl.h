@@ -28,7 +28,8 @@ public:
 
     // Binds the control to the slider movie, reads the track's ends from its
     // first and last frame (the movie stays on its last frame, stopped) and
-    // places the cursor for the current value.
+    // places the cursor for the current value. Attached again, it reads the
+    // same ends.
     virtual void Attach(const MovieRef& movie, bool vertical);
     // While a drag runs: moves the cursor to the mouse, clamped to the track,
     // reports the value, and ends the drag once the left button is up.

@@ -59,9 +59,12 @@ void OptionsScreen::OnLoad(WeakRef<TarnEngine::Instance_Base> sender) {
 void OptionsScreen::AttachSlider(CSliderControl& slider, const char16_t* name, float value, bool samplesOnRelease) {
     slider.Attach(WeakRef<TarnEngine::Instance_Movie>(FindChildMovie(name)), false);
     slider.SetRange(0.0f, 1.0f);
-    // Before the delegates: the stored value is not reported back.
+    // Before the delegates: the stored value is not reported back. Set up
+    // again, the slider still calls each handler once.
     slider.SetValue(value);
+    slider.valueChanged.Clear();
     slider.valueChanged.Add(KV::MakeDelegate(this, &OptionsScreen::OnSliderChanged));
+    slider.pressChanged.Clear();
     if (samplesOnRelease) slider.pressChanged.Add(KV::MakeDelegate(this, &OptionsScreen::OnSliderPressChanged));
 }
 

@@ -122,6 +122,9 @@ TEST_F(LockedOptionsScreenTest, ANewProfileOpensWithItsDefaultsAndOkClosesTheDia
 
 TEST_F(OptionsScreenTest, EachSliderSetsItsGroupProfileAndReportWhileDragged) {
     ASSERT_NE(Options(), nullptr);
+    // Set up again, each slider keeps its track and reports once.
+    Options()->SetupControls();
+    ClearReports();
     PressAt(u"MusicSlider", 0.6f);
     DragTo(u"MusicSlider", 0.25f);
     ASSERT_TRUE(Options()->GetMusicSlider().IsDragging());

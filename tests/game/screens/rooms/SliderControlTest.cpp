@@ -226,6 +226,17 @@ TEST_F(SliderControlTest, ATrackWithoutLengthKeepsTheValueWhileDragged) {
     EXPECT_EQ(Cursor()->GetX(), 40.0f);
 }
 
+TEST_F(SliderControlTest, AttachedAgainTheTrackKeepsItsEnds) {
+    Instance_Movie* movie = Attach();
+    slider.SetValue(0.5f);
+    slider.Attach(WeakRef<Instance_Movie>(movie), false);
+    EXPECT_EQ(Cursor()->GetX(), 45.0f) << "placed for the value it holds";
+    slider.SetValue(0.0f);
+    EXPECT_EQ(Cursor()->GetX(), 0.0f);
+    slider.SetValue(1.0f);
+    EXPECT_EQ(Cursor()->GetX(), kTrackEnd);
+}
+
 TEST_F(SliderControlTest, TheMoviesStopCallingAControlThatIsGone) {
     Instance_Movie* movie = Make<Instance_Movie>(Root(), "slider", "slider");
     Step();
