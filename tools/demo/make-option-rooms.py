@@ -27,10 +27,9 @@ LIBRARY_FILES = [f"{PACKAGE}\\{ART}_images.xml", f"{PACKAGE}\\{ART}_movies.xml"]
 # The address the demo's more-games button hands to the desktop.
 MORE_GAMES_ADDRESS = "https://quarnel.example.org/demo-games"
 
-png, box, frame, track, movie, still, write = (package.png, package.box, package.frame, package.track,
-                                              package.movie, package.still, package.write)
+box, frame, track, movie, still, write = (package.box, package.frame, package.track, package.movie, package.still,
+                                         package.write)
 text, backdrop, dialog_frames = screens.text, screens.backdrop, screens.dialog_frames
-TRANSPARENT = (0, 0, 0, 0)
 GOLD = screens.GOLD
 
 TRACK_W, TRACK_H = 220, 10
@@ -41,13 +40,7 @@ SLIDER_FRAMES = 10
 
 
 def write_pictures():
-    base = os.path.join(DEMO, PACKAGE, ART)
-    pictures = {}
-
-    def picture(name, width, height, pixel):
-        png(os.path.join(base, name + ".png"), width, height, pixel)
-        pictures[name] = (width, height)
-
+    picture, pictures = package.picture_set(os.path.join(DEMO, PACKAGE, ART))
     picture("opt_back", 560, 460, box((50, 60, 110, 255), GOLD, 560, 460, 4))
     picture("opt_track", TRACK_W, TRACK_H, box((20, 20, 30, 255), (120, 120, 140, 255), TRACK_W, TRACK_H, 1))
     picture("opt_fill", 16, TRACK_H - 4, lambda x, y: (90, 200, 120, 255))
@@ -56,14 +49,6 @@ def write_pictures():
     picture("credits_back", 64, 48, box((10, 20, 40, 255), (10, 20, 40, 255), 64, 48, 1))
     picture("credits_band", 1024, 90, box((30, 40, 80, 255), GOLD, 1024, 90, 3))
     return pictures
-
-
-def image_definitions(pictures):
-    lines = ["<Definitions>"]
-    for name in pictures:
-        lines.append(f'  <Definition type="image" name="{name}" src="{PACKAGE}\\{ART}\\{name}.png"/>')
-    lines.append("</Definitions>")
-    return "\n".join(lines) + "\n"
 
 
 # --- The slider kit ---
@@ -193,7 +178,7 @@ MORE_GAMES = f"""<?xml version="1.0" encoding="utf-8"?>
 
 def main():
     pictures = write_pictures()
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(pictures))
+    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), package.picture_definitions(f"{PACKAGE}\\{ART}", pictures))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
     package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
                        [(name, screens.class_nugget(name, movie_class)) for name, movie_class in CLASSES])
