@@ -211,8 +211,9 @@ TEST_F(OptionsScreenTest, TheCheckBoxesTakeEffectAtOnceAndTheFullScreenBoxFollow
 
     // Paused, nothing takes input.
     options->SetPause(kPauseCovered);
-    for (CButtonControl* control : {static_cast<CButtonControl*>(box), static_cast<CButtonControl*>(options->GetCustomCursorBox()),
-                                    static_cast<CButtonControl*>(options->GetTutorialBox()), options->GetOkButton()}) {
+    const std::vector<CButtonControl*> controls{box, options->GetCustomCursorBox(), options->GetTutorialBox(),
+                                                options->GetOkButton()};
+    for (CButtonControl* control : controls) {
         EXPECT_FALSE(control->IsEnabled());
     }
     PressAt(u"MusicSlider", 0.5f);
