@@ -33,8 +33,9 @@ std::string GetProcessArgumentLine();
 bool IsWebPageAddress(std::string_view address);
 
 // Starts "xdg-open" from the search path with the address as its one
-// argument (no shell) and does not wait for it; openers that have ended
-// are reaped at the next call. False, starting nothing, for an address
+// argument (no shell), in a process group of its own with default signal
+// handling, and does not wait for it; openers that have ended are reaped at
+// the next call. False, starting nothing, for an address
 // that IsWebPageAddress refuses or when the opener cannot be started.
 bool OpenWebPage(const std::string& address);
 

@@ -1,6 +1,7 @@
 #include "game/screens/CMoregamesButton.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -91,7 +92,8 @@ protected:
     DesktopOpenerTest() : m_path(getenv("PATH") ? getenv("PATH") : "") {
         const std::filesystem::path opener = folder.Path() / "bin" / "xdg-open";
         std::filesystem::create_directories(opener.parent_path());
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << (folder.Path() / "opened.tmp").string()
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" \"$(cut -d' ' -f5 /proc/$$/stat)\" > \""
+                              << (folder.Path() / "opened.tmp").string()
                               << "\"\nmv \"" << (folder.Path() / "opened.tmp").string() << "\" \""
                               << (folder.Path() / "opened").string() << "\"\n";
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
@@ -114,9 +116,15 @@ protected:
     std::string m_path;
 };
 
-TEST_F(DesktopOpenerTest, TheAddressIsTheOpenersOneArgument) {
+// The opener also writes down its process group: one of its own, not the test's.
+TEST_F(DesktopOpenerTest, TheAddressIsTheOpenersOneArgumentInAProcessGroupOfItsOwn) {
     ASSERT_TRUE(Platform::OpenWebPage("https://games.example/a;b$(x)"));
-    EXPECT_EQ(Opened(std::chrono::seconds(10)), "1|https://games.example/a;b$(x)|");
+    const std::string opened = Opened(std::chrono::seconds(10));
+    const std::string expected = "1|https://games.example/a;b$(x)|";
+    ASSERT_EQ(opened.substr(0, expected.size()), expected);
+    const std::string group = opened.substr(expected.size(), opened.size() - expected.size() - 1);
+    EXPECT_FALSE(group.empty());
+    EXPECT_NE(group, std::to_string(getpgrp()));
 }
 
 TEST_F(DesktopOpenerTest, ARefusedAddressStartsNothing) {
