@@ -39,7 +39,7 @@ CButtonControl* HelpScreen::GetPageButton(int32_t page) const {
 
 // No load sound: the help opens silently.
 void HelpScreen::OnLoad(WeakRef<Instance_Base> sender) {
-    if (sender.Get() != this || GetName() != u"HelpScreen") return;
+    if (sender.Get() != this) return;
     ShowAtCentre();
     m_frenzy = WeakRef<CButtonControl>(FindButton(this, u"art.FrenzyButton"));
     m_basic = WeakRef<CButtonControl>(FindButton(this, u"art.BasicButton"));

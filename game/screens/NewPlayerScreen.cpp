@@ -14,8 +14,6 @@ TARN_IMPLEMENT_LUA_CLASS(NewPlayerScreen)
 
 namespace {
 
-constexpr char16_t kDialogName[] = u"NewPlayerScreen";
-
 // Runs of code points, every step-th one from first to last.
 struct CharacterRun {
     char16_t first;
@@ -69,7 +67,7 @@ void NewPlayerScreen::SetAllowedCharacters() {
 
 void NewPlayerScreen::OnLoad(WeakRef<Instance_Base> sender) {
     DialogScreen::OnLoad(sender);
-    if (sender.Get() != this || GetName() != kDialogName) return;
+    if (sender.Get() != this) return;
     ShowAtCentre();
     if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
     m_ok = WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"OkButton").Get()));

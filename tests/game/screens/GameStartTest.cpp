@@ -15,6 +15,7 @@
 #include "game/screens/FadeChanger.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MovieTextPopup.h"
+#include "game/screens/ScreenTestSupport.h"
 #include "support/DemoGame.h"
 
 namespace {
@@ -49,13 +50,6 @@ protected:
         MainMenuScreen* menu = Menu();
         return menu ? DynamicCast<CButtonControl>(menu->GetChildByName(WString(u"PanelBottom.") + name).Get())
                     : nullptr;
-    }
-    static void Click(CButtonControl* button) {
-        ASSERT_NE(button, nullptr);
-        const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
-        button->OnMouseEnter(hitBox);
-        button->OnMouseDown(hitBox, eMouseLeft);
-        button->OnMouseUp(hitBox, eMouseLeft);
     }
     Instance_Movie* UiChild(const char16_t* name) { return GetUIRoot()->FindChildMovie(name); }
 
@@ -217,14 +211,14 @@ TEST_F(MainMenuTest, TheGreetingNamesThePlayer) {
 
 TEST_F(MainMenuTest, TheQuestStartsWithTheIntroOnceAndASecondFadeIsRefused) {
     ASSERT_NE(menu, nullptr);
-    Click(Button(u"QuestModeButton"));
+    ScreenTesting::ClickButton(Button(u"QuestModeButton"));
     FadeChanger* fade = GetRunningFadeChanger();
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
     EXPECT_EQ(fade->GetLoadArgument(), u"CutScene_1");
     EXPECT_EQ(menu->GetPause(), kPauseCovered);
     menu->SetPause(kPauseNone);
-    Click(Button(u"QuestModeButton"));
+    ScreenTesting::ClickButton(Button(u"QuestModeButton"));
     EXPECT_EQ(GetRunningFadeChanger(), fade);
     EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
     EXPECT_FALSE(CGameData::GetInstance()->TestFirstTimeList(kFirstTimeCutScene, u"Intro", false));
@@ -232,13 +226,13 @@ TEST_F(MainMenuTest, TheQuestStartsWithTheIntroOnceAndASecondFadeIsRefused) {
 
 TEST_F(MainMenuTest, TheQuitButtonAsksAndNoGivesTheMenuBack) {
     ASSERT_NE(menu, nullptr);
-    Click(Button(u"QuitButton"));
+    ScreenTesting::ClickButton(Button(u"QuitButton"));
     EXPECT_EQ(menu->GetPause(), kPauseCovered);
     EXPECT_FALSE(Button(u"QuestModeButton")->IsEnabled());
     demo.Frames(3, kFrameMs);
     auto* question = DynamicCast<ConfirmExitScreen>(Open(u"ExitConfirmScreen"));
     ASSERT_NE(question, nullptr);
-    Click(question->GetNoButton());
+    ScreenTesting::ClickButton(question->GetNoButton());
     EXPECT_EQ(menu->GetPause(), kPauseNone);
     EXPECT_TRUE(Button(u"QuestModeButton")->IsEnabled());
     demo.Frames(30, kFrameMs);
