@@ -3,9 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/log/ILogger.h"
+#include "engine/core/log/LogLine.h"
 #include "engine/core/lua/LuaObject.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/CRandom.h"
+#include "engine/platform/Process.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "game/core/SimpleGame.h"
@@ -14,8 +17,11 @@
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/screens/CButtonControl.h"
+#include "game/screens/CMoregamesButton.h"
 #include "game/screens/FadeChanger.h"
+#include "game/screens/HelpScreen.h"
 #include "game/screens/MovieTextPopup.h"
+#include "game/screens/NewPlayerScreen.h"
 
 using namespace TarnEngine;
 
@@ -161,8 +167,8 @@ DialogScreen* MainMenuScreen::OpenMenuDialog(const WString& name) {
 bool MainMenuScreen::ShowHelp(bool force) {
     CGameData* data = CGameData::GetInstance();
     if (!force && !(data && data->TestFirstTimeList(kFirstTimeModes, u"Basic", true))) return false;
-    DialogScreen* help = OpenMenuDialog(u"HelpScreen");
-    // The help screen's first page is its own default until it has a class of its own.
+    auto* help = DynamicCast<HelpScreen>(OpenMenuDialog(u"HelpScreen"));
+    if (help) help->SetPage(HelpScreen::kBasicPage);
     return help != nullptr;
 }
 
@@ -203,6 +209,8 @@ void MainMenuScreen::OnButtonClick(Button* button) {
         LeaveFor(u"trophyroom", WString());
     } else if (button == m_logOut) {
         ShowLoggedIn(false);
+    } else if (button == m_moreGames) {
+        OpenMoreGamesPage();
     } else if (button == m_quit) {
         if (SimpleGame* game = SimpleGame::GetInstance()) game->OnCloseRequest();
         SetPause(kPauseCovered);
@@ -217,6 +225,15 @@ void MainMenuScreen::OnButtonClick(Button* button) {
     }
 }
 
+// The address comes from a data file: only a web page is handed to the desktop.
+void MainMenuScreen::OpenMoreGamesPage() {
+    const auto* button = DynamicCast<CMoregamesButton>(m_moreGames);
+    if (!button) return;
+    if (!Platform::OpenWebPage(ToUtf8(button->GetUrl()))) {
+        WriteLogLine(kLogUi, "menu", "more-games address not opened", button->GetUrl());
+    }
+}
+
 void MainMenuScreen::OnDialogResult(DialogScreen* dialog, QX::DialogResult result) {
     if (!dialog) return;
     const WString& name = dialog->GetName();
@@ -224,8 +241,13 @@ void MainMenuScreen::OnDialogResult(DialogScreen* dialog, QX::DialogResult resul
         UpdateWelcomeTexts();
         if (!ShowHelp(false)) SetPause(kPauseNone);
     } else if (name == u"NewPlayerScreen") {
-        // The new-player screen makes and selects the player it was given.
-        if (result == QX::Ok) {
+        auto* newPlayer = DynamicCast<NewPlayerScreen>(dialog);
+        if (result == QX::Ok && newPlayer) {
+            if (CGameData* data = CGameData::GetInstance()) {
+                const WString player = newPlayer->GetPlayerName();
+                data->CreatePlayer(player, false);
+                data->SelectPlayer(player, true);
+            }
             UpdateWelcomeTexts();
             if (ShowHelp(false)) return;
         }

@@ -43,6 +43,8 @@ private:
     void ShowLoggedIn(bool loggedIn);
     DialogScreen* OpenMenuDialog(const TarnEngine::WString& name);
     void StartQuest();
+    // Hands the more-games address to the desktop's opener.
+    void OpenMoreGamesPage();
     // A transition from the menu, which it pauses.
     void LeaveFor(const TarnEngine::WString& target, const TarnEngine::WString& argument);
     void ShowNumberPopup(int32_t value);

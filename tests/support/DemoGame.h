@@ -49,9 +49,11 @@ private:
 // The particle code's generators start over, so effects do not depend on
 // what ran before in the process: the global generator lives for the whole
 // process and its seeding XORs into the words it holds, so it is first put
-// back in the state a fresh process has. A test stage skips the menus.
+// back in the state a fresh process has. A test stage skips the menus. The
+// window stays framed unless full screen is allowed.
 struct DemoGame {
-    explicit DemoGame(bool openGL, const TarnEngine::WString& testStage = {}, int width = 1024, int height = 768)
+    explicit DemoGame(bool openGL, const TarnEngine::WString& testStage = {}, int width = 1024, int height = 768,
+                      bool fullscreenAllowed = false)
         : data(openGL) {
         TarnEngine::Platform::CrtSrand(1);
         TarnEngine::RandomGenerator::Global() = TarnEngine::RandomGenerator();
@@ -65,6 +67,7 @@ struct DemoGame {
         params.title = u"DemoGame";
         params.width = width;
         params.height = height;
+        params.fullscreenAllowed = fullscreenAllowed;
         params.dataFolder = TarnEngine::FromUtf8(data.Path().string());
         started = engine.Initialize(params, &game);
     }

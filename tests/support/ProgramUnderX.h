@@ -52,10 +52,33 @@ inline bool Near(uint32_t pixel, uint32_t rgb, int tolerance = 6) {
     return true;
 }
 
-// The box's probe point shows the colour.
+// The probe of the box shows the colour.
 inline bool Shows(const Image& shot, const Box& box, uint32_t rgb) {
     return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb);
 }
+
+// Layout places and faces of the demo game: the menu's green back, its quest
+// and quit buttons, the question at the layout's centre with its buttons, the
+// new-player dialog and the help with its page and close button.
+constexpr Box kMenuBack{740, 130, 40, 40};
+constexpr Box kQuestButton{412, 230, 200, 44};
+constexpr Box kQuitButton{412, 680, 200, 44};
+constexpr Box kQuestion{282, 264, 460, 240};
+constexpr Box kYesButton{292, 424, 200, 44};
+constexpr Box kNoButton{532, 424, 200, 44};
+constexpr Box kNameDialog{282, 264, 460, 240};
+constexpr Box kHelpDialog{82, 84, 860, 600};
+constexpr Box kHelpPage{152, 214, 720, 400};
+constexpr Box kHelpCloseButton{412, 617, 200, 44};
+// Where the first player's OK button shows once the dialog is up.
+constexpr Box kFirstNameOkButton{412, 432, 200, 44};
+constexpr uint32_t kButtonUp = 0x965A28;
+constexpr uint32_t kMenuFill = 0x286E50;
+constexpr uint32_t kButtonOver = 0xC8823C;
+constexpr uint32_t kQuestionFill = 0x3C3278;
+constexpr uint32_t kNameDialogFill = 0x46286E;
+constexpr uint32_t kHelpDialogFill = 0x1E3C5A;
+constexpr uint32_t kBasicPageFill = 0x3C783C;
 
 inline int RunTool(std::vector<std::string> arguments, char** environment) {
     std::vector<char*> argv;
@@ -143,6 +166,42 @@ protected:
     }
     void MoveTo(const Box& box) {
         Mouse({"mousemove", std::to_string(box.CentreX()), std::to_string(box.CentreY())});
+    }
+    // The mouse onto the box until its probe shows the colour (a button
+    // entered while it was off shows its hover face only when entered again).
+    bool HoverUntil(const Box& box, uint32_t rgb, int attempts = 20) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            Mouse({"mousemove", "0", "0"});
+            MoveTo(box);
+            if (WaitFor(PixelIs(box, rgb), std::chrono::seconds(3)).width > 0) return true;
+        }
+        return false;
+    }
+    int WaitForProgramEnd() {
+        const int status = WaitForExit(program, std::chrono::seconds(60));
+        program = 0;
+        return status;
+    }
+    // The name typed into the first player's dialog and, once its OK button
+    // answers, confirmed with Enter. False when the button never answered.
+    bool TypeTheFirstName(const std::string& name) {
+        Mouse({"type", "--delay", "100", name});
+        if (WaitFor(PixelIs(kFirstNameOkButton, kButtonUp)).width == 0) return false;
+        Mouse({"key", "Return"});
+        return true;
+    }
+    // On a first start, once the menu is up: the name typed into the
+    // new-player dialog and confirmed with Enter, and the basic help that
+    // follows closed again, until the menu's buttons answer (the mouse stays
+    // on the quest button). False when a step never showed.
+    bool NameTheFirstPlayer(const std::string& name) {
+        if (WaitFor(PixelIs(kNameDialog, kNameDialogFill)).width == 0) return false;
+        if (!TypeTheFirstName(name)) return false;
+        if (WaitFor(PixelIs(kHelpPage, kBasicPageFill)).width == 0) return false;
+        MoveTo(kHelpCloseButton);
+        Mouse({"click", "1"});
+        if (WaitFor([](const Image& shot) { return !Shows(shot, kHelpDialog, kHelpDialogFill); }).width == 0) return false;
+        return HoverUntil(kQuestButton, kButtonOver);
     }
 
     VirtualDisplay display;

@@ -366,6 +366,42 @@ def merge_list(path, root, pattern, entries, render):
     write(path, f"<{root}>\n" + "".join(render(key, body) for key, body in merged) + f"</{root}>\n")
 
 
+def picture_set(folder):
+    """A writer picture(name, width, height, pixel) of PNG files into the
+    folder, and the dict of the pictures it wrote with their sizes."""
+    pictures = {}
+
+    def picture(name, width, height, pixel):
+        png(os.path.join(folder, name + ".png"), width, height, pixel)
+        pictures[name] = (width, height)
+
+    return picture, pictures
+
+
+def picture_definitions(folder, pictures, extra=()):
+    """The image definitions of the pictures in the package folder (written
+    with "\\"), then the extra definition lines."""
+    lines = ["<Definitions>"]
+    for name in pictures:
+        lines.append(f'  <Definition type="image" name="{name}" src="{folder}\\{name}.png"/>')
+    lines += list(extra)
+    lines.append("</Definitions>")
+    return "\n".join(lines) + "\n"
+
+
+def merge_meta(path, entries):
+    """The class list keeps every other script's definition entry as it is and
+    gains these (name, entry text) pairs in place of its own earlier ones."""
+    ours = {name for name, _ in entries}
+    kept = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as existing:
+            for match in re.finditer(r'  <Definition name="([^"]*)">.*?</Definition>\n', existing.read(), re.S):
+                if match.group(1) not in ours:
+                    kept.append(match.group(0))
+    write(path, "<Meta>\n" + "".join(kept) + "".join(entry for _, entry in entries) + "</Meta>\n")
+
+
 def merge_library_list(package_name, files):
     """The package's library list keeps every file other scripts listed and gains these."""
     merge_list(os.path.join(DEMO, f"{package_name}_libraries.xml"), "Libraries", r'<library file="([^"]*)"/>()',

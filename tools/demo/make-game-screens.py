@@ -26,8 +26,8 @@ PACKAGE = "main"
 ART = "screens"  # folder of the pictures inside the package
 LIBRARY_FILES = [f"{PACKAGE}\\{ART}_images.xml", f"{PACKAGE}\\{ART}_movies.xml"]
 
-png, box, disc, frame, track, movie, write = (package.png, package.box, package.disc, package.frame, package.track,
-                                              package.movie, package.write)
+box, disc, frame, track, movie, write = (package.box, package.disc, package.frame, package.track, package.movie,
+                                         package.write)
 still, label = package.still, package.label
 TRANSPARENT = (0, 0, 0, 0)
 
@@ -105,13 +105,7 @@ def star(size, colour):
 
 
 def write_pictures():
-    base = os.path.join(DEMO, PACKAGE, ART)
-    pictures = {}
-
-    def picture(name, width, height, pixel):
-        png(os.path.join(base, name + ".png"), width, height, pixel)
-        pictures[name] = (width, height)
-
+    picture, pictures = package.picture_set(os.path.join(DEMO, PACKAGE, ART))
     for name, (fill, edge) in BUTTON_FACES.items():
         picture(name, BUTTON_W, BUTTON_H, box(fill, edge, BUTTON_W, BUTTON_H))
     for name, (fill, edge) in CHECK_FACES.items():
@@ -134,14 +128,6 @@ def write_pictures():
         picture("glyph_" + digit, GLYPH_W, GLYPH_H, segment_glyph(lit))
     picture("glyph_plus", GLYPH_W, GLYPH_H, plus_glyph)
     return pictures
-
-
-def image_definitions(pictures):
-    lines = ["<Definitions>"]
-    for name in pictures:
-        lines.append(f'  <Definition type="image" name="{name}" src="{PACKAGE}\\{ART}\\{name}.png"/>')
-    lines.append("</Definitions>")
-    return "\n".join(lines) + "\n"
 
 
 # --- Movies ---
@@ -182,6 +168,9 @@ def button_kit():
         # A face per state label; each label's frame holds.
         movie("game_button", 8, 30, button_labels, state_stops(4),
               state_faces(list(BUTTON_FACES)) + [hitbox(8, 2)]),
+        # The same button for the more-games link, which "moregames.xml" switches.
+        movie("game_more_button", 8, 30, button_labels, state_stops(4),
+              state_faces(list(BUTTON_FACES)) + [hitbox(8, 2)]),
         movie("game_check_mark", 1, 30, [], [], [still("library", "mark", 1, 0, 0, definition="gchk_mark")]),
         movie("game_checkbox", 10, 30, check_labels, state_stops(5),
               state_faces(["gchk_up", "gchk_over", "gchk_down", "gchk_disabled", "gchk_disabled"])
@@ -216,7 +205,8 @@ def main_menu():
     panel = []
     depth = 1
     for name, caption, x, y in MENU_BUTTONS:
-        panel.append(still("library", name, depth, x, y, definition="game_button"))
+        kind = "game_more_button" if name == "MoreGameButton" else "game_button"
+        panel.append(still("library", name, depth, x, y, definition=kind))
         panel.append(text(name + "Label", depth + 1, x, y + 11, caption, BUTTON_W))
         depth += 2
     return [
@@ -331,6 +321,7 @@ CLASSES = [
     ("ExitConfirmScreen", "ConfirmExitScreen"), ("DialogConfirmScreenExit", "ConfirmExitScreen"),
     ("MessageBoxScreen", "MessageBoxScreen"),
     ("game_button", "CButtonControl"), ("game_checkbox", "CCheckBoxControl"),
+    ("game_more_button", "CMoregamesButton"),
 ]
 
 
@@ -338,19 +329,6 @@ def instance_script(definition, instance, script):
     return (f'  <Definition name="{definition}">\n    <Instance name="{instance}">\n      <Nuggets>\n'
             f"        <LuaClassNugget><LuaScriptText>{script}</LuaScriptText></LuaClassNugget>\n"
             f"      </Nuggets>\n    </Instance>\n  </Definition>\n")
-
-
-def meta(path):
-    """The screens' class nuggets and scripts after those other scripts set for their own movies."""
-    ours = {name for name, _ in CLASSES} | {"PanelBottom"}
-    kept = []
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as existing:
-            for match in re.finditer(r'  <Definition name="([^"]*)">.*?</Definition>\n', existing.read(), re.S):
-                if match.group(1) not in ours:
-                    kept.append(match.group(0))
-    return ("<Meta>\n" + "".join(class_nugget(*entry) for entry in CLASSES)
-            + instance_script("PanelBottom", "PlayButton", PLAY_SCRIPT) + "".join(kept) + "</Meta>\n")
 
 
 # --- Particles: the effects and the movies that start them ---
@@ -407,10 +385,11 @@ COMMON_TEXTS = """<?xml version="1.0" encoding="utf-8"?>
 
 def main():
     pictures = write_pictures()
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(pictures))
+    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), package.picture_definitions(f"{PACKAGE}\\{ART}", pictures))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
-    meta_path = os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml")
-    write(meta_path, meta(meta_path))
+    package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
+                       [(name, class_nugget(name, movie_class)) for name, movie_class in CLASSES]
+                       + [("PanelBottom", instance_script("PanelBottom", "PlayButton", PLAY_SCRIPT))])
     package.merge_library_list(PACKAGE, LIBRARY_FILES)
     particles_package()
     cuts_package()

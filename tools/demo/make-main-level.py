@@ -355,9 +355,9 @@ def main():
     write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(art))
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), level_movies(art))
     package.merge_library_list(PACKAGE, LIBRARY_FILES)
-    package.merge_list(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"), "Meta",
-               r'<Definition name="([^"]*)">\s*<Nuggets>(.*?)</Nuggets>\s*</Definition>', CLASSES,
-               lambda key, body: f'  <Definition name="{key}">\n    <Nuggets>{body}</Nuggets>\n  </Definition>\n')
+    package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
+                       [(key, f'  <Definition name="{key}">\n    <Nuggets>{body}</Nuggets>\n  </Definition>\n')
+                        for key, body in CLASSES])
 
 
 if __name__ == "__main__":

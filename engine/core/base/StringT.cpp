@@ -3,6 +3,7 @@
 #include "engine/platform/Cp1252.h"
 #include "engine/platform/ResourceStrings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -253,7 +254,9 @@ size_t StringT<C>::ReplaceChar(C from, C to) {
 
 template <class C>
 StringT<C>& StringT<C>::ReplaceRange(size_type start, size_type count, const C* text) {
-    this->replace(start, count, text);
+    // A start past the end is a caller's slip: it appends rather than throwing
+    // out of the frame step. A null text only erases.
+    this->replace(std::min(start, this->size()), count, SafeView(text));
     return *this;
 }
 

@@ -87,7 +87,7 @@ public:
     // Replaces every unit `from` by `to`; returns the count.
     size_t ReplaceChar(C from, C to);
     // Replaces count units from start (fewer at the end) by the NUL-terminated
-    // text; a start past the length throws std::out_of_range.
+    // text; a start past the length is taken as the length, a null text as empty.
     StringT& ReplaceRange(size_type start, size_type count, const C* text);
     // Removes every leading and trailing occurrence of one unit.
     StringT& TrimChars(C unit);

@@ -50,6 +50,10 @@ public:
         return {static_cast<float>(m_mouseX), static_cast<float>(m_mouseY)};
     }
     void SetMousePosition(const TPoint<float>& mouse);
+    // Whether the button (0 left, 1 right, 2 middle) is held; false for any other number.
+    bool IsMouseButtonHeld(int32_t button) const {
+        return button >= 0 && button < eMouseButtonCount && m_held[button];
+    }
     void GetLayoutSize(int32_t& width, int32_t& height) const {
         width = m_layoutWidth;
         height = m_layoutHeight;

@@ -1,7 +1,7 @@
 // The built program on the demo data under an X server of the test's own,
-// driven by synthetic mouse and key events: the engine demo's menu, opened
-// from the console, shows its button's faces and opens the modal dialog,
-// whose button (or Enter) closes it again.
+// driven by synthetic mouse and key events: once the first player is named,
+// the engine demo's menu, opened from the console, shows its button's faces
+// and opens the modal dialog, whose button (or Enter) closes it again.
 
 #include "support/ProgramUnderX.h"
 
@@ -45,6 +45,7 @@ protected:
 TEST_F(DemoMenuTest, AClickOnTheMenuButtonOpensTheModalDialogAndItsButtonOrEnterClosesIt) {
     // The engine's demo screen is opened over the game's menu from the console.
     ASSERT_GT(WaitFor(PixelIs(kMenu, kGameMenuFill), std::chrono::seconds(240)).width, 0u) << "the game's menu never showed";
+    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first start's name and help";
     Mouse({"key", "grave"});
     Mouse({"type", "screens.create main_menu"});
     Mouse({"key", "Return", "grave"});

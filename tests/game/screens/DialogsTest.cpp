@@ -46,13 +46,6 @@ protected:
         Frame();
         return below;
     }
-    static void Click(CButtonControl* button) {
-        ASSERT_NE(button, nullptr);
-        const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
-        button->OnMouseEnter(hitBox);
-        button->OnMouseDown(hitBox, eMouseLeft);
-        button->OnMouseUp(hitBox, eMouseLeft);
-    }
 
     TestSupport::ScratchUserFolders userFolders;
     FileSystemManager files;
@@ -77,11 +70,11 @@ TEST_F(DialogsTest, YesAndNoAnswerTwoAndThreeAndSwitchBothButtonsOff) {
         EXPECT_EQ(dialog->GetPosition().x, 512.0f);
         ASSERT_NE(dialog->GetYesButton(), nullptr);
         ASSERT_NE(dialog->GetNoButton(), nullptr);
-        Click(c.yes ? dialog->GetYesButton() : dialog->GetNoButton());
+        ClickButton(c.yes ? dialog->GetYesButton() : dialog->GetNoButton());
         EXPECT_EQ(results, (std::vector<QX::DialogResult>{c.result}));
         EXPECT_FALSE(dialog->GetYesButton()->IsEnabled());
         EXPECT_FALSE(dialog->GetNoButton()->IsEnabled());
-        Click(dialog->GetYesButton());
+        ClickButton(dialog->GetYesButton());
         EXPECT_EQ(results.size(), 1u);
         Frames(3);
     }
@@ -118,10 +111,10 @@ TEST_F(DialogsTest, TheMessageBoxAnswersItsOpenerOnce) {
     auto* other = DynamicCast<CButtonControl>(box->FindChild(u"Other").Get());
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(other, nullptr);
-    Click(ok);
+    ClickButton(ok);
     EXPECT_FALSE(ok->IsEnabled());
     EXPECT_EQ(box->GetOkButton(), nullptr);
-    Click(other);
+    ClickButton(other);
     EXPECT_EQ(results, (std::vector<QX::DialogResult>{QX::Ok}));
 }
 
@@ -150,7 +143,7 @@ TEST_F(DialogsTest, TheExitQuestionPausesTheScreenBelowAndNoGivesItsStateBack) {
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->GetPausedScreen(), below);
     EXPECT_EQ(below->GetPause(), kPauseSuspended);
-    Click(ask->GetNoButton());
+    ClickButton(ask->GetNoButton());
     EXPECT_EQ(results, (std::vector<QX::DialogResult>{QX::No}));
     EXPECT_EQ(below->GetPause(), kPauseRules);
     EXPECT_FALSE(engine.IsQuitRequested());
@@ -162,7 +155,7 @@ TEST_F(DialogsTest, NoThawsTheFadeTheQuestionFroze) {
     auto* ask = Open<ConfirmExitScreen>(u"ExitConfirmScreen", nullptr);
     ASSERT_NE(ask, nullptr);
     EXPECT_TRUE(fade->IsFadePaused());
-    Click(ask->GetNoButton());
+    ClickButton(ask->GetNoButton());
     EXPECT_FALSE(fade->IsFadePaused());
 }
 
@@ -171,7 +164,7 @@ TEST_F(DialogsTest, YesSavesTheProfilesAndEndsTheGameThroughADarkFade) {
     OpenBelow();
     auto* ask = Open<ConfirmExitScreen>(u"ExitConfirmScreen", nullptr);
     ASSERT_NE(ask, nullptr);
-    Click(ask->GetYesButton());
+    ClickButton(ask->GetYesButton());
     EXPECT_TRUE(FileExists(game.GetProfilePath()));
     EXPECT_EQ(ask->GetPause(), kPauseCovered);
     ASSERT_NE(GetRunningFadeChanger(), nullptr);
@@ -187,7 +180,7 @@ TEST_F(DialogsTest, YesDuringARunningFadeEndsTheGameAtOnce) {
     ASSERT_NE(StartDarkFade(u"", u"Below", nullptr, false, u""), nullptr);
     auto* ask = Open<ConfirmExitScreen>(u"ExitConfirmScreen", nullptr);
     ASSERT_NE(ask, nullptr);
-    Click(ask->GetYesButton());
+    ClickButton(ask->GetYesButton());
     EXPECT_TRUE(FileExists(game.GetProfilePath()));
     EXPECT_TRUE(engine.IsQuitRequested());
 }

@@ -16,6 +16,7 @@
 #include "game/screens/GameScreen.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MovieTextPopup.h"
+#include "game/screens/ScreenTestSupport.h"
 #include "support/DemoGame.h"
 
 namespace {
@@ -36,6 +37,11 @@ protected:
         return nullptr;
     }
     MainMenuScreen* Menu() { return DynamicCast<MainMenuScreen>(Open(u"MainMenuScreen")); }
+    // A current player, so that the menu asks for no name once it is up.
+    static void MakePlayer() {
+        CGameData::GetInstance()->CreatePlayer(u"Ann", true);
+        CGameData::GetInstance()->SelectPlayer(u"Ann", true);
+    }
     // Frames until the opening fade has ended.
     MainMenuScreen* MenuAfterTheFade() {
         demo.Frames(40, kFrameMs);
@@ -45,13 +51,6 @@ protected:
         MainMenuScreen* menu = Menu();
         return menu ? DynamicCast<CButtonControl>(menu->GetChildByName(WString(u"PanelBottom.") + name).Get())
                     : nullptr;
-    }
-    static void Click(CButtonControl* button) {
-        ASSERT_NE(button, nullptr);
-        const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
-        button->OnMouseEnter(hitBox);
-        button->OnMouseDown(hitBox, eMouseLeft);
-        button->OnMouseUp(hitBox, eMouseLeft);
     }
     Instance_Movie* UiChild(const char16_t* name) { return GetUIRoot()->FindChildMovie(name); }
 
@@ -69,6 +68,7 @@ TEST_F(GameStartTest, TheDarkFadeOpensTheMainMenuWithItsLayersAndCursor) {
     EXPECT_EQ(demo.game.GetCustomCursor(), cursor);
     demo.Frames(5, kFrameMs);
     EXPECT_EQ(Menu(), nullptr) << "the menu comes at full darkness";
+    MakePlayer();
     MainMenuScreen* menu = MenuAfterTheFade();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetRunningFadeChanger(), nullptr);
@@ -103,6 +103,7 @@ TEST_F(GameStartTest, DuringPlayTheLevelsOwnQuestionIsAsked) {
 }
 
 TEST_F(GameStartTest, LosingTheFocusPausesTheTopScreenBehindTheOverlayAndGivesBackItsState) {
+    MakePlayer();
     MainMenuScreen* menu = MenuAfterTheFade();
     ASSERT_NE(menu, nullptr);
     demo.game.OnSuspend();
@@ -167,8 +168,7 @@ TEST_F(TestStartTest, ATestStartMakesTheTesterAndAsksForTheLevelScreen) {
 class MainMenuTest : public GameStartTest {
 protected:
     MainMenuTest() {
-        CGameData::GetInstance()->CreatePlayer(u"Ann", true);
-        CGameData::GetInstance()->SelectPlayer(u"Ann", true);
+        MakePlayer();
         menu = MenuAfterTheFade();
     }
     ~MainMenuTest() override { SetCheatModeForTesting(false); }
@@ -212,14 +212,14 @@ TEST_F(MainMenuTest, TheGreetingNamesThePlayer) {
 
 TEST_F(MainMenuTest, TheQuestStartsWithTheIntroOnceAndASecondFadeIsRefused) {
     ASSERT_NE(menu, nullptr);
-    Click(Button(u"QuestModeButton"));
+    ScreenTesting::ClickButton(Button(u"QuestModeButton"));
     FadeChanger* fade = GetRunningFadeChanger();
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
     EXPECT_EQ(fade->GetLoadArgument(), u"CutScene_1");
     EXPECT_EQ(menu->GetPause(), kPauseCovered);
     menu->SetPause(kPauseNone);
-    Click(Button(u"QuestModeButton"));
+    ScreenTesting::ClickButton(Button(u"QuestModeButton"));
     EXPECT_EQ(GetRunningFadeChanger(), fade);
     EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
     EXPECT_FALSE(CGameData::GetInstance()->TestFirstTimeList(kFirstTimeCutScene, u"Intro", false));
@@ -259,13 +259,13 @@ TEST_F(MainMenuTest, PlayClosesTheMenuAndOpensThePlayersLevel) {
 
 TEST_F(MainMenuTest, TheQuitButtonAsksAndNoGivesTheMenuBack) {
     ASSERT_NE(menu, nullptr);
-    Click(Button(u"QuitButton"));
+    ScreenTesting::ClickButton(Button(u"QuitButton"));
     EXPECT_EQ(menu->GetPause(), kPauseCovered);
     EXPECT_FALSE(Button(u"QuestModeButton")->IsEnabled());
     demo.Frames(3, kFrameMs);
     auto* question = DynamicCast<ConfirmExitScreen>(Open(u"ExitConfirmScreen"));
     ASSERT_NE(question, nullptr);
-    Click(question->GetNoButton());
+    ScreenTesting::ClickButton(question->GetNoButton());
     EXPECT_EQ(menu->GetPause(), kPauseNone);
     EXPECT_TRUE(Button(u"QuestModeButton")->IsEnabled());
     demo.Frames(30, kFrameMs);

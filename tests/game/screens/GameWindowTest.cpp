@@ -13,24 +13,10 @@
 
 namespace {
 
-using TestSupport::Box;
-using TestSupport::Image;
-using TestSupport::Shows;
+using namespace TestSupport;
 
-// Layout places of the game's menu: its green back, the quest and quit
-// buttons, the question at the layout's centre with its buttons, and the
-// pause overlay's panel.
-constexpr Box kMenuBack{740, 130, 40, 40};
-constexpr Box kQuestButton{412, 230, 200, 44};
-constexpr Box kQuitButton{412, 680, 200, 44};
-constexpr Box kQuestion{282, 264, 460, 240};
-constexpr Box kYesButton{292, 424, 200, 44};
-constexpr Box kNoButton{532, 424, 200, 44};
+// The pause overlay's panel.
 constexpr Box kPausePanel{272, 304, 480, 160};
-
-constexpr uint32_t kMenuFill = 0x286E50;
-constexpr uint32_t kButtonOver = 0xC8823C;
-constexpr uint32_t kQuestionFill = 0x3C3278;
 constexpr uint32_t kPauseFill = 0x8C1E1E;
 constexpr uint32_t kBlack = 0x000000;
 
@@ -56,11 +42,6 @@ protected:
         if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
     }
     std::string ProfilePath() const { return runtime.UserFolders() + "/data/Vantry Games/Quarnel/Setting"; }
-    int WaitForProgramEnd() {
-        const int status = WaitForExit(program, std::chrono::seconds(60));
-        program = 0;
-        return status;
-    }
 };
 
 TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus) {
@@ -72,6 +53,7 @@ TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus)
     const auto light = std::chrono::steady_clock::now();
     ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill)).width, 0u) << "the menu never faded in";
     EXPECT_LT(std::chrono::steady_clock::now() - light, std::chrono::seconds(8));
+    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first start's name and help";
 
     // Quit asks; no takes the question away and the buttons answer again.
     MoveTo(kQuitButton);
@@ -80,8 +62,7 @@ TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus)
     MoveTo(kNoButton);
     Mouse({"click", "1"});
     ASSERT_GT(WaitFor([](const Image& shot) { return !Shows(shot, kQuestion, kQuestionFill); }).width, 0u);
-    MoveTo(kQuestButton);
-    ASSERT_GT(WaitFor(PixelIs(kQuestButton, kButtonOver)).width, 0u) << "the buttons do not answer";
+    ASSERT_TRUE(HoverUntil(kQuestButton, kButtonOver)) << "the buttons do not answer";
 
     // Another window takes the focus: the overlay shows until the focus comes back.
     const std::string window = Window();

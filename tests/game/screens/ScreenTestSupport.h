@@ -1,18 +1,32 @@
 #pragma once
 // Game screens under the scene tests' user interface: a screen manager, the
-// definitions written inline with the class each is made of, and frames of
-// a fixed length that step the tree and then the screens.
+// definitions written inline with the class each is made of, frames of a
+// fixed length that step the tree and then the screens, and clicks on game
+// buttons.
 
 #include <string>
 
 #include "engine/scene/widgets/ScreenManager.h"
 #include "engine/scene/widgets/WidgetTestSupport.h"
+#include "game/screens/CButtonControl.h"
 #include "game/screens/FadeChanger.h"
 
 namespace ScreenTesting {
 
 using namespace TarnEngine;
 using namespace TarnEngine::Testing;
+
+// Enter, press, release and leave on the button's hit box, as the user
+// interface routes a click; the leave only while the button is still there.
+inline void ClickButton(CButtonControl* button) {
+    ASSERT_NE(button, nullptr);
+    const WeakRef<CButtonControl> alive(button);
+    const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
+    button->OnMouseEnter(hitBox);
+    button->OnMouseDown(hitBox, eMouseLeft);
+    button->OnMouseUp(hitBox, eMouseLeft);
+    if (alive) button->OnMouseLeave(hitBox);
+}
 
 class GameScreenTest : public WidgetTest {
 protected:

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <unordered_set>
 
 using namespace TarnEngine;
@@ -133,7 +132,8 @@ TEST(StringTTest, ReplaceRange) {
     EXPECT_EQ(WString(u"hello").ReplaceRange(1, 99, u"ey"), u"hey");
     EXPECT_EQ(WString(u"hello").ReplaceRange(1, 3, u""), u"ho");
     EXPECT_EQ(WString(u"hello").ReplaceRange(5, 0, u"!"), u"hello!");
-    EXPECT_THROW(WString(u"hello").ReplaceRange(6, 0, u"!"), std::out_of_range);
+    // A start past the end appends instead of throwing.
+    EXPECT_EQ(WString(u"hello").ReplaceRange(6, 0, u"!"), u"hello!");
 }
 
 TEST(StringTTest, TrimTakesOneCharacterAtATimeInOrder) {
