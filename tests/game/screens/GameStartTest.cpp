@@ -240,7 +240,7 @@ TEST_F(MainMenuTest, PlayClosesTheMenuAndOpensThePlayersLevel) {
             ann.chapter = played.chapter;
             ann.level = played.level;
         }
-        Click(Button(u"PlayButton"));
+        ScreenTesting::ClickButton(Button(u"PlayButton"));
         demo.Frames(30, kFrameMs);
         EXPECT_EQ(Menu(), nullptr);
         auto* level = DynamicCast<GameScreen>(Open(u"GameScreen"));
