@@ -147,7 +147,7 @@ void GameScreen::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
 // still decides its swap before the press is forgotten.
 void GameScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
     if (!m_board) return;
-    DragSwap();
+    BoardInput::DragSwap(*m_board, m_pressPoint);
     m_pressPoint = {};
 }
 
