@@ -203,13 +203,21 @@ MENU_BUTTONS = [
     ("FacebookButton", "Log in", 800, 630),
     ("LogoutButton", "Log out", 800, 690),
     ("PlayButton", "Play", 800, 230),
+    ("FrenzyButton", "Frenzy", 800, 284),
+    ("BlueprintButton", "Blueprint", 800, 338),
 ]
 
 # The menu's "Play" goes straight to the level of the current player (a new
 # player's is the first stage): the menu closes and the level screen opens.
-PLAY_SCRIPT = ("OnButtonClick = function(self) "
-               "g_ScreenMgr:CloseScreen('MainMenuScreen', false) "
-               "g_ScreenMgr:CreateScreen('GameScreen', '', false, true) end")
+# "Frenzy" and "Blueprint" open the two other ways to play the same way.
+def opening_script(screen):
+    return ("OnButtonClick = function(self) "
+            "g_ScreenMgr:CloseScreen('MainMenuScreen', false) "
+            f"g_ScreenMgr:CreateScreen('{screen}', '', false, true) end")
+
+
+SCRIPTED_BUTTONS = [("PlayButton", "GameScreen"), ("FrenzyButton", "FrenzyPuzzleScreen"),
+                    ("BlueprintButton", "BlueprintPuzzleScreen")]
 
 
 def main_menu():
@@ -334,10 +342,12 @@ CLASSES = [
 ]
 
 
-def instance_script(definition, instance, script):
-    return (f'  <Definition name="{definition}">\n    <Instance name="{instance}">\n      <Nuggets>\n'
-            f"        <LuaClassNugget><LuaScriptText>{script}</LuaScriptText></LuaClassNugget>\n"
-            f"      </Nuggets>\n    </Instance>\n  </Definition>\n")
+def instance_scripts(definition, scripts):
+    """One definition whose instances, by name, carry their scripts."""
+    instances = "".join(f'    <Instance name="{instance}">\n      <Nuggets>\n'
+                        f"        <LuaClassNugget><LuaScriptText>{script}</LuaScriptText></LuaClassNugget>\n"
+                        f"      </Nuggets>\n    </Instance>\n" for instance, script in scripts)
+    return f'  <Definition name="{definition}">\n{instances}  </Definition>\n'
 
 
 def meta(path):
@@ -350,7 +360,8 @@ def meta(path):
                 if match.group(1) not in ours:
                     kept.append(match.group(0))
     return ("<Meta>\n" + "".join(class_nugget(*entry) for entry in CLASSES)
-            + instance_script("PanelBottom", "PlayButton", PLAY_SCRIPT) + "".join(kept) + "</Meta>\n")
+            + instance_scripts("PanelBottom", [(name, opening_script(screen)) for name, screen in SCRIPTED_BUTTONS])
+            + "".join(kept) + "</Meta>\n")
 
 
 # --- Particles: the effects and the movies that start them ---

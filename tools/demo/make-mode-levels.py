@@ -6,8 +6,11 @@ readable game data (demo/gamedata/leveldata.xml and gamedata.xml):
   the bonus tiles 23, 24 and 25 whose bonus sets hand out points, charged
   chips, multiplier chips and the multiplier flag;
 - "Trap_1", the first blueprint of equipment 1: a fixed board whose pieces
-  (chip kind 24, attribute 23) lie under the ordinary chips, with its stored
+  (chip kind 24, attribute 23) lie under its top row, with its stored
   solution; the rules refill with kind 23, which has no attribute 23.
+
+The Frenzy settings are also set by name in demo/Settings.xml, whose values
+the game reads over the binary data's.
 
 Only these entries are replaced or appended: the other levels, tile and chip
 types, items and settings stay as other scripts wrote them.
@@ -31,18 +34,40 @@ BONUS_SETS = {
     102: [(27, 0, 0, 1), (0, 1, 0, 0), (28, 0, 0, 1)],
     103: [(40, 0, 0, 1), (41, 0, 0, 1), (38, 0, 0, 1), (0, 0, 1000, 0)],
 }
-SETTINGS = {13: 40, 25: 6, 26: 3, 27: 1, 28: 60}
+# The Frenzy settings by id and by the name demo/Settings.xml gives them (its values win).
+SETTINGS = {13: ("FrenzyBonusChance", 40), 25: ("FrenzyOuterRing", 6), 26: ("FrenzyMiddleRing", 3),
+            27: ("FrenzyInnerArea", 1), 28: ("FrenzyGameLength", 60)}
+SETTINGS_XML = os.path.join("demo", "Settings.xml")
 BLUEPRINT = "Trap_1"
-# Its solution: the yellow chip above the pair drops into the line.
-SOLUTION = [((5, 4), (5, 5))]
+# Its solution: each step lifts a yellow chip into a line of two yellows. The
+# first line lies under the pieces, the second at the bottom.
+SOLUTION = [((5, 3), (5, 2)), ((2, 9), (2, 8))]
+BLUE = 13
 
 
-def level(name, cells, **fields):
+def level(name, cells, view_type, **fields):
+    """A level whose view starts at the middle of its ten by ten cells (an object of the view type there)."""
     attributes = dict(cellHeight=64, cellWidth=64, columnStep=64, rowStep=64, columns=COLUMNS, rows=ROWS,
                       name=name, **fields)
     head = " ".join(f'{key}="{value}"' for key, value in sorted(attributes.items()))
     body = "".join(f"                {cell}\n" for cell in cells)
-    return f"        <item {head}>\n            <cells>\n{body}            </cells>\n        </item>\n"
+    middle = 64 * (COLUMNS - 2) / 2
+    view = (f'                <item typeIndex="{view_type}">\n'
+            f'                    <topLeft column="4" row="4" set="1"/>\n'
+            f'                    <position x="{middle:g}" y="{middle:g}"/>\n'
+            f'                    <size column="1" row="1" set="1"/>\n                </item>\n')
+    return (f"        <item {head}>\n            <cells>\n{body}            </cells>\n"
+            f"            <objects>\n{view}            </objects>\n        </item>\n")
+
+
+def view_start_type(text):
+    """The text with an object type carrying only attribute 3 (the view's start), and its index."""
+    match = section(text, "objectTypes")
+    entries = re.findall(r"^ *<item[^\n]*\n", match.group(2), re.M)
+    for index, line in enumerate(entries):
+        if line.strip() == '<item attributes="3"/>':
+            return text, index
+    return set_list_entry(text, "objectTypes", len(entries), '<item attributes="3"/>'), len(entries)
 
 
 def cell(tile, chip=0):
@@ -55,50 +80,58 @@ def frenzy_cells():
 
 
 def blueprint_kind(column, row):
-    """A chequer of red and green with one yellow line a swap away and the pieces on the bottom row."""
-    if (column, row) in ((3, 5), (4, 5), (5, 4)):
-        return YELLOW
-    if row == ROWS - 1 and 2 <= column <= 7:
+    """A chequer of red and green with the pieces under its top row and two yellow lines a swap away.
+
+    A piece goes once an ordinary chip stands above it below the top row, so the pieces sit on the
+    second row, their columns' chips drop onto them when the line under them clears, and the
+    next clear takes them. The top row has cells in even columns only: the chips the rules add
+    (all of kind 23) come in at each column's top cell, so a cleared line is refilled on two rows
+    and makes no new line of its own."""
+    special = {(3, 2): YELLOW, (4, 2): YELLOW, (5, 3): YELLOW, (5, 2): BLUE,
+               (0, 8): YELLOW, (1, 8): YELLOW, (2, 9): YELLOW, (2, 8): BLUE}
+    if (column, row) in special:
+        return special[column, row]
+    if row == 1 and 3 <= column <= 5:
         return PIECE_KIND
     return RED if (column + row) % 2 == 0 else GREEN
 
 
 def blueprint_cells():
-    return [cell(1, blueprint_kind(column, row)) if column < COLUMNS - 1 else cell(0)
+    def has_cell(column, row):
+        return column < COLUMNS - 1 and (row > 0 or column % 2 == 0)
+
+    return [cell(1, blueprint_kind(column, row)) if has_cell(column, row) else cell(0)
             for row in range(ROWS) for column in range(COLUMNS)]
 
 
-def list_items(text, section):
-    """The start and end of the section's body and its top-level <item> entries."""
-    match = re.search(rf"(    <{section}>\n)(.*?)(    </{section}>\n)", text, re.S)
-    if not match:
-        return None
-    return match
+def section(text, name):
+    """The match of the section <name>...</name>: group 2 its body, group 1 its indent."""
+    return re.search(rf"^( *)<{name}>\n(.*?)^\1</{name}>\n", text, re.S | re.M)
 
 
-def set_list_entry(text, section, index, entry):
-    """Sets the section's entry at the index, padding with empty entries."""
-    match = list_items(text, section)
-    entries = re.findall(r"        <item[^\n]*\n", match.group(2))
+def set_list_entry(text, name, index, entry):
+    """Sets the list's entry at the index, padding with empty entries."""
+    match = section(text, name)
+    indent = match.group(1) + "    "
+    entries = re.findall(rf"{indent}<item[^\n]*\n", match.group(2))
     if any(not line.rstrip().endswith("/>") for line in entries):
-        raise SystemExit(f"{section}: only one-line entries are expected")
+        raise SystemExit(f"{name}: only one-line entries are expected")
     while len(entries) <= index:
-        entries.append("        <item/>\n")
-    entries[index] = f"        {entry}\n"
+        entries.append(f"{indent}<item/>\n")
+    entries[index] = f"{indent}{entry}\n"
     return text[:match.start(2)] + "".join(entries) + text[match.end(2):]
 
 
-def replace_keyed(text, section, key_attribute, key, entry, after=None):
-    """Replaces the section's entry whose key attribute is the key, or appends it; a missing section is added."""
-    match = list_items(text, section)
+def replace_keyed(text, name, key_attribute, key, entry, after=None):
+    """Replaces the entry whose key attribute is the key, or appends it; a missing section goes before "after"."""
+    match = section(text, name)
     if not match:
-        anchor = text.rindex(after) if after else None
-        block = f"    <{section}>\n{entry}    </{section}>\n"
-        return text[:anchor] + block + text[anchor:]
+        anchor = text.rindex(after)
+        return text[:anchor] + f"    <{name}>\n{entry}    </{name}>\n" + text[anchor:]
+    indent = match.group(1) + "    "
     body = match.group(2)
-    pattern = re.compile(rf'        <item(?=[^>]*\b{key_attribute}="{re.escape(str(key))}")[^>]*?(/>\n|>\n.*?\n        </item>\n)',
-                         re.S)
-    found = pattern.search(body)
+    found = re.search(rf'^{indent}<item(?=[^>]*\b{key_attribute}="{re.escape(str(key))}")[^>]*?'
+                      rf'(/>\n|>\n.*?^{indent}</item>\n)', body, re.S | re.M)
     body = body[:found.start()] + entry + body[found.end():] if found else body + entry
     return text[:match.start(2)] + body + text[match.end(2):]
 
@@ -111,9 +144,11 @@ def level_data():
                  f' value1="{item}" value3="1"/>')
         text = set_list_entry(text, "tileTypes", tile, entry)
     text = set_list_entry(text, "chipTypes", PIECE_KIND, '<item attributes="23" movie="blueprint_piece"/>')
+    text, view = view_start_type(text)
     text = replace_keyed(text, "levels", "name", "Frenzy_1",
-                         level("Frenzy_1", frenzy_cells(), floatValue2=60, value1=1, value4=1))
-    text = replace_keyed(text, "levels", "name", BLUEPRINT, level(BLUEPRINT, blueprint_cells(), value1=1, value4=1))
+                         level("Frenzy_1", frenzy_cells(), view, floatValue2=60, value1=1, value4=1))
+    text = replace_keyed(text, "levels", "name", BLUEPRINT,
+                         level(BLUEPRINT, blueprint_cells(), view, value1=1, value4=1))
     with open(LEVELS, "w", encoding="utf-8", newline="\n") as out:
         out.write(text)
 
@@ -121,8 +156,9 @@ def level_data():
 def game_data():
     with open(GAME, encoding="utf-8") as source:
         text = source.read()
-    for setting, value in SETTINGS.items():
+    for setting, (name, value) in SETTINGS.items():
         text = replace_keyed(text, "settings", "id", setting, f'        <item id="{setting}" value="{value}"/>\n')
+        text = replace_keyed(text, "settingIds", "id", setting, f'            <item id="{setting}" name="{name}"/>\n')
     for item, parts in BONUS_SETS.items():
         rows = "".join(f'                <item first="{a}" second="{m}" fourth="{p}" fifth="{c}"/>\n'
                        for a, m, p, c in parts)
@@ -138,9 +174,22 @@ def game_data():
         out.write(text)
 
 
+def settings_xml():
+    with open(SETTINGS_XML, encoding="utf-8") as source:
+        text = source.read()
+    for name, value in SETTINGS.values():
+        line = f'    <param name="{name}" value="{value}"/>\n'
+        text, count = re.subn(rf'    <param name="{name}"[^\n]*\n', line, text)
+        if not count:
+            text = text.replace("</Settings>", line + "</Settings>")
+    with open(SETTINGS_XML, "w", encoding="utf-8", newline="\n") as out:
+        out.write(text)
+
+
 def main():
     level_data()
     game_data()
+    settings_xml()
 
 
 if __name__ == "__main__":
