@@ -32,6 +32,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 package = importlib.import_module("make-demo-package")
 screens = importlib.import_module("make-game-screens")
+board = importlib.import_module("make-main-board")
 
 DEMO = "demo"
 PACKAGE = "main"
@@ -43,6 +44,7 @@ FPS = 30
 
 png, box, frame, track, movie, write = package.png, package.box, package.frame, package.track, package.movie, package.write
 still, text = package.still, screens.text
+disc, layers = board.disc, board.layers
 TRANSPARENT = (0, 0, 0, 0)
 GOLD = (250, 220, 120, 255)
 GROUND = (200, 168, 120, 255)
@@ -62,22 +64,6 @@ COUNTDOWN = [("Count three", "3"), ("Count two", "2"), ("Count one", "1"), ("Cou
 COUNTDOWN_STEP = 17  # frames per number; the countdown lasts 2.3 s
 SOUNDS = [("Count three", "button_click.wav"), ("Count two", "button_click.wav"),
           ("Count one", "button_click.wav"), ("Count go", "match_3.wav"), ("Win chime", "habitat_get.wav")]
-
-
-def disc(size, radius, colour):
-    centre = size / 2.0
-    return lambda x, y: colour if math.hypot(x + 0.5 - centre, y + 0.5 - centre) < radius else None
-
-
-def layers(*painters):
-    def pixel(x, y):
-        for paint in painters:
-            colour = paint(x, y)
-            if colour is not None:
-                return colour
-        return TRANSPARENT
-
-    return pixel
 
 
 def bonus_tile(ring):
