@@ -82,16 +82,16 @@ def frenzy_cells():
 def blueprint_kind(column, row):
     """A chequer of red and green with the pieces under its top row and two yellow lines a swap away.
 
-    A piece goes once an ordinary chip stands above it below the top row, so the pieces sit on the
-    second row, their columns' chips drop onto them when the line under them clears, and the
-    next clear takes them. The top row has cells in even columns only: the chips the rules add
-    (all of kind 23) come in at each column's top cell, so a cleared line is refilled on two rows
-    and makes no new line of its own."""
+    A piece goes once an ordinary chip stands above it below the top row. The top row has cells
+    in even columns only, and the pieces are the top cells of two odd columns: the first line
+    clears under them, the chips the rules add come in above them, and the second line's clear
+    takes them. The rules add chips of one kind (23) at each column's top cell, so on these
+    uneven tops a cleared line or piece is refilled without making a new line of its own."""
     special = {(3, 2): YELLOW, (4, 2): YELLOW, (5, 3): YELLOW, (5, 2): BLUE,
                (0, 8): YELLOW, (1, 8): YELLOW, (2, 9): YELLOW, (2, 8): BLUE}
     if (column, row) in special:
         return special[column, row]
-    if row == 1 and 3 <= column <= 5:
+    if row == 1 and column in (3, 5):
         return PIECE_KIND
     return RED if (column + row) % 2 == 0 else GREEN
 

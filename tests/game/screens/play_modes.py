@@ -10,8 +10,7 @@ results stand-in shows.
 
 "blueprint": the menu's "Blueprint" opens the first blueprint; its "Solve"
 plays the stored solution, the congratulation shows and the demo menu
-returns. (It fails today: the blueprint board's refills, all of one kind,
-keep making lines after the solution has taken the last piece.)
+returns.
 
 Screenshots of each step are written to the folder named by
 QUARNEL_SCREENSHOTS, when set.
