@@ -15,10 +15,15 @@ the game reads over the binary data's.
 Only these entries are replaced or appended: the other levels, tile and chip
 types, items and settings stay as other scripts wrote them.
 
-Run from the repository root: python3 tools/demo/make-mode-levels.py
+Run from the repository root: python3 tools/demo/make-mode-levels.py <gamedata_tool>
+The data tool (build/<dir>/bin/gamedata_tool) then packs and unpacks both
+files, which leaves them in its own order, as the build checks them.
 """
 import os
 import re
+import subprocess
+import sys
+import tempfile
 
 LEVELS = os.path.join("demo", "gamedata", "leveldata.xml")
 GAME = os.path.join("demo", "gamedata", "gamedata.xml")
@@ -186,10 +191,22 @@ def settings_xml():
         out.write(text)
 
 
+def tool_order(tool):
+    """Both files as the data tool writes them back."""
+    with tempfile.TemporaryDirectory() as folder:
+        for kind, path in (("leveldata", os.path.abspath(LEVELS)), ("gamedata", os.path.abspath(GAME))):
+            binary = os.path.join(folder, kind + ".bin")
+            subprocess.run([tool, "pack", kind, path, binary], check=True)
+            subprocess.run([tool, "unpack", kind, binary, path], check=True)
+
+
 def main():
+    if len(sys.argv) != 2:
+        raise SystemExit("usage: make-mode-levels.py <gamedata_tool>")
     level_data()
     game_data()
     settings_xml()
+    tool_order(sys.argv[1])
 
 
 if __name__ == "__main__":
