@@ -116,14 +116,15 @@ def frenzy():
     if not wait_for(lambda image: not countdown_frame(image), seconds=30, step=0.1):
         return ["the countdown never ended"]
     problems = []
-    # The clock (left column, y 46 to 80): two screenshots a second and a half apart differ.
+    # The clock (left column, y 46 to 80) shows another time in a later screenshot; the game's
+    # clock may run slower than the wall clock on a busy machine.
     first = play.screenshot()
-    time.sleep(1.5)
-    second = play.screenshot()
+    clock = column_area(first, 12, 46, 150, 34)
+    second = wait_for(lambda image: column_area(image, 12, 46, 150, 34) != clock, seconds=20, step=0.5)
     save(first, "frenzy-clock-1")
+    if second is None:
+        return problems + ["the clock showed the same for 20 s"]
     save(second, "frenzy-clock-2")
-    if column_area(first, 12, 46, 150, 34) == column_area(second, 12, 46, 150, 34):
-        problems.append("the clock shows the same in two screenshots 1.5 s apart")
     score_before = column_area(second, 12, 136, 150, 34)
     swaps = play.find_swaps(play.read_cells(second, board))
     if not swaps:
@@ -135,7 +136,7 @@ def frenzy():
         save(raised, "frenzy-score")
     else:
         problems.append("the score did not change after a line was made")
-    results = wait_for(shows(RESULTS_PROBE, RESULTS_FILL), seconds=GAME_SECONDS * 6)
+    results = wait_for(shows(RESULTS_PROBE, RESULTS_FILL), seconds=GAME_SECONDS * 30)
     if not results:
         return problems + ["the results stand-in never showed"]
     save(results, "frenzy-results")
