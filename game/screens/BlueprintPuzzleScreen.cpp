@@ -138,8 +138,16 @@ void BlueprintPuzzleScreen::OnMouseDown(WeakRef<Instance_Base> sender, int32_t b
     }
 }
 
+// A slow frame can hold a whole drag, press to release: the release point
+// still decides its swap before the press is forgotten.
 void BlueprintPuzzleScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
-    if (m_board) m_pressPoint = {};
+    if (!m_board) return;
+    DragSwap();
+    m_pressPoint = {};
+}
+
+void BlueprintPuzzleScreen::DragSwap() {
+    if ((GetPause() & kPauseBoardControls) == 0) BoardInput::DragSwap(*m_board, m_pressPoint);
 }
 
 void BlueprintPuzzleScreen::OnButtonClick(Button* button) {
@@ -197,5 +205,5 @@ void BlueprintPuzzleScreen::Tick(float dt) {
         SetPause(kPauseBoardControls);
     }
     m_board->Update(dt);
-    if ((GetPause() & kPauseBoardControls) == 0) BoardInput::DragSwap(*m_board, m_pressPoint);
+    DragSwap();
 }

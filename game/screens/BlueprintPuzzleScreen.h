@@ -60,6 +60,8 @@ protected:
 private:
     void EndPuzzle();
     void ClearBoard();
+    // The drag swap of a held press, unless the controls are paused.
+    void DragSwap();
     TarnEngine::Button* FindButton(const char16_t* name) const;
 
     TPoint<float> m_pressPoint;

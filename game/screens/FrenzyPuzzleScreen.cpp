@@ -119,8 +119,12 @@ void FrenzyPuzzleScreen::OnMouseDown(WeakRef<Instance_Base> sender, int32_t butt
     }
 }
 
+// A slow frame can hold a whole drag, press to release: the release point
+// still decides its swap before the press is forgotten.
 void FrenzyPuzzleScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
-    if (m_board) m_pressPoint = {};
+    if (!m_board) return;
+    BoardInput::DragSwap(*m_board, m_pressPoint);
+    m_pressPoint = {};
 }
 
 // --- Pause ---

@@ -192,13 +192,21 @@ MENU_BUTTONS = [
     ("FacebookButton", "Log in", 800, 630),
     ("LogoutButton", "Log out", 800, 690),
     ("PlayButton", "Play", 800, 230),
+    ("FrenzyButton", "Frenzy", 800, 284),
+    ("BlueprintButton", "Blueprint", 800, 338),
 ]
 
 # The menu's "Play" goes straight to the level of the current player (a new
 # player's is the first stage): the menu closes and the level screen opens.
-PLAY_SCRIPT = ("OnButtonClick = function(self) "
-               "g_ScreenMgr:CloseScreen('MainMenuScreen', false) "
-               "g_ScreenMgr:CreateScreen('GameScreen', '', false, true) end")
+# "Frenzy" and "Blueprint" open the two other ways to play the same way.
+def opening_script(screen):
+    return ("OnButtonClick = function(self) "
+            "g_ScreenMgr:CloseScreen('MainMenuScreen', false) "
+            f"g_ScreenMgr:CreateScreen('{screen}', '', false, true) end")
+
+
+SCRIPTED_BUTTONS = [("PlayButton", "GameScreen"), ("FrenzyButton", "FrenzyPuzzleScreen"),
+                    ("BlueprintButton", "BlueprintPuzzleScreen")]
 
 
 def main_menu():
@@ -325,10 +333,12 @@ CLASSES = [
 ]
 
 
-def instance_script(definition, instance, script):
-    return (f'  <Definition name="{definition}">\n    <Instance name="{instance}">\n      <Nuggets>\n'
-            f"        <LuaClassNugget><LuaScriptText>{script}</LuaScriptText></LuaClassNugget>\n"
-            f"      </Nuggets>\n    </Instance>\n  </Definition>\n")
+def instance_scripts(definition, scripts):
+    """One definition whose instances, by name, carry their scripts."""
+    instances = "".join(f'    <Instance name="{instance}">\n      <Nuggets>\n'
+                        f"        <LuaClassNugget><LuaScriptText>{script}</LuaScriptText></LuaClassNugget>\n"
+                        f"      </Nuggets>\n    </Instance>\n" for instance, script in scripts)
+    return f'  <Definition name="{definition}">\n{instances}  </Definition>\n'
 
 
 # --- Particles: the effects and the movies that start them ---
@@ -389,7 +399,8 @@ def main():
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
     package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
                        [(name, class_nugget(name, movie_class)) for name, movie_class in CLASSES]
-                       + [("PanelBottom", instance_script("PanelBottom", "PlayButton", PLAY_SCRIPT))])
+                       + [("PanelBottom", instance_scripts("PanelBottom", [(name, opening_script(screen))
+                                                                            for name, screen in SCRIPTED_BUTTONS]))])
     package.merge_library_list(PACKAGE, LIBRARY_FILES)
     particles_package()
     cuts_package()

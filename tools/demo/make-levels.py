@@ -15,6 +15,7 @@ that the board starts without a match and that the move makes one through
 the cell it names.
 
 Run from the repository root: python3 tools/demo/make-levels.py
+(then tools/demo/make-mode-levels.py, which adds the Frenzy room and the first blueprint)
 The output is checked in; the build packs it into Binary/leveldata.bin.
 """
 import os

@@ -121,11 +121,13 @@ TEST_F(SimpleGameOnDemoDataTest, ConsoleFunctionRegisteredByAStartUpScriptRuns) 
 }
 
 TEST_F(SimpleGameOnDemoDataTest, DemoGameDataAndAnUnnamedPlayerAreLoadedAtStart) {
-    EXPECT_EQ(GetLevelData().levels.size(), 9u);
+    EXPECT_EQ(GetLevelData().levels.size(), 11u);
     EXPECT_NE(FindLevel(u"Stage2_2"), nullptr);
     EXPECT_NE(FindLevel(u"TileTest_1"), nullptr);
     EXPECT_NE(FindLevel(u"Boss_2"), nullptr);
-    EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 120.0f);
+    EXPECT_NE(FindLevel(u"Frenzy_1"), nullptr);
+    EXPECT_NE(FindLevel(u"Trap_1"), nullptr);
+    EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 60.0f);
     EXPECT_EQ(GetGameData().equipment.at(1).var1Values, (std::vector<float>{2, 3, 5, 8}));
     const CGameData* gameData = CGameData::GetInstance();
     ASSERT_NE(gameData, nullptr);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/config/ConfigTestSupport.h"
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/text/Instance_Text.h"
@@ -343,17 +345,21 @@ TYPED_TEST(PuzzleScreenInputTest, ADragOfMoreThanFifteenUnitsSwapsAlongItsLonger
         {"ten right and twelve up", {10.0f, -12.0f}, {3, 3, 3, 2}},
         {"an exact diagonal", {-12.0f, 12.0f}, {3, 3, 3, 4}},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        this->Next(test.name);
-        const TPoint<float> start = this->CellPoint(3, 3);
-        this->Press(start);
-        this->world.ui.SetMousePosition({start.x + test.drag.x, start.y + test.drag.y});
-        this->screen->Tick(0.0f);
-        EXPECT_EQ(this->Events("Property 58 ").size(), test.swap.empty() ? 0u : 1u);
-        EXPECT_EQ(this->recorder->lastSwapExtra, test.swap);
-        this->screen->OnMouseUp({}, 0);
-        EXPECT_EQ(this->screen->GetPressPoint().x, 0.0f);
+    // The drag is judged at the next frame, or at the release when no frame came between.
+    for (const bool releasedFirst : {false, true}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(testing::Message() << test.name << (releasedFirst ? ", released before a frame" : ""));
+            this->Next((std::string(test.name) + (releasedFirst ? " released" : "")).c_str());
+            const TPoint<float> start = this->CellPoint(3, 3);
+            this->Press(start);
+            this->world.ui.SetMousePosition({start.x + test.drag.x, start.y + test.drag.y});
+            if (releasedFirst) this->screen->OnMouseUp({}, 0);
+            this->screen->Tick(0.0f);
+            EXPECT_EQ(this->Events("Property 58 ").size(), test.swap.empty() ? 0u : 1u);
+            EXPECT_EQ(this->recorder->lastSwapExtra, test.swap);
+            this->screen->OnMouseUp({}, 0);
+            EXPECT_EQ(this->screen->GetPressPoint().x, 0.0f);
+        }
     }
 }
 
