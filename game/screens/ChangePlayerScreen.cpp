@@ -128,7 +128,8 @@ void ChangePlayerScreen::Close(bool result) {
     CListBoxControl* list = m_list.Get();
     const WString name = list ? list->GetItemText(list->GetSelectedIndex()) : WString();
     if (CGameData* data = CGameData::GetInstance()) {
-        if (!data->SelectPlayer(name, true)) data->ApplySettings(false);
+        // No selection keeps the current player: the store's unnamed profile is never chosen here.
+        if (name.empty() || !data->SelectPlayer(name, true)) data->ApplySettings(false);
     }
     DialogScreen::Close(result);
 }
