@@ -1,5 +1,6 @@
 #include "game/screens/CListBoxControl.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,23 +32,37 @@ struct SelectionListener {
     std::vector<int32_t> indices;
 };
 
+// The cursor of the scroll bar's ten frames runs down from y 0 to 90.
+std::string ScrollBar() {
+    std::string frames;
+    for (int k = 0; k < 10; ++k) frames += "<Frame transform=\"1 0 0 1 0 " + std::to_string(10 * k) + "\" alpha=\"100\"/>";
+    return MovieXml("knob", 1, 30, "") +
+           MovieXml("scrollbar", 10, 30,
+                    Stops(10) + "<Instance type=\"library\" instancename=\"cursor\" definition=\"knob\" depth=\"1\" "
+                                "create=\"0\" death=\"10\" regx=\"0\" regy=\"0\">" +
+                        frames + "</Instance>");
+}
+
 class ListBoxControlTest : public GameScreenTest {
 protected:
-    ListBoxControlTest() {
+    // Rows of the given extra parts; "scrolled" lists have the scroll bar.
+    explicit ListBoxControlTest(const std::string& rowParts = "") {
         EXPECT_TRUE(Import(
-            MovieXml("area", 1, 30, "") +
+            MovieXml("area", 1, 30, "") + ScrollBar() +
             MovieXml("PlayerName", 4, 30,
                      "<Label name=\"select\" frame=\"0\"/><Label name=\"unselect\" frame=\"1\"/>"
                      "<Label name=\"over\" frame=\"2\"/><Label name=\"leave\" frame=\"3\"/>" +
-                         Stops(4) + SizedText("text", 100, static_cast<int>(kRowHeight), 1)) +
+                         Stops(4) + SizedText("text", 100, static_cast<int>(kRowHeight), 1) + rowParts) +
             MovieXml("listbox", 1, 30, SizedText("list", 100, static_cast<int>(kListHeight), 1)) +
+            MovieXml("scrolled", 1, 30,
+                     SizedText("list", 100, static_cast<int>(kListHeight), 1) + TrackXml("Scroll", "scrollbar", 0, 1, 2)) +
             MovieXml("holder", 1, 30, "")));
     }
 
     // A loaded list box without a scroll bar under a holder movie.
-    CListBoxControl* MakeList() {
+    CListBoxControl* MakeList(const std::string& definition = "listbox") {
         Instance_Movie* holder = Make<Instance_Movie>(Root(), "holder", "holder");
-        CListBoxControl* list = Make<CListBoxControl>(*holder, "listbox", "ListBox");
+        CListBoxControl* list = Make<CListBoxControl>(*holder, definition, "ListBox");
         Step();
         if (list) list->GetSelectionChangedDelegates().Add(KV::MakeDelegate(&listener, &SelectionListener::Changed));
         return list;
@@ -211,6 +226,88 @@ TEST_F(ListBoxControlTest, APressSelectsAndIsReported) {
     row->OnMouseDown(WeakRef<Instance_Base>(row), eMouseLeft);
     EXPECT_EQ(pressed, (std::vector<CListBoxItem*>{row, row}));
     EXPECT_EQ(listener.indices, (std::vector<int32_t>{1}));
+}
+
+// Hears the scroll bar's values.
+struct ValueListener {
+    void Changed(CSliderControl*, float value) { values.push_back(value); }
+    std::vector<float> values;
+};
+
+TEST_F(ListBoxControlTest, ASyncedSelectionMovesTheScrollBarAndTheWindowTogether) {
+    const struct {
+        int rows;
+        int32_t select;
+        float value;
+        int32_t firstRow;
+    } cases[] = {{12, 10, 5.0f / 6.0f * 100.0f, 5}, {3, 2, 0.0f, 0}, {12, 3, 0.0f, 0}, {9, 8, 100.0f, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        CListBoxControl* list = MakeList("scrolled");
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->HasScrollBar());
+        Fill(*list, c.rows);
+        ValueListener values;
+        list->GetScrollBar().valueChanged.Add(KV::MakeDelegate(&values, &ValueListener::Changed));
+        list->SetSyncScrollBar(true);
+        list->Select(c.select);
+        list->SetSyncScrollBar(false);
+        ASSERT_EQ(values.values.size(), 1u);
+        EXPECT_FLOAT_EQ(values.values[0], c.value);
+        EXPECT_EQ(list->GetAnimator().firstRow, c.firstRow);
+        list->GetParent()->Delete();
+        Step();
+    }
+}
+
+TEST_F(ListBoxControlTest, EveryRowOfASyncedSelectionComesBackFromTheScrollBar) {
+    CListBoxControl* list = MakeList("scrolled");
+    Fill(*list, 30);
+    list->SetSyncScrollBar(true);
+    for (int32_t row = 29; row >= 0; --row) {
+        SCOPED_TRACE(row);
+        list->Select(row);
+        EXPECT_EQ(list->GetAnimator().firstRow, std::max(row - 5, 0));
+    }
+}
+
+// Rows whose hit box is a 100 x 20 area at their top left.
+class ListBoxHitBoxTest : public ListBoxControlTest {
+protected:
+    ListBoxHitBoxTest() : ListBoxControlTest(TrackXml("hitbox", "area", 0, 4, 2)) {}
+};
+
+TEST_F(ListBoxHitBoxTest, OverAndLeavePlayOnlyWithTheMouseOnTheHitBox) {
+    CListBoxControl* list = MakeList();
+    Fill(*list, 1);
+    Step(1.0f);
+    CListBoxItem* row = list->GetItem(0);
+    Instance_Movie* hitBox = row->FindChildMovie(u"hitbox");
+    ASSERT_NE(hitBox, nullptr);
+    AddLeaf(*hitBox, "box", 100.0f, 20.0f);
+    float x = 0.0f;
+    float y = 0.0f;
+    hitBox->LocalToGlobal(x, y);
+    const struct {
+        const char* name;
+        float dx;
+        float dy;
+        bool enter;
+        int32_t frame;
+    } cases[] = {{"enter on it", 10.0f, 10.0f, true, 2},  {"enter beside it", 10.0f, 30.0f, true, 0},
+                 {"leave on it", 10.0f, 10.0f, false, 3}, {"leave beside it", 150.0f, 10.0f, false, 0},
+                 {"on its corner", 100.0f, 20.0f, true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        row->SetFrame(0);
+        MouseAt(x + c.dx, y + c.dy);
+        if (c.enter) {
+            row->OnMouseEnter(WeakRef<Instance_Base>(row));
+        } else {
+            row->OnMouseLeave(WeakRef<Instance_Base>(row));
+        }
+        EXPECT_EQ(row->GetFrame(), c.frame);
+    }
 }
 
 }  // namespace
