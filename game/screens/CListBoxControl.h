@@ -87,6 +87,8 @@ public:
     virtual bool IsMouseOverHitBox();
     // Looks the text child and the hit box up, once.
     void FindParts();
+    // Stores the state only: the frames belong to the row's labels.
+    void SetVisualState(int32_t state) override { m_visualState = state; }
 
     void OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
     // The owner hears every press; an unselected row under the mouse is selected.

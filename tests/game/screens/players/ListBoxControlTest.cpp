@@ -26,6 +26,13 @@ std::string Stops(int count) {
     return events;
 }
 
+// Each label plays one frame on and holds there.
+std::string HoldingStops() {
+    std::string events;
+    for (int k = 1; k < 8; k += 2) events += "<Event frame=\"" + std::to_string(k) + "\" type=\"stop\"/>";
+    return events;
+}
+
 // Hears the selection changes.
 struct SelectionListener {
     void Changed(CListBoxControl*, int32_t index) { indices.push_back(index); }
@@ -49,10 +56,10 @@ protected:
     explicit ListBoxControlTest(const std::string& rowParts = "") {
         EXPECT_TRUE(Import(
             MovieXml("area", 1, 30, "") + ScrollBar() +
-            MovieXml("PlayerName", 4, 30,
-                     "<Label name=\"select\" frame=\"0\"/><Label name=\"unselect\" frame=\"1\"/>"
-                     "<Label name=\"over\" frame=\"2\"/><Label name=\"leave\" frame=\"3\"/>" +
-                         Stops(4) + SizedText("text", 100, static_cast<int>(kRowHeight), 1) + rowParts) +
+            MovieXml("PlayerName", 8, 30,
+                     "<Label name=\"select\" frame=\"0\"/><Label name=\"unselect\" frame=\"2\"/>"
+                     "<Label name=\"over\" frame=\"4\"/><Label name=\"leave\" frame=\"6\"/>" +
+                         HoldingStops() + SizedText("text", 100, static_cast<int>(kRowHeight), 1) + rowParts) +
             MovieXml("listbox", 1, 30, SizedText("list", 100, static_cast<int>(kListHeight), 1)) +
             MovieXml("scrolled", 1, 30,
                      SizedText("list", 100, static_cast<int>(kListHeight), 1) + TrackXml("Scroll", "scrollbar", 0, 1, 2)) +
@@ -200,13 +207,25 @@ TEST_F(ListBoxControlTest, HoverPlaysOverAndLeaveOnlyOnAnEnabledUnselectedRow) {
     selected->OnMouseEnter(WeakRef<Instance_Base>(selected));
     EXPECT_EQ(selected->GetFrame(), selectedFrame);
     other->OnMouseEnter(WeakRef<Instance_Base>(other));
-    EXPECT_EQ(other->GetFrame(), 2);
+    EXPECT_EQ(other->GetFrame(), 4);
     other->OnMouseLeave(WeakRef<Instance_Base>(other));
-    EXPECT_EQ(other->GetFrame(), 3);
+    EXPECT_EQ(other->GetFrame(), 6);
     other->Component::SetEnabled(false);
     const int32_t disabledFrame = other->GetFrame();
     other->OnMouseEnter(WeakRef<Instance_Base>(other));
     EXPECT_EQ(other->GetFrame(), disabledFrame);
+}
+
+TEST_F(ListBoxControlTest, ARowKeepsTheFrameOfItsLabelThroughLoadAndDisabling) {
+    CListBoxControl* list = MakeList();
+    Fill(*list, 2);
+    list->Select(1);
+    list->Select(0);
+    Step();
+    CListBoxItem* row = list->GetItem(1);
+    EXPECT_EQ(row->GetFrame(), 3) << "\"unselect\" held";
+    list->SetEnabled(false);
+    EXPECT_EQ(row->GetFrame(), 3);
 }
 
 TEST_F(ListBoxControlTest, APressSelectsAndIsReported) {
@@ -294,9 +313,9 @@ TEST_F(ListBoxHitBoxTest, OverAndLeavePlayOnlyWithTheMouseOnTheHitBox) {
         float dy;
         bool enter;
         int32_t frame;
-    } cases[] = {{"enter on it", 10.0f, 10.0f, true, 2},  {"enter beside it", 10.0f, 30.0f, true, 0},
-                 {"leave on it", 10.0f, 10.0f, false, 3}, {"leave beside it", 150.0f, 10.0f, false, 0},
-                 {"on its corner", 100.0f, 20.0f, true, 2}};
+    } cases[] = {{"enter on it", 10.0f, 10.0f, true, 4},  {"enter beside it", 10.0f, 30.0f, true, 0},
+                 {"leave on it", 10.0f, 10.0f, false, 6}, {"leave beside it", 150.0f, 10.0f, false, 0},
+                 {"on its corner", 100.0f, 20.0f, true, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         row->SetFrame(0);
