@@ -30,23 +30,8 @@ constexpr uint32_t kPlayerListFill = 0x28325A;
 constexpr uint32_t kRowFill = 0x323C64;
 constexpr uint32_t kSelectedRowFill = 0x966E28;
 
-// White pixels of the box: the greeting's letters (the menu's sparks are yellow).
-int WhitePixels(const Image& shot, const Box& box) {
-    int count = 0;
-    for (int y = 0; y < box.height; ++y) {
-        for (int x = 0; x < box.width; ++x) {
-            count += Near(shot.At(kLayoutX + box.x + x, kLayoutY + box.y + y), 0xFFFFFF, 30);
-        }
-    }
-    return count;
-}
-
 class PlayerListProgramTest : public TestSupport::ProgramUnderXTest {
 protected:
-    void Click(const Box& box) {
-        MoveTo(box);
-        Mouse({"click", "1"});
-    }
     bool OpenPlayerList() {
         if (!HoverUntil(kProfileButton, kButtonOver)) return false;
         Mouse({"click", "1"});

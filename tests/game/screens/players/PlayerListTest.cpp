@@ -85,14 +85,19 @@ TEST_F(PlayerListTest, PlayersAreListedNewestFirstWithTheCurrentOneSelected) {
 
 TEST_F(PlayerListTest, TheDeleteButtonCountsTheUnnamedProfileToo) {
     const struct {
-        std::vector<const char16_t*> names;
+        const char* name;
+        bool unnamed;
         bool enabled;
-    } cases[] = {{{u"Ann"}, false}, {{u"Ann", u"Bob"}, true}};
+    } cases[] = {{"one named and the unnamed", true, false},
+                 {"two named and the unnamed", true, true},
+                 {"two named alone", false, false}};
+    AddPlayers({{u"Ann", 100}});
+    // The store started with the unnamed profile.
+    ASSERT_TRUE(game.ProfileExists(u""));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.names.size());
-        for (const char16_t* name : c.names) game.CreatePlayer(name, true);
-        // The unnamed profile the store started with is still there.
-        ASSERT_TRUE(game.ProfileExists(u""));
+        SCOPED_TRACE(c.name);
+        if (c.enabled) game.CreatePlayer(u"Bob", false);
+        if (!c.unnamed) game.GetProfilesMap().erase(u"");
         ChangePlayerScreen* screen = OpenList();
         ASSERT_NE(screen->GetDeleteButton(), nullptr);
         EXPECT_EQ(screen->GetDeleteButton()->IsEnabled(), c.enabled);
