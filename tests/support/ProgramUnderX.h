@@ -57,6 +57,17 @@ inline bool Shows(const Image& shot, const Box& box, uint32_t rgb) {
     return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb);
 }
 
+// White pixels of the box: letters, such as the menu's greeting (its sparks are yellow).
+inline int WhitePixels(const Image& shot, const Box& box) {
+    int count = 0;
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            count += Near(shot.At(kLayoutX + box.x + x, kLayoutY + box.y + y), 0xFFFFFF, 30);
+        }
+    }
+    return count;
+}
+
 // Layout places and faces of the demo game: the menu's green back, its quest
 // and quit buttons, the question at the layout's centre with its buttons, the
 // new-player dialog and the help with its page and close button.
@@ -166,6 +177,10 @@ protected:
     }
     void MoveTo(const Box& box) {
         Mouse({"mousemove", std::to_string(box.CentreX()), std::to_string(box.CentreY())});
+    }
+    void Click(const Box& box) {
+        MoveTo(box);
+        Mouse({"click", "1"});
     }
     // The mouse onto the box until its probe shows the colour (a button
     // entered while it was off shows its hover face only when entered again).

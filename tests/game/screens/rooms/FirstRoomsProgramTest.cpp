@@ -66,25 +66,10 @@ int ChangedPixels(const Image& before, const Image& after, const Box& box) {
     return changed;
 }
 
-// White pixels of the box: the greeting's letters (the menu's sparks are yellow).
-int WhitePixels(const Image& shot, const Box& box) {
-    int count = 0;
-    for (int y = 0; y < box.height; ++y) {
-        for (int x = 0; x < box.width; ++x) {
-            count += Near(shot.At(kLayoutX + box.x + x, kLayoutY + box.y + y), 0xFFFFFF, 30);
-        }
-    }
-    return count;
-}
-
 class FirstRoomsProgramTest : public TestSupport::ProgramUnderXTest {
 protected:
     bool Start() { return StartProgram({"-windowed", "-nosplash"}); }
     Image MenuUp() { return WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)); }
-    void Click(const Box& box) {
-        MoveTo(box);
-        Mouse({"click", "1"});
-    }
     // A layout point on the screen.
     void MoveToPoint(int x, int y) { Mouse({"mousemove", std::to_string(kLayoutX + x), std::to_string(kLayoutY + y)}); }
     // A menu button, entered again until it answers (after a dialog it may have been entered while off).
