@@ -120,7 +120,16 @@ def find_swaps(grid):
                 found = line_after_swap(grid, (column, row), other)
                 if found:
                     swaps.append(((column, row), other, found))
-    return swaps
+    # A match near the board's edge drifts the view (and the background with
+    # it): the swaps whose line lies furthest inside come first.
+    last_column = max(column for column, _ in grid)
+    last_row = max(row for _, row in grid)
+
+    def margin(swap):
+        cells = [swap[0], swap[1]] + list(swap[2][0])
+        return min(min(c, r, last_column - c, last_row - r) for c, r in cells)
+
+    return sorted(swaps, key=margin, reverse=True)
 
 
 def inside(box, x, y):
