@@ -53,10 +53,6 @@ CHIP_TYPES[12] = {"floatValue": "1", "movie": "chip_coin", "value5": "6"}
 CHIP_TYPES[13] = {"floatValue": "1", "movie": "chip_blue", "value5": "4"}
 CHIP_TYPES[23] = {"floatValue": "1", "movie": "chip_refill"}
 OBJECT_TYPES = [{"attributes": "31", "movie": "boss_env0"}, {"attributes": "3", "movie": "view_start"}]
-# The power-ups a player may equip, by the panel id the profile's slots list them under (the equipment id):
-# the icon's movie and the power-up type it starts.
-OBJECT_TYPES += [{"movie": "icon_tnt", "value1": 3, "value4": 19}, {"movie": "icon_rifle", "value1": 4, "value4": 6},
-                 {"movie": "icon_trap", "value1": 1, "value4": 7}, {"movie": "icon_shovel", "value1": 8, "value4": 5}]
 
 
 def same(rows, char):

@@ -12,7 +12,6 @@
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/strategies/BossStrategy.h"
 #include "game/core/strategies/BoardStatisticStrategy.h"
-#include "game/core/strategies/DefaultBonusStrategy.h"
 #include "game/screens/GameScreen.h"
 #include "support/DemoGame.h"
 
@@ -91,38 +90,6 @@ TEST_F(BossLevelTest, TheKnownMoveFreesTheBossAndTheResultsOpenWithNothingRecord
     EXPECT_TRUE(gameTime->paused);
     Level()->Close(false);
     EXPECT_FALSE(gameTime->paused);
-}
-
-// The tester's equipment: TNT, rifle, trap and shovel in the four open slots, in the profile's order.
-TEST_F(BossLevelTest, TheTestersFourPowerUpsStandInTheirSlotsAndOnlyTheFreeOneIsReady) {
-    ASSERT_TRUE(demo.started);
-    ASSERT_TRUE(FramesUntil([&] { return Level() && Level()->GetBoard(); }, 60));
-    ASSERT_TRUE(FramesUntil([&] { return Board().GetPauseFlags() == kPauseNone; }, 120)) << "the board never opened";
-    auto* bonus = Strategy<CDefaultBonusStrategy>();
-    ASSERT_NE(bonus, nullptr);
-    // A few frames of play weigh the costs.
-    demo.Frames(5, kFrameMs);
-    const CPowerUpPanel& panel = bonus->GetPanel();
-    EXPECT_EQ(panel.IconCount(), 4);
-    const std::vector<THolder<CPowerUpIcon>>& slots = panel.GetSlots();
-    const int32_t equipment[] = {3, 4, 1, 8};
-    for (int32_t n = 0; n < 4; ++n) {
-        const size_t slot = static_cast<size_t>(CPowerUpPanel::kFirstEquippedSlot + n);
-        ASSERT_LT(slot, slots.size());
-        ASSERT_TRUE(slots[slot]) << "slot " << slot;
-        EXPECT_EQ(slots[slot]->EquipmentId(), equipment[n]) << "slot " << slot;
-        EXPECT_EQ(slots[slot]->preset, n == 0) << "slot " << slot << ": only the TNT is free";
-        const Instance_Movie* movie = slots[slot]->GetMovie().Get();
-        ASSERT_NE(movie, nullptr);
-        const std::optional<TPoint<float>> at = panel.GetSlotPosition(static_cast<int32_t>(slot));
-        ASSERT_TRUE(at);
-        EXPECT_EQ(movie->GetX(), at->x);
-        EXPECT_EQ(movie->GetY(), at->y);
-        // The cost display of a paid power-up hides; the others show theirs.
-        const Instance_Movie* costs = panel.GetCostCircles()[static_cast<size_t>(n)].Get();
-        ASSERT_NE(costs, nullptr);
-        EXPECT_EQ(costs->GetVisible(), n != 0) << "slot " << slot;
-    }
 }
 
 class ClockLevelTest : public QuestLevelTest {

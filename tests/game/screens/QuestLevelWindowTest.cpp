@@ -4,9 +4,7 @@
 // appears while the profile file stays as it was; on the ten-second level the
 // clock counts down, the lost letters play and the lost dialog follows; on
 // the wide level a match near the edge drifts the board while the left panel
-// stays put; the tester's free TNT, armed from the left panel and aimed at a
-// cell, clears the cells about it and goes back to its slot. The screenshots
-// are left in the test's folder as quest_*.png.
+// stays put. The screenshots are left in the test's folder as quest_*.png.
 
 #include <fstream>
 #include <iterator>
@@ -27,12 +25,6 @@ constexpr Box kPanelFoot{20, 660, 130, 80};
 constexpr Box kTimeLeft{10, 162, 154, 32};
 constexpr Box kResultPlate{282, 274, 460, 20};
 constexpr Box kLostLetter{417, 385, 5, 30};
-// The tester's power-up icons in the left panel's slots, TNT first.
-constexpr Box kIconSlots[] = {{7, 600, 36, 36}, {48, 600, 36, 36}, {89, 600, 36, 36}, {130, 600, 36, 36}};
-constexpr uint32_t kTntFill = 0xAA281E;
-// An icon's rim, bright when its power-up is ready and greyed when its costs are not yet covered.
-constexpr uint32_t kIconRim = 0xFAE6AA;
-constexpr uint32_t kGreyedIconRim = 0x635B43;
 // The board's visible area.
 constexpr Box kBoardArea{180, 56, 830, 706};
 
@@ -58,11 +50,6 @@ Box GroundOf(Cell cell, Cell centre) {
 
 bool ShowsAtCentre(const Image& shot, const Box& box, uint32_t rgb) {
     return Near(shot.At(box.CentreX(), box.CentreY()), rgb);
-}
-
-bool ShowsIconRim(const Image& shot, const Box& slot) {
-    const uint32_t pixel = shot.At(slot.CentreX(), slot.CentreY() - 17);
-    return Near(pixel, kIconRim, 12) || Near(pixel, kGreyedIconRim, 12);
 }
 
 // Pixels of the box that differ between the two shots by more than the tolerance.
@@ -226,51 +213,6 @@ TEST_F(QuestLevelWindowTest, AMatchNearTheEdgeDriftsTheBoardWhileTheLeftPanelSta
     EXPECT_LT(HorizontalShift(before, after, band), 0) << "the board's content slides away from the edge";
     EXPECT_EQ(Differences(before, after, kPanelFoot, 2), 0);
     EXPECT_EQ(Differences(before, after, {160, 0, 10, 768}, 2), 0) << "the panel's edge moved";
-}
-
-TEST_F(QuestLevelWindowTest, TheFreeTntArmedFromThePanelClearsTheCellsAboutItsTargetAndGoesBackToItsSlot) {
-    Start("Boss_2");
-    const Cell centre{5, 5};
-    const Image start = WaitForLevel(GroundOf({0, 0}, centre), true);
-    Keep(start, "tnt_start");
-    ASSERT_GT(start.width, 0u) << "the level never appeared";
-    for (const Box& slot : kIconSlots) EXPECT_TRUE(ShowsIconRim(start, slot)) << "no icon at x " << slot.x;
-    ASSERT_TRUE(Near(start.At(kIconSlots[0].ProbeX() + 2, kIconSlots[0].CentreY()), kTntFill, 12))
-        << "the TNT is not ready in its slot";
-
-    Click(kIconSlots[0]);
-    // Armed, the icon follows the mouse onto the board.
-    const Cell target{7, 2};
-    MoveTo(CellBox(target, centre));
-    const Box aim = CellBox(target, centre);
-    const Image armed = WaitFor(
-        [&](const Image& shot) {
-            return Differences(start, shot, kIconSlots[0]) > 100 && Near(shot.At(aim.CentreX() - 6, aim.CentreY()), kTntFill, 12);
-        },
-        std::chrono::seconds(60));
-    Keep(armed, "tnt_armed");
-    ASSERT_GT(armed.width, 0u) << "the icon never left its slot";
-    Click(aim);
-    const Image after = WaitFor(
-        [&](const Image& shot) {
-            return Differences(start, shot, kIconSlots[0]) == 0 && Differences(start, shot, aim) > 100;
-        },
-        std::chrono::seconds(120));
-    Keep(after, "tnt_after");
-    ASSERT_GT(after.width, 0u) << "the cell was never cleared or the icon never came back";
-    const Image rest = WaitForRest();
-    Keep(rest, "tnt_rest");
-    // The blast and the chips falling into its place stay in the columns about the target; whatever
-    // the new chips match reaches two columns further and two rows lower at most. The rest of the
-    // board is as it was, and so is the TNT's slot.
-    const Box first = CellBox({target.column - 1, 0}, centre);
-    const Box blast{first.x, first.y, 3 * 64, 64 * (target.row + 2)};
-    EXPECT_GT(Differences(start, rest, blast), 0);
-    const Box left{kBoardArea.x, kBoardArea.y, blast.x - 2 * 64 - kBoardArea.x, kBoardArea.height};
-    const Box below{blast.x, blast.y + blast.height + 2 * 64, blast.width, 64 * 3};
-    EXPECT_EQ(Differences(start, rest, left), 0) << "the board changed away from the blast";
-    EXPECT_EQ(Differences(start, rest, below), 0) << "the board changed below the blast";
-    EXPECT_EQ(Differences(start, rest, kIconSlots[0]), 0) << "the TNT's icon is not back in its slot";
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 cells' colours are read from a screenshot, a swap that makes a line of three
 is found and both cells are clicked with xdotool. Soon after, those three
 cells no longer hold that colour in a line, and once the board has come to
-rest nothing outside it has changed but the left panel's power-up icons,
-which brighten once the collected chips pay for them. A drag from one cell towards its
+rest nothing outside it has changed. A drag from one cell towards its
 neighbour does the same.
 
 "menu": the program is started plainly, a new player; the main menu's "Play"
@@ -34,9 +33,6 @@ PLAY_BUTTON = (900, 252)  # the centre of the menu's "Play" button
 STAGE_SIZE = (10, 10)  # Stage1_1's columns and rows with ground
 BOARD_WAIT = 120.0
 MATCH_WAIT = 30.0
-# The left panel's row of power-up icons and their cost dots: an icon brightens once the chips
-# collected pay for it.
-POWER_UP_ROW = (0, 598, 174, 50)
 
 
 class Image:
@@ -132,11 +128,6 @@ def find_swaps(grid):
     return sorted(swaps, key=margin, reverse=True)
 
 
-def inside(box, x, y):
-    left, top, width, height = box
-    return left <= x < left + width and top <= y < top + height
-
-
 def outside_board_changes(before, after, board):
     left, top, columns, rows = board
     right, bottom = left + columns * CELL, top + rows * CELL
@@ -144,8 +135,6 @@ def outside_board_changes(before, after, board):
     for y in range(0, before.height, 3):
         for x in range(0, before.width, 3):
             if left - 4 <= x < right + 4 and top - 4 <= y < bottom + 4:
-                continue
-            if inside(POWER_UP_ROW, x, y):
                 continue
             if not close(before.at(x, y), after.at(x, y), 8):
                 changed += 1
