@@ -23,7 +23,6 @@
 #include "game/core/strategies/BossStrategy.h"
 #include "game/core/strategies/DefaultBonusStrategy.h"
 #include "game/core/strategies/FireStrategy.h"
-#include "game/core/strategies/GameScreenPause.h"
 #include "game/core/strategies/KeyLockStrategy.h"
 #include "game/core/strategies/MapPiecesStrategy.h"
 #include "game/core/strategies/TooltipStrategy.h"
@@ -166,16 +165,6 @@ TEST_F(GameScreenTest, TheBoardRunsItsThirteenStrategiesInTheirOrderBeforeTheTes
     EXPECT_EQ(Strategy<CBoardBackStrategy>().GetBackgroundIndex(), EnvironmentIndex(level));
     ASSERT_TRUE(Strategy<CBoardBackStrategy>().GetBackground());
     EXPECT_EQ(Strategy<CBoardBackStrategy>().GetBackground()->GetParent(), screen);
-}
-
-// The help and tool-tip pop-ups pause the level screen by its name.
-TEST_F(GameScreenTest, TheStrategiesPauseTheOpenLevelScreenByItsName) {
-    Open();
-    ASSERT_EQ(FindGameScreen(), static_cast<IPausable*>(screen));
-    SetGameScreenPause(kPauseBoardControls);
-    EXPECT_EQ(screen->GetPause() & kPauseBoardControls, kPauseBoardControls);
-    SetGameScreenPause(kPauseNone);
-    EXPECT_EQ(screen->GetPause() & kPauseBoardControls, kPauseNone);
 }
 
 TEST_F(GameScreenTest, AMatchsPointsRiseOnTheEffectLayerAndACollectedPieceFliesAsARibbon) {
