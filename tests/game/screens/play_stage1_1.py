@@ -212,9 +212,15 @@ def play_swaps():
         return ["the board never appeared"]
     problems = []
     for name, act in (("click", click_swap), ("drag", drag_swap)):
-        # A match drifts the view a little, so the board is found again before each move.
-        board = find_board(screenshot()) or board
-        swaps = find_swaps(read_cells(wait_for_rest(board), board))
+        # A match drifts the view a little, so the board is found again, at rest, before each move.
+        swaps = []
+        for _ in range(5):
+            image = wait_for_rest(board)
+            board = find_board(image) or board
+            swaps = find_swaps(read_cells(image, board))
+            if swaps:
+                break
+            time.sleep(1.0)
         if not swaps:
             return problems + [f"{name}: no swap makes a line on the board"]
         for problem in check_move(board, swaps[0], lambda a, b: act(board, a, b)):
