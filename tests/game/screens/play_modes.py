@@ -28,9 +28,9 @@ import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("play_stage1_1", os.path.join(HERE, "play_stage1_1.py"))
-play = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(play)
+module_source = importlib.util.spec_from_file_location("play_stage1_1", os.path.join(HERE, "play_stage1_1.py"))
+play = importlib.util.module_from_spec(module_source)
+module_source.loader.exec_module(play)
 
 # A coin (kind 12) and a yellow chip (kind 9) differ little where the cells are sampled:
 # chips of one kind show the very same pixel there.
