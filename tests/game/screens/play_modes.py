@@ -83,14 +83,43 @@ def congratulation(image):
                                                                                  CONGRATULATION_FILL, 12)
 
 
-def open_from_menu(button):
-    """Clicks the splash screens away, then the menu's button; whether the menu showed."""
+# The first start's dialogs (layout places as the screens draw them): the
+# new-player dialog with its OK button, and the basic help that follows with
+# its page and close button.
+NAME_DIALOG, NAME_DIALOG_FILL = (302, 284), (70, 40, 110)
+NAME_OK, BUTTON_UP = (432, 452), (150, 90, 40)
+HELP_PAGE, BASIC_PAGE_FILL = (172, 234), (60, 120, 60)
+HELP_DIALOG, HELP_DIALOG_FILL = (102, 104), (30, 60, 90)
+HELP_CLOSE = (512, 639)
+
+
+def name_first_player(name="Ann"):
+    """A first start's player named and the basic help closed again; whether every step showed."""
+    if not wait_for(shows(NAME_DIALOG, NAME_DIALOG_FILL)):
+        return False
+    play.xdotool("type", "--delay", "100", name)
+    if not wait_for(shows(NAME_OK, BUTTON_UP)):
+        return False
+    play.xdotool("key", "Return")
+    if not wait_for(shows(HELP_PAGE, BASIC_PAGE_FILL)):
+        return False
+    play.xdotool("mousemove", *HELP_CLOSE)
+    time.sleep(0.5)
+    play.xdotool("click", 1)
+    return wait_for(lambda image: not shows(HELP_DIALOG, HELP_DIALOG_FILL)(image)) is not None
+
+
+def open_from_menu(button, named=False):
+    """Clicks the splash screens away, names the first player when asked to,
+    then clicks the menu's button; whether the menu showed."""
     deadline = time.time() + WAIT
     while not shows(play.MENU_PROBE, play.MENU_FILL)(play.screenshot()):
         if time.time() > deadline:
             return False
         play.xdotool("mousemove", 8, 8, "click", 1)  # splash screens end on a click
         time.sleep(1.5)
+    if named and not name_first_player():
+        return False
     play.xdotool("mousemove", *button)
     time.sleep(0.5)
     play.xdotool("click", 1)
@@ -144,8 +173,10 @@ def frenzy():
 
 
 def blueprint():
-    if not open_from_menu(BLUEPRINT_BUTTON):
-        return ["the main menu never appeared"]
+    # A player plays only once named: the menu that the puzzle returns to
+    # asks for no name then.
+    if not open_from_menu(BLUEPRINT_BUTTON, named=True):
+        return ["the main menu or the first player's dialogs never appeared"]
     if not wait_for(shows(COLUMN_PROBE, BLUEPRINT_FILL)) or play.wait_for_board() is None:
         return ["the blueprint board never appeared"]
     save(play.screenshot(), "blueprint-board")
