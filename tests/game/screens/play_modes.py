@@ -238,12 +238,7 @@ def main():
         if problems:
             save(play.screenshot(), f"{mode}-at-fault")
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            process.kill()
-        shutil.rmtree(home, ignore_errors=True)
+        play.end_program(process, home)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -249,6 +249,16 @@ def play_from_menu():
     return []
 
 
+def end_program(process, home):
+    """Ends the program (killed if it has not gone after 30 s) and removes its home folder."""
+    process.terminate()
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+    shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     mode = sys.argv[2] if len(sys.argv) > 2 else "stage"
@@ -265,12 +275,7 @@ def main():
         subprocess.run(["xdotool", "search", "--sync", "--name", "."], check=True, capture_output=True, timeout=60)
         problems = play_swaps() if mode == "stage" else play_from_menu()
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            process.kill()
-        shutil.rmtree(home, ignore_errors=True)
+        end_program(process, home)
     for problem in problems:
         print(problem)
     return 1 if problems else 0
