@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,21 +142,49 @@ protected:
         WaitForExit(program, std::chrono::seconds(60));
     }
 
+    // False once the program has ended; an end nobody waited for is reported.
+    bool ProgramRunning() {
+        if (program == 0) return false;
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == 0) return true;
+        program = 0;
+        exitStatus = status;
+        std::cerr << "the program ended by itself: "
+                  << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                          : "exit status " + std::to_string(WEXITSTATUS(status)))
+                  << "\n";
+        return false;
+    }
+    // The saved-games folder's profile file of the program's user folders.
+    std::string ProfilePath() const { return runtime.UserFolders() + "/data/Vantry Games/Quarnel/Setting"; }
+
     Image Screenshot() {
         const std::string path = runtime.Path() + "/screen.ppm";
         if (RunTool({"import", "-window", "root", "-depth", "8", "ppm:" + path}, environment->Get()) != 0) return {};
         return ReadPpm(path);
     }
     // The first screenshot for which the condition holds; empty after the time.
+    // The first screenshot for which the condition holds; empty after the
+    // time or once the program has ended, when the last one is kept as
+    // "last_<test>.png" beside the test.
     Image WaitFor(const std::function<bool(const Image&)>& condition,
                   std::chrono::seconds patience = std::chrono::seconds(60)) {
         const auto giveUp = std::chrono::steady_clock::now() + patience;
-        while (std::chrono::steady_clock::now() < giveUp) {
-            Image shot = Screenshot();
+        Image shot;
+        while (std::chrono::steady_clock::now() < giveUp && ProgramRunning()) {
+            shot = Screenshot();
             if (shot.width >= 1280 && shot.height >= 1024 && condition(shot)) return shot;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        KeepLast(shot);
         return {};
+    }
+    // A screenshot of a wait that failed, for the developer to look at.
+    static void KeepLast(const Image& shot) {
+        if (shot.width == 0) return;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = test ? std::string(test->test_suite_name()) + "_" + test->name() : "wait";
+        WritePng("last_" + name + ".png", shot);
     }
     static auto PixelIs(const Box& box, uint32_t rgb) {
         return [box, rgb](const Image& shot) { return Shows(shot, box, rgb); };
@@ -193,6 +222,7 @@ protected:
         return false;
     }
     int WaitForProgramEnd() {
+        if (program == 0) return exitStatus;
         const int status = WaitForExit(program, std::chrono::seconds(60));
         program = 0;
         return status;
@@ -223,6 +253,8 @@ protected:
     PrivateRuntimeFolder runtime;
     std::unique_ptr<EnvironmentWithRuntimeFolder> environment;
     pid_t program = 0;
+    // How the program ended, once it has ended by itself.
+    int exitStatus = -1;
 };
 
 }  // namespace TestSupport

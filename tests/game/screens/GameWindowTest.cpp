@@ -41,7 +41,6 @@ protected:
     void SetUp() override {
         if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
     }
-    std::string ProfilePath() const { return runtime.UserFolders() + "/data/Vantry Games/Quarnel/Setting"; }
 };
 
 TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus) {

@@ -112,9 +112,10 @@ protected:
     // An ASan build under load is slow to get there.
     Image WaitForLevel(const Box& ground, bool settle) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-        while (std::chrono::steady_clock::now() < giveUp) {
+        Image shot;
+        while (std::chrono::steady_clock::now() < giveUp && ProgramRunning()) {
             KeepFocus();
-            const Image shot = Screenshot();
+            shot = Screenshot();
             const bool panel = shot.width >= 1280 && Shows(shot, kPanelFoot, kPanelFill);
             if (panel && Shows(shot, ground, kGround)) return settle ? WaitForRest() : shot;
             if (!panel) {
@@ -123,6 +124,7 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
+        KeepLast(shot);
         return {};
     }
     // Screenshots until two a second apart agree on the board; the last one.
@@ -146,7 +148,6 @@ protected:
     static void Keep(const Image& shot, const std::string& name) {
         if (shot.width != 0) TestSupport::WritePng("quest_" + name + ".png", shot);
     }
-    std::string ProfilePath() const { return runtime.UserFolders() + "/data/Vantry Games/Quarnel/Setting"; }
 };
 
 TEST_F(QuestLevelWindowTest, TheKnownMoveFreesTheBossAndTheCompleteDialogAppearsWithNothingRecorded) {
