@@ -15,7 +15,7 @@ returns.
 Screenshots of each step are written to the folder named by
 QUARNEL_SCREENSHOTS, when set.
 
-Usage: xvfb-run -a -s "-screen 0 1024x768x24" python3 play_modes.py <program> frenzy|blueprint
+Usage: python3 tests/support/own_display.py 1024x768x24 python3 play_modes.py <program> frenzy|blueprint
 """
 import importlib.util
 import os

@@ -16,7 +16,7 @@ second and its clock takes at most a twentieth of a second a frame, so the
 game may run slower than the wall clock: the checks wait for what they look
 for, within a bound.
 
-Usage: xvfb-run -a -s "-screen 0 1024x768x24" python3 play_stage1_1.py <program> [stage|menu]
+Usage: python3 tests/support/own_display.py 1024x768x24 python3 play_stage1_1.py <program> [stage|menu]
 """
 import os
 import shutil
