@@ -15,14 +15,16 @@
 extern char** environ;
 
 // An X server of the test's own with one 1280 x 1024 screen; not started
-// when the machine has none.
+// when the machine has none. It never resets: a server that resets when its
+// last client leaves (a screenshot tool, say) can drop a program that is
+// connecting at that moment.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) return;
         std::vector<std::string> arguments = {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                                              "1280x1024x24", "-nolisten", "tcp"};
+                                              "1280x1024x24", "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);

@@ -4,7 +4,8 @@
 Xvfb picks a free display number itself (-displayfd) and says it once it
 accepts clients, so tests started at the same moment never share a display
 (xvfb-run -a can hand two of them the same number). The server ends with the
-command, whose exit status is returned.
+command, whose exit status is returned. It never resets: a server that
+resets when its last client leaves can drop a program connecting just then.
 
 Usage: python3 own_display.py <width>x<height>x<depth> <command> [arguments...]
 """
@@ -20,7 +21,7 @@ def main():
         return 2
     screen, command = sys.argv[1], sys.argv[2:]
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
                               pass_fds=(write_end,))
     os.close(write_end)
     with os.fdopen(read_end, "rb") as said:

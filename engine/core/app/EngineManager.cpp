@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/core/app/CommandLine.h"
 #include "engine/core/app/RenderWindow.h"
@@ -33,36 +34,36 @@ namespace TarnEngine {
 
 // Each later step may use the services of the steps before it.
 const EngineManager::StartupStepEntry EngineManager::s_startupSteps[] = {
-    {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder},
-    {StartupStep::Logger, &EngineManager::CreateLogger},
-    {StartupStep::RemoteSession, &EngineManager::RefuseRemoteSession},
-    {StartupStep::FatalHandlers, &EngineManager::InstallFatalHandlers},
-    {StartupStep::CrashReporting, &EngineManager::StartCrashReporting},
-    {StartupStep::XmlCache, &EngineManager::CreateXmlCache},
-    {StartupStep::FileSystem, &EngineManager::CreateFileSystem},
-    {StartupStep::StringTable, &EngineManager::CreateStringTable},
-    {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance},
-    {StartupStep::EngineOptions, &EngineManager::ReadOptions},
-    {StartupStep::Preferences, &EngineManager::LoadPreferences},
-    {StartupStep::LuaManager, &EngineManager::CreateLuaManager},
-    {StartupStep::Console, &EngineManager::CreateConsole},
-    {StartupStep::UserInterface, &EngineManager::CreateUserInterface},
-    {StartupStep::ScreenManager, &EngineManager::CreateScreenManager},
-    {StartupStep::MainWindow, &EngineManager::CreateMainWindow},
-    {StartupStep::FrameClock, &EngineManager::CreateFrameClock},
-    {StartupStep::ResourceCache, &EngineManager::CreateResourceCache},
-    {StartupStep::Permissions, &EngineManager::ApplyPermissions},
-    {StartupStep::Display, &EngineManager::StartDisplay},
-    {StartupStep::MeshModelFactory, &EngineManager::CreateMeshModelFactory},
-    {StartupStep::Sound, &EngineManager::StartSound},
-    {StartupStep::Timers, &EngineManager::CreateTimers},
-    {StartupStep::EffectTemplates, &EngineManager::CreateEffectTemplates},
-    {StartupStep::StartupComplete, &EngineManager::CompleteStartup},
-    {StartupStep::LoadData, &EngineManager::LoadGameData},
-    {StartupStep::Started, &EngineManager::MarkStarted},
-    {StartupStep::SplashScreens, &EngineManager::RunSplashScreens},
-    {StartupStep::GameStart, &EngineManager::StartGame},
-    {StartupStep::ReportOptions, &EngineManager::SendOptionsReport},
+    {StartupStep::WorkingFolder, &EngineManager::EnterWorkingFolder, "entering the working folder"},
+    {StartupStep::Logger, &EngineManager::CreateLogger, "the logger"},
+    {StartupStep::RemoteSession, &EngineManager::RefuseRemoteSession, "the remote-session check"},
+    {StartupStep::FatalHandlers, &EngineManager::InstallFatalHandlers, "the fatal-error handlers"},
+    {StartupStep::CrashReporting, &EngineManager::StartCrashReporting, "crash reporting"},
+    {StartupStep::XmlCache, &EngineManager::CreateXmlCache, "the XML cache"},
+    {StartupStep::FileSystem, &EngineManager::CreateFileSystem, "the file system"},
+    {StartupStep::StringTable, &EngineManager::CreateStringTable, "the string table"},
+    {StartupStep::SingleInstance, &EngineManager::ClaimSingleInstance, "the single-instance claim"},
+    {StartupStep::EngineOptions, &EngineManager::ReadOptions, "the engine options"},
+    {StartupStep::Preferences, &EngineManager::LoadPreferences, "the preferences"},
+    {StartupStep::LuaManager, &EngineManager::CreateLuaManager, "the Lua manager"},
+    {StartupStep::Console, &EngineManager::CreateConsole, "the console"},
+    {StartupStep::UserInterface, &EngineManager::CreateUserInterface, "the user interface"},
+    {StartupStep::ScreenManager, &EngineManager::CreateScreenManager, "the screen manager"},
+    {StartupStep::MainWindow, &EngineManager::CreateMainWindow, "the main window (is the display reachable?)"},
+    {StartupStep::FrameClock, &EngineManager::CreateFrameClock, "the frame clock"},
+    {StartupStep::ResourceCache, &EngineManager::CreateResourceCache, "the resource cache"},
+    {StartupStep::Permissions, &EngineManager::ApplyPermissions, "the permissions"},
+    {StartupStep::Display, &EngineManager::StartDisplay, "the display device"},
+    {StartupStep::MeshModelFactory, &EngineManager::CreateMeshModelFactory, "the mesh model factory"},
+    {StartupStep::Sound, &EngineManager::StartSound, "the sound"},
+    {StartupStep::Timers, &EngineManager::CreateTimers, "the timers"},
+    {StartupStep::EffectTemplates, &EngineManager::CreateEffectTemplates, "the effect templates"},
+    {StartupStep::StartupComplete, &EngineManager::CompleteStartup, "the start-up report"},
+    {StartupStep::LoadData, &EngineManager::LoadGameData, "loading the game data"},
+    {StartupStep::Started, &EngineManager::MarkStarted, "the started mark"},
+    {StartupStep::SplashScreens, &EngineManager::RunSplashScreens, "the splash screens"},
+    {StartupStep::GameStart, &EngineManager::StartGame, "the game start"},
+    {StartupStep::ReportOptions, &EngineManager::SendOptionsReport, "the options report"},
 };
 
 EngineManager::EngineManager(bool keepClassRecords) : m_keepClassRecords(keepClassRecords) {}
@@ -83,6 +84,8 @@ bool EngineManager::Initialize(const STarnGameInitParams& params, ITarnGame* gam
     for (const StartupStepEntry& entry : s_startupSteps) {
         const bool done = (this->*entry.run)();
         if (done && (!m_observer || m_observer->OnStartupStep(entry.step))) continue;
+        // A player who quits during the splash screens ends the start as planned.
+        if (!done && !m_quitDuringSplash) std::fprintf(stderr, "engine: the start failed at %s\n", entry.what);
         Shutdown();
         return false;
     }

@@ -268,6 +268,7 @@ private:
     struct StartupStepEntry {
         StartupStep step;
         bool (EngineManager::*run)();
+        const char* what;  // named when the start stops there
     };
     static const StartupStepEntry s_startupSteps[];
 

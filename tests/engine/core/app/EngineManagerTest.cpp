@@ -272,13 +272,17 @@ TEST_F(EngineManagerTest, FolderThatCannotBeEnteredStopsStartUpWithItsMessage) {
     EXPECT_NE(printed.find("The game's folder \""), std::string::npos) << printed;
     EXPECT_NE(printed.find("no such folder\" cannot be entered: No such file or directory"), std::string::npos)
         << printed;
+    EXPECT_NE(printed.find("the start failed at entering the working folder"), std::string::npos) << printed;
     EXPECT_TRUE(observer.steps.empty());
     EXPECT_TRUE(game.calls.empty());
 }
 
 TEST_F(EngineManagerTest, GameRefusingToStartFailsTheRun) {
     game.startResult = false;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(engine.Run(TestParams(), &game));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("engine: the start failed at the game start"), std::string::npos) << printed;
     EXPECT_EQ(game.calls, (Calls{"LoadData", "Start"}));
     EXPECT_EQ(observer.destroyed, kAllServices);
 }
