@@ -33,6 +33,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
+#include "FrameTimes.h"
 #include "support/DemoGame.h"
 
 namespace {
@@ -41,9 +42,6 @@ using namespace TarnEngine;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kWarmUpFrames = 10;
-constexpr double kMinSeconds = 1.0;
-constexpr int kRepetitions = 5;
 // Frames of 33 ms that take a first visit of "Stage1_1" past its entry: the
 // 4 s wait, the 3 s opening and 1 s zoom of the background, the screen's
 // "show" and the board's fade-in.
@@ -209,25 +207,6 @@ private:
     std::array<Ref<IResourceTexture>, 5> m_gems;
 };
 
-// Frames begun, drawn and ended as the engine's are: the warm-up, then one
-// frame for each iteration of the measurement.
-template <class Draw>
-void TimeFrames(benchmark::State& state, Renderer& renderer, const Draw& draw) {
-    auto frame = [&] {
-        if (!renderer.BeginFrame()) return false;
-        draw();
-        renderer.EndFrame();
-        return true;
-    };
-    for (int i = 0; i < kWarmUpFrames; ++i) frame();
-    for (auto _ : state) {
-        if (!frame()) {
-            state.SkipWithError("a frame cannot begin");
-            break;
-        }
-    }
-}
-
 template <class SceneKind>
 void DrawFrames(benchmark::State& state, int kind) {
     if (!Platform::RegisterWindowClass()) {
@@ -250,7 +229,7 @@ void DrawFrames(benchmark::State& state, int kind) {
             return;
         }
         const SceneKind scene(renderer);
-        TimeFrames(state, renderer, [&] { scene.Draw(renderer); });
+        FrameTimes::TimeFrames(state, renderer, [&] { scene.Draw(renderer); });
     }
     window.Destroy();
 }
@@ -265,41 +244,11 @@ void DrawLevelScreen(benchmark::State& state, int kind) {
         return;
     }
     demo.Frames(kEntryFrames, kEntryFrameMs);
-    TimeFrames(state, *renderer, [ui] { ui->Render(); });
+    FrameTimes::TimeFrames(state, *renderer, [ui] { ui->Render(); });
 }
 
-// Keeps each benchmark's fastest repetition's time per frame for the ratios.
-class FrameTimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-                m_frameTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // The software time over the OpenGL time of one scene; 0 when either is missing.
-    double Ratio(const std::string& software, const std::string& opengl) const {
-        const auto ours = m_frameTimes.find(software), theirs = m_frameTimes.find(opengl);
-        if (ours == m_frameTimes.end() || theirs == m_frameTimes.end() || theirs->second <= 0.0) return 0.0;
-        return ours->second / theirs->second;
-    }
-
-private:
-    std::map<std::string, double> m_frameTimes;
-};
-
 void Register(const char* name, void (*draw)(benchmark::State&, int), int kind) {
-    benchmark::RegisterBenchmark(name, draw, kind)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(kMinSeconds)
-        ->Repetitions(kRepetitions)
-        ->ComputeStatistics("min", [](const std::vector<double>& times) {
-            return *std::min_element(times.begin(), times.end());
-        })
-        ->ReportAggregatesOnly(true);
+    FrameTimes::Configure(benchmark::RegisterBenchmark(name, draw, kind));
 }
 
 }  // namespace
@@ -312,7 +261,7 @@ int main(int argc, char** argv) {
     Register("software_level_screen", DrawLevelScreen, kDeviceDirect3D9);
     Register("opengl_level_screen", DrawLevelScreen, kDeviceOpenGL);
     benchmark::Initialize(&argc, argv);
-    FrameTimeReporter reporter;
+    FrameTimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double fillRate = reporter.Ratio("software_frame", "opengl_frame");

@@ -1,9 +1,14 @@
 // Text the screens take from the player and the data: a typed name through
 // the name dialog's normaliser and allowed set, the in-place trimming and
-// range replacement, "moregames.xml" and the filter of the addresses handed
-// to the desktop. No crash, no hang; a normalised name has no leading space,
-// is at most eight long and normalises to itself; a switched-on button has an
-// address; an address the filter passes is a plain http or https one.
+// range replacement, "moregames.xml", the filter of the addresses handed to
+// the desktop, the numbered placeholders of the map's pop-up and a cutscene
+// screen's load argument. No crash, no hang; a normalised name has no leading
+// space, is at most eight long and normalises to itself; a switched-on button
+// has an address; an address the filter passes is a plain http or https one;
+// each placeholder the text held is replaced once, whatever the value holds; a
+// cutscene argument gives a name before its first '|', a first scene of 0 or
+// more, and one of the three next screens; the camp's argument gives the
+// text between its first two '|' as its cutscene.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +18,10 @@
 #include "engine/core/config/XmlNode.h"
 #include "engine/platform/Process.h"
 #include "game/screens/CMoregamesButton.h"
+#include "game/screens/CampScreen.h"
+#include "game/screens/CutsceneScreen.h"
 #include "game/screens/NewPlayerScreen.h"
+#include "game/screens/QuestScreen.h"
 
 using namespace TarnEngine;
 
@@ -77,6 +85,45 @@ void FuzzMoreGames(const uint8_t* data, size_t size) {
     FuzzAddress(ToUtf8(config.url));
 }
 
+// The text up to the first zero unit, the value after it.
+void FuzzPlaceholders(const WString& units, const uint8_t* data, size_t size) {
+    const size_t split = std::min(units.find(u'\0'), units.size());
+    const WString text = units.substr(0, split);
+    const WString value = split < units.size() ? units.substr(split + 1) : WString();
+    const int32_t index = size > 0 ? data[0] % 12 : 0;
+    const WString pattern = WString::Format(u"{%d}", index);
+    size_t count = 0;
+    for (size_t at = text.find(pattern); at != WString::npos; at = text.find(pattern, at + pattern.size())) ++count;
+    WString replaced = text;
+    int64_t position = 0;
+    ReplaceIndexedPlaceholder(index, position, replaced, value.c_str());
+    if (position != -1 || replaced.size() != text.size() - count * pattern.size() + count * value.size()) std::abort();
+    FormatPlaceholders2(text, value, text);
+}
+
+void FuzzCutsceneArgument(const WString& argument) {
+    const CutsceneArgument parsed = ParseCutsceneArgument(argument);
+    if (parsed.firstScene < 0 || parsed.name.find(u'|') != WString::npos) std::abort();
+    if (argument.substr(0, parsed.name.size()) != parsed.name) std::abort();
+    if (argument.find(u'|') == WString::npos && (parsed.name != argument || parsed.firstScene != 0)) std::abort();
+    const CutsceneExit exit = GetCutsceneExit(parsed.name);
+    const bool known = (exit.screen == u"CutSceneScreen" && exit.argument == u"CutScene_12") ||
+                       ((exit.screen == u"credits" || exit.screen == u"MapScreen") && exit.argument.empty());
+    if (!known || GetCutsceneUsageDetail(ParseCutsceneNumber(parsed.name)).empty()) std::abort();
+}
+
+void FuzzCampArgument(const WString& argument) {
+    const SCampArgument parsed = CampScreen::ParseArgument(argument);
+    const size_t bar = argument.find(u'|');
+    if (bar == WString::npos) {
+        if (!parsed.cutscene.empty()) std::abort();
+        return;
+    }
+    const size_t next = argument.find(u'|', bar + 1);
+    const size_t length = next == WString::npos ? WString::npos : next - bar - 1;
+    if (parsed.cutscene != argument.substr(bar + 1, length)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,5 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzEdits(units, data, size);
     FuzzAddress(std::string_view(reinterpret_cast<const char*>(data), size));
     FuzzMoreGames(data, size);
+    FuzzPlaceholders(units, data, size);
+    FuzzCutsceneArgument(units);
+    FuzzCampArgument(units);
     return 0;
 }

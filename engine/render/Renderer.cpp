@@ -285,6 +285,7 @@ void Renderer::RemoveRecreateFinishListener(IRecreateFinishListener* listener) {
 void Renderer::GetResolution(int& width, int& height) const { m_device->GetResolution(width, height); }
 bool Renderer::SetFullscreen(bool fullscreen) { return m_device->SetFullscreen(fullscreen); }
 void Renderer::SetClearColor(bool enabled, uint32_t argb) { m_device->SetClearColor(enabled, argb); }
+void Renderer::SetCullMode(CullMode mode) { m_device->SetCullMode(mode); }
 bool Renderer::CheckMonitor() { return m_device->CheckMonitor(); }
 void Renderer::SetWidescreen(bool widescreen) { m_device->SetWidescreen(widescreen); }
 bool Renderer::IsWidescreen() const { return m_device->IsWidescreen(); }

@@ -135,6 +135,8 @@ public:
     void GetResolution(int& width, int& height) const;
     bool SetFullscreen(bool fullscreen);
     void SetClearColor(bool enabled, uint32_t argb);
+    // Applies to what is drawn at the next flush: flush first what should not be culled.
+    void SetCullMode(CullMode mode);
     bool CheckMonitor();
     void SetWidescreen(bool widescreen);
     bool IsWidescreen() const;

@@ -14,6 +14,7 @@
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/XmlTables.h"
 #include "game/screens/AchievementPopup.h"
+#include "game/screens/CPageEffect.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/MoviePreloader.h"
 #include "game/screens/PausebleScreen.h"
@@ -176,6 +177,7 @@ void SimpleGame::Reserved(int32_t, int32_t) {}
 // A level or mode still running counts as ended by the player.
 void SimpleGame::Shutdown() {
     m_gameData.SaveProfiles();
+    CPageEffect::ReleaseSharedTarget();
     m_usageEvents.LevelEnded(EndReason::UserRequest);
     m_usageEvents.ModeEnded(EndReason::UserRequest);
 }

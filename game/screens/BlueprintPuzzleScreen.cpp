@@ -7,6 +7,7 @@
 #include "game/core/modes/BlueprintHistoryStrategy.h"
 #include "game/core/modes/BlueprintMatchStrategy.h"
 #include "game/core/modes/BlueprintSolveStrategy.h"
+#include "game/core/powerups/PowerUps.h"
 #include "game/core/strategies/BoardMoveStrategy.h"
 #include "game/screens/BoardInput.h"
 #include "game/screens/FadeChanger.h"
@@ -31,12 +32,6 @@ constexpr BoardPauseType kEndPause = static_cast<BoardPauseType>(0xEE);
 
 int32_t g_currentBlueprintId = 0;
 
-const WString* EquipmentName(int32_t id) {
-    const auto& names = GetGameData().names.powerUpNames;
-    const auto found = names.find(id);
-    return found == names.end() ? nullptr : &found->second.name;
-}
-
 }  // namespace
 
 BlueprintPuzzleScreen::~BlueprintPuzzleScreen() { ClearBoard(); }
@@ -48,7 +43,7 @@ void BlueprintPuzzleScreen::RegisterLua() {
 int32_t BlueprintPuzzleScreen::GetCurrentBlueprintId() {
     if (g_currentBlueprintId != 0) return g_currentBlueprintId;
     for (const auto& [id, equipment] : GetGameData().equipment) {
-        const WString* name = EquipmentName(id);
+        const WString* name = FindEquipmentName(id);
         if (name && FindLevel(*name + u"_1")) return id;
     }
     return 0;
@@ -97,7 +92,7 @@ void BlueprintPuzzleScreen::SetUpBoard() {
     ClearBoard();
     m_board = THolder<CMatchBoard>(new CMatchBoard(WeakRef<Instance_Movie>(this)));
     const int32_t id = GetCurrentBlueprintId();
-    const WString* name = EquipmentName(id);
+    const WString* name = FindEquipmentName(id);
     int32_t solved = 0;
     if (CGameData* game = CGameData::GetInstance()) {
         const auto& progress = game->GetCurrentProfile().progress;

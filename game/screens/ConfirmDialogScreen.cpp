@@ -28,13 +28,16 @@ void ConfirmDialogScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> 
 void ConfirmDialogScreen::OnButtonClick(TarnEngine::Button* button) {
     SetButtonsEnabled(false);
     if (!button) return;
+    bool accepted = false;
     if (button == m_yes.Get()) {
         SetResult(QX::Yes);
-        Close(true);
+        accepted = true;
     } else if (button == m_no.Get()) {
         SetResult(QX::No);
-        Close(false);
+    } else {
+        return;
     }
+    if (m_closeOnAnswer) Close(accepted);
 }
 
 void ConfirmDialogScreen::SetButtonsEnabled(bool enabled) {

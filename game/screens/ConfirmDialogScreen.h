@@ -27,8 +27,11 @@ public:
 protected:
     // A missing button is skipped, so that answer can never be given.
     void SetButtonsEnabled(bool enabled);
+    // Cleared by a question that only records its answer and stays open.
+    void SetCloseOnAnswer(bool close) { m_closeOnAnswer = close; }
 
 private:
     TarnEngine::WeakRef<CButtonControl> m_yes;
     TarnEngine::WeakRef<CButtonControl> m_no;
+    bool m_closeOnAnswer = true;
 };

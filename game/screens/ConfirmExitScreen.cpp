@@ -1,11 +1,8 @@
 #include "game/screens/ConfirmExitScreen.h"
 
 #include "engine/core/app/EngineManager.h"
-#include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
 #include "game/screens/FadeChanger.h"
-
-using TarnEngine::DynamicCast;
 
 TARN_IMPLEMENT_INSTANCE_CLASS(ConfirmExitScreen, ConfirmDialogScreen, u"ConfirmExitScreen",
                               &ConfirmExitScreen::RegisterLua)
@@ -15,25 +12,12 @@ void ConfirmExitScreen::RegisterLua() {
     TarnEngine::RegisterPlainLuaClass<ConfirmExitScreen>("ConfirmExitScreen", ConfirmDialogScreen::LuaClassName());
 }
 
-ConfirmExitScreen::ConfirmExitScreen() {
-    if (TarnEngine::ScreenManager* manager = TarnEngine::ScreenManager::GetInstance()) {
-        const std::vector<TarnEngine::Screen*> open = manager->GetOpenScreens();
-        if (!open.empty()) m_pausedScreen = TarnEngine::WeakRef<PausebleScreen>(DynamicCast<PausebleScreen>(open.back()));
-    }
-    if (PausebleScreen* below = m_pausedScreen.Get()) {
-        below->SavePauseState();
-        below->SetPause(kPauseSuspended);
-    }
-    if (FadeChanger* fade = GetRunningFadeChanger()) {
-        fade->SetPaused(true);
-        m_frozenFade = TarnEngine::WeakRef<TarnEngine::Instance_Movie>(fade);
-    }
-}
+ConfirmExitScreen::ConfirmExitScreen() { m_below.Hold(); }
 
 void ConfirmExitScreen::OnButtonClick(TarnEngine::Button* button) {
     SetButtonsEnabled(false);
     if (!button || button != GetYesButton()) {
-        if (button && button == GetNoButton()) RestoreBelow();
+        if (button && button == GetNoButton()) m_below.Release();
         ConfirmDialogScreen::OnButtonClick(button);
         return;
     }
@@ -43,11 +27,4 @@ void ConfirmExitScreen::OnButtonClick(TarnEngine::Button* button) {
     if (!StartDarkFade(GetName(), u"", this, false, u"")) {
         if (TarnEngine::EngineManager* engine = TarnEngine::EngineManager::GetInstance()) engine->Quit();
     }
-}
-
-void ConfirmExitScreen::RestoreBelow() {
-    if (PausebleScreen* below = m_pausedScreen.Get()) below->RestorePauseState();
-    if (auto* fade = DynamicCast<FadeChanger>(m_frozenFade.Get())) fade->SetPaused(false);
-    m_pausedScreen = TarnEngine::WeakRef<PausebleScreen>();
-    m_frozenFade = TarnEngine::WeakRef<TarnEngine::Instance_Movie>();
 }

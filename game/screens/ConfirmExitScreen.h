@@ -6,9 +6,7 @@
 // closes like every yes/no question.
 
 #include "game/screens/ConfirmDialogScreen.h"
-#include "game/screens/PausebleScreen.h"
-
-class FadeChanger;
+#include "game/screens/ScreenSuspender.h"
 
 class ConfirmExitScreen : public ConfirmDialogScreen {
     TARN_DECLARE_CLASS(ConfirmExitScreen)
@@ -20,14 +18,10 @@ public:
 
     void OnButtonClick(TarnEngine::Button* button) override;
 
-    PausebleScreen* GetPausedScreen() const { return m_pausedScreen.Get(); }
+    PausebleScreen* GetPausedScreen() const { return m_below.GetHeldScreen(); }
 
     static void RegisterLua();
 
 private:
-    // Gives back what the constructor paused.
-    void RestoreBelow();
-
-    TarnEngine::WeakRef<PausebleScreen> m_pausedScreen;
-    TarnEngine::WeakRef<TarnEngine::Instance_Movie> m_frozenFade;
+    ScreenSuspender m_below;
 };

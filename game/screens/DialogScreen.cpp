@@ -38,10 +38,10 @@ void DialogScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender)
 }
 
 DialogScreen* OpenDialog(const TarnEngine::WString& definition, IPausable* opener,
-                         const THolder<DialogScreen::ResultHandler>& handler) {
+                         const THolder<DialogScreen::ResultHandler>& handler, const char* className) {
     TarnEngine::ScreenManager* manager = TarnEngine::ScreenManager::GetInstance();
     if (!manager) return nullptr;
-    auto* dialog = TarnEngine::DynamicCast<DialogScreen>(manager->CreateScreen(definition, u"", false, true).Get());
+    auto* dialog = TarnEngine::DynamicCast<DialogScreen>(manager->CreateScreenOfClass(definition, className, u"", false, true).Get());
     if (!dialog) {
         TarnEngine::WriteLogLine(TarnEngine::kLogUi, "screens", "no dialog of that name", definition);
         return nullptr;

@@ -59,7 +59,8 @@ private:
 };
 
 // Creates the dialog under the screen manager (modal, not shown; an open one
-// of that name is reused), adds the handler and pauses the opener with 0xEF.
-// Null, with the opener left running, when no dialog could be created.
+// of that name is reused), of the class when one is named, adds the handler
+// and pauses the opener with 0xEF. Null, with the opener left running, when
+// no dialog could be created.
 DialogScreen* OpenDialog(const TarnEngine::WString& definition, IPausable* opener,
-                         const THolder<DialogScreen::ResultHandler>& handler);
+                         const THolder<DialogScreen::ResultHandler>& handler, const char* className = "");

@@ -24,7 +24,10 @@
 #include "game/core/strategies/MapPiecesStrategy.h"
 #include "game/core/strategies/TooltipStrategy.h"
 #include "game/core/strategies/WinesStrategy.h"
+#include "engine/scene/ui/UserInterface.h"
 #include "game/screens/CDeformLoft.h"
+#include "game/screens/FadeChanger.h"
+#include "game/screens/HelpScreen.h"
 #include "game/screens/MovieTextPopup.h"
 
 using TarnEngine::Instance_Base;
@@ -37,6 +40,14 @@ TARN_IMPLEMENT_INSTANCE_CLASS(GameScreen, Screen, u"GameScreen", nullptr)
 namespace {
 
 constexpr int32_t kGameTimeChannel = 1;
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kBoardMenuClicked = 5;
+constexpr char16_t kInGameMenu[] = u"IngameMenuScreen";
+constexpr char16_t kLostDialog[] = u"LevelLostScreen";
+constexpr char16_t kHelpDialog[] = u"HelpScreen";
+constexpr char16_t kSkipQuestion[] = u"DialogConfirmSkipTutorial";
+constexpr char16_t kTutorialStage[] = u"Stage1_1";
+constexpr BoardPauseType kPauseUnderDialog = static_cast<BoardPauseType>(0xEF);
 constexpr float kEndDelay = 1.0f;
 constexpr int32_t kChipKindsSetting = 12;
 constexpr int32_t kSpecialLevelGoal = 47;
@@ -214,10 +225,103 @@ void GameScreen::OnMessage(const WString& message, const WString& argument) {
 void GameScreen::OnLoad(WeakRef<Instance_Base> sender) {
     if (sender.Get() != this) return;
     Show(false);
+    if (TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance()) {
+        ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(this));
+    }
     MoveTo(0.0f, 0.0f);
     BuildBoard();
     Screen::OnLoad(sender);
     SetPlaying(false);
+    FindPanelButtons();
+}
+
+// The replayed tutorial level keeps its skip button; every other level its
+// menu and help buttons.
+void GameScreen::FindPanelButtons() {
+    const auto find = [this](const char16_t* name) {
+        auto* button = TarnEngine::DynamicCast<CButtonControl>(FindChild(name).Get());
+        if (button) button->SetListener(this);
+        return WeakRef<CButtonControl>(button);
+    };
+    m_menuButton = find(u"LeftPanel.MenuButton");
+    m_helpButton = find(u"LeftPanel.HelpButton");
+    m_skipButton = find(u"LeftPanel.SkipButton");
+    const bool tutorialReplay = m_levelInfo.played && m_levelInfo.stageName == kTutorialStage;
+    for (CButtonControl* button : tutorialReplay ? std::array{m_menuButton.Get(), m_helpButton.Get()}
+                                                 : std::array{m_skipButton.Get(), static_cast<CButtonControl*>(nullptr)}) {
+        if (!button) continue;
+        button->SetEnabled(false);
+        button->SetVisible(false);
+    }
+}
+
+void GameScreen::OnKeyDown(WeakRef<Instance_Base> sender, int32_t key) {
+    Screen::OnKeyDown(sender, key);
+    CButtonControl* menu = m_menuButton.Get();
+    if (key != kKeyEscape || !menu || !menu->IsEnabled() || !menu->GetVisible() || m_pause != kPauseNone ||
+        m_endDialogOpened || GetRunningFadeChanger()) {
+        return;
+    }
+    OnButtonClick(menu);
+}
+
+void GameScreen::OnButtonClick(TarnEngine::Button* button) {
+    if (!button) return;
+    if (button == m_menuButton.Get()) {
+        if (UsageEvents* usage = UsageEvents::GetInstance()) usage->MenuClicked(kBoardMenuClicked);
+        OpenInGameMenu();
+    } else if (button == m_helpButton.Get()) {
+        auto* help = TarnEngine::DynamicCast<HelpScreen>(OpenLevelDialog(kHelpDialog, true));
+        if (help) help->SetPage(HelpScreen::kQuestPage);
+    } else if (button == m_skipButton.Get()) {
+        OpenLevelDialog(kSkipQuestion, true);
+    }
+}
+
+void GameScreen::OpenInGameMenu() {
+    if (CButtonControl* menu = m_menuButton.Get()) menu->SetEnabled(false);
+    OpenLevelDialog(kInGameMenu, true);
+}
+
+DialogScreen* GameScreen::OpenLevelDialog(const WString& definition, bool pause) {
+    TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
+    auto* dialog = screens ? TarnEngine::DynamicCast<DialogScreen>(screens->CreateScreen(definition, u"", false, true).Get())
+                           : nullptr;
+    if (!dialog) {
+        LogGameData("level dialog not created", definition);
+        if (CButtonControl* menu = m_menuButton.Get(); menu && definition == kInGameMenu) menu->SetEnabled(true);
+        return nullptr;
+    }
+    dialog->GetResultDelegates().Add(KV::MakeDelegate(this, &GameScreen::OnDialogResult));
+    HoldClock(true);
+    if (pause) SetPause(kPauseUnderDialog);
+    return dialog;
+}
+
+void GameScreen::OnDialogResult(DialogScreen* dialog, QX::DialogResult result) {
+    const WString name = dialog ? dialog->GetName() : WString();
+    if (name == kHelpDialog) {
+        SetPause(kPauseNone);
+    } else if (name == kInGameMenu) {
+        if (result == QX::LeaveLevel) {
+            ReportLevelEnded(EndReason::UserRequest);
+            SetPause(kPauseNone);
+        } else if (result == QX::Replay) {
+            Replay();
+        } else {
+            SetPause(kPauseNone);
+        }
+        if (CButtonControl* menu = m_menuButton.Get(); menu && !m_endDialogOpened) menu->SetEnabled(true);
+    } else if (name == kLostDialog && result == QX::Replay) {
+        Replay();
+    } else if (name == kSkipQuestion && result == QX::No) {
+        SetPause(kPauseNone);
+    }
+    HoldClock(false);
+}
+
+void GameScreen::Replay() {
+    StartDarkFade(GetName(), GetName(), this, false, m_levelInfo.stageName);
 }
 
 void GameScreen::BuildBoard() {
@@ -299,6 +403,10 @@ void GameScreen::OpenEndDialog(const WString& definition) {
     if (TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance()) {
         m_endDialog = screens->CreateScreen(definition, u"", true, true);
     }
+    if (auto* dialog = TarnEngine::DynamicCast<DialogScreen>(m_endDialog.Get())) {
+        dialog->GetResultDelegates().Add(KV::MakeDelegate(this, &GameScreen::OnDialogResult));
+    }
+    if (CButtonControl* menu = m_menuButton.Get()) menu->SetEnabled(false);
     if (!m_endDialog) LogGameData("end dialog not created", definition);
     m_endDialogOpened = true;
     if (!m_clockHeld) HoldClock(true);

@@ -13,6 +13,8 @@
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/framework/Action.h"
+#include "game/screens/CButtonControl.h"
+#include "game/screens/DialogScreen.h"
 #include "game/screens/IPausable.h"
 
 class GameScreen : public TarnEngine::Screen, public IPausable, public CActionWorker {
@@ -37,6 +39,14 @@ public:
     void OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
     void OnMouseDown(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t button) override;
     void OnMouseUp(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t button) override;
+    // Escape clicks the left panel's menu button while the level runs.
+    void OnKeyDown(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t key) override;
+    // The left panel's buttons: the in-game menu, the help, the tutorial's skip.
+    void OnButtonClick(TarnEngine::Button* button) override;
+    // The answer of a dialog the level opened; the game clock runs again.
+    void OnDialogResult(DialogScreen* dialog, QX::DialogResult result);
+    // The menu button off, the clock held, "IngameMenuScreen" opened and the screen paused.
+    void OpenInGameMenu();
 
     // The mask goes to the board too.
     void SetPause(BoardPauseType mask) override;
@@ -54,6 +64,7 @@ public:
     void ArmPowerUp(int32_t type) { m_armedPowerUp = type; }
     bool IsEndPending() const { return m_endPending; }
     const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& GetEndDialog() const { return m_endDialog; }
+    CButtonControl* GetMenuButton() const { return m_menuButton.Get(); }
 
 protected:
     void OnMessage(const TarnEngine::WString& message, const TarnEngine::WString& argument) override;
@@ -63,6 +74,11 @@ private:
     // The level has ended and its delay is over: the results, or the lost letters.
     void EndLevel();
     void OpenEndDialog(const TarnEngine::WString& definition);
+    // Opens the dialog with this screen's result handler and holds the clock; with pause, pauses the screen.
+    DialogScreen* OpenLevelDialog(const TarnEngine::WString& definition, bool pause);
+    // The level afresh, through a dark fade from this screen to a new one.
+    void Replay();
+    void FindPanelButtons();
     void ClearBoard();
     void ReleaseClock();
 
@@ -75,6 +91,9 @@ private:
     bool m_finalBossLevel = false;
     bool m_lostShown = false;
     TarnEngine::WeakRef<TarnEngine::Instance_Movie> m_endDialog;
+    TarnEngine::WeakRef<CButtonControl> m_menuButton;
+    TarnEngine::WeakRef<CButtonControl> m_helpButton;
+    TarnEngine::WeakRef<CButtonControl> m_skipButton;
     bool m_endDialogOpened = false;  // the board is no longer driven
     bool m_levelEnded = false;       // the end was acted on
     bool m_clockHeld = false;        // by the end dialog, until the level goes

@@ -82,6 +82,12 @@ void SetShown(CButtonControl* button, bool visible) {
     if (button) button->SetVisible(visible);
 }
 
+// A cutscene screen that the data lacks is passed over, and kept pending.
+bool HasScreenDefinition(const WString& name) {
+    UserInterface* ui = UserInterface::GetInstance();
+    return ui && ui->GetLibrary().Find(name);
+}
+
 }  // namespace
 
 MainMenuScreen::MainMenuScreen() { SetTimeChannel(GAME_TIME); }
@@ -180,10 +186,10 @@ void MainMenuScreen::StartQuest() {
     WString target = u"MapScreen";
     WString argument;
     CGameData* data = CGameData::GetInstance();
-    if (data && data->TestFirstTimeList(kFirstTimeCutScene, u"Intro", true)) {
+    if (data && HasScreenDefinition(u"IntroScreen") && data->TestFirstTimeList(kFirstTimeCutScene, u"Intro", true)) {
         target = u"IntroScreen";
         argument = u"CutScene_1";
-    } else if (data) {
+    } else if (data && HasScreenDefinition(u"CutSceneScreen")) {
         const std::vector<WString>& pending = data->GetCurrentProfile().firstTime[kFirstTimeCutScene];
         if (!pending.empty()) {
             target = u"CutSceneScreen";

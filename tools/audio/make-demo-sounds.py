@@ -114,6 +114,15 @@ def main():
     # An achievement's pop-up.
     save("flower.wav", melody([(e * 2, 1), (g * 2, 1), (a * 2, 1), (e * 4, 2)], 0.09))
     save("voice_intro.wav", tone([180, 360, 540], 1.0, volume=0.4, attack=0.05, release=0.2, vibrato=5.0))
+    # The cutscenes: a voice-over longer than its five-second scene and one shorter, each twice; a
+    # wind and a drum loop; the second cutscene's music.
+    for name, pitch, seconds in [("1_1", 170, 6.0), ("1_2", 200, 1.5), ("2_1", 150, 6.0), ("2_2", 190, 1.5)]:
+        save(f"voice_cut_{name}.wav", tone([pitch, pitch * 2, pitch * 3], seconds, volume=0.35, attack=0.05,
+                                           release=0.3, vibrato=4.0))
+    save("cut_wind.wav", whoosh(1.0, 40, volume=0.3))
+    drum = tone([70, 110], 0.12, volume=0.6, release=0.1)
+    save("cut_drums.wav", (drum + [0.0] * int(RATE * 0.13)) * 2)
+    save("cutscene_2_music.wav", melody([(d, 2), (a, 1), (f, 1), (g, 2), (e, 2)], 0.3))
     # The level screen: its music, the view's sounds, the chapter's spoken title.
     b = 246.94
     save("level_music_3.wav", melody([(e, 1), (g, 1), (a, 2), (g, 1), (e, 1), (d, 2)], 0.3))
@@ -136,6 +145,15 @@ def main():
     save("match_line_blast.wav", sweep(1500, 300, 0.3, volume=0.4))
     save("match_crossfire.wav", sweep(1500, 300, 0.2, volume=0.4) + sweep(300, 1500, 0.2, volume=0.4))
     save("match_match_all.wav", melody([(g * 2, 1), (e * 2, 1), (c * 2, 1), (g, 1)], 0.07))
+    # The quest objects: a torch's crackle and its lighting, a lock showing and a key turning in it,
+    # the vines' creak, a root breaking, a found item.
+    save("torch.wav", whoosh(1.5, 40, volume=0.25))
+    save("torch_on.wav", sweep(200, 900, 0.25, volume=0.4) + whoosh(0.3, 41, volume=0.5))
+    save("lock_show.wav", tone([330, 495], 0.2, volume=0.4, release=0.1))
+    save("key_turn.wav", tone([700], 0.05, volume=0.5, release=0.03) + tone([1050], 0.08, volume=0.5, release=0.05))
+    save("vines.wav", tone([90, 135], 0.8, volume=0.35, attack=0.1, release=0.3, vibrato=3.0))
+    save("root_broken.wav", whoosh(0.2, 42, volume=0.6) + sweep(400, 120, 0.2, volume=0.4))
+    save("item_found.wav", melody([(g * 2, 1), (c * 4, 2)], 0.1))
 
 
 if __name__ == "__main__":

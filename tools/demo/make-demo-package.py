@@ -402,10 +402,29 @@ def merge_meta(path, entries):
     write(path, "<Meta>\n" + "".join(kept) + "".join(entry for _, entry in entries) + "</Meta>\n")
 
 
+def merge_sound_block(comment, sound_lines):
+    """The sound list keeps every other script's sounds and gains this block, headed by its comment (in place
+    of its own earlier one), before the list's end."""
+    path = os.path.join(DEMO, "Audio", "Audio.xml")
+    with open(path, encoding="utf-8") as source:
+        existing = source.read()
+    start = f"  <!-- {comment} -->\n"
+    existing = re.sub(r"\n*" + re.escape(start) + r"(  <Sound [^\n]*\n)*", "\n", existing)
+    block = start + "".join(f"  {line}\n" for line in sound_lines)
+    end = existing.rindex("</Audio>")
+    write(path, existing[:end].rstrip("\n") + "\n\n" + block + existing[end:])
+
+
 def merge_library_list(package_name, files):
     """The package's library list keeps every file other scripts listed and gains these."""
     merge_list(os.path.join(DEMO, f"{package_name}_libraries.xml"), "Libraries", r'<library file="([^"]*)"/>()',
                [(entry, "") for entry in files], lambda key, body: f'  <library file="{key}"/>\n')
+
+def merge_sounds(comment, sounds):
+    """The effects sounds, (name, file in demo/Audio) pairs, in a block of their own that the comment heads."""
+    merge_sound_block(comment, [f'<Sound name="{name}" source="Audio\\{source}" class="Effects"/>'
+                                for name, source in sounds])
+
 
 def main():
     images()

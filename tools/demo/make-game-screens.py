@@ -370,10 +370,10 @@ def particles_package():
 
 
 def cuts_package():
-    """The cutscenes' package: a black backdrop until the cutscenes come."""
+    """The cutscenes' package: a black backdrop; its list keeps what other scripts put there."""
     write(os.path.join(DEMO, "cuts", "movies.xml"), "<Definitions>\n" + movie("cut_black", 1, 30, [], [], [
         backdrop("black", 0, "scr_black", 0, 0, 64, 48)]) + "\n</Definitions>\n")
-    write(os.path.join(DEMO, "cuts_libraries.xml"), '<Libraries>\n  <library file="cuts\\movies.xml"/>\n</Libraries>\n')
+    package.merge_library_list("cuts", ["cuts\\movies.xml"])
 
 
 # --- Lists and texts ---

@@ -5,11 +5,18 @@ with the piece tables they use (backgrounds, tiles, chips, board objects).
 Every level draws three maps of the same shape, one character per cell:
   tiles   "." hole, "g" ground, "c" cage (holds the boss, one hit), "h" hard
           (three hits), "m" moss (framed where it meets a tile that still
-          takes hits), "b" ground that blinks red when time runs low;
+          takes hits), "b" ground that blinks red when time runs low, "k" a
+          crate (one hit) that may cover a bonus item, "p" a chest (one hit)
+          that holds a power-up;
   chips   "." a random chip, or a fixed one: "R" red, "G" green, "Y" yellow,
-          "B" blue, "W" brown, "C" coin;
+          "B" blue, "W" brown, "C" coin, "1" to "3" the key of that number;
   objects "." none, "X" the boss's top-left cell (2 x 2 cells), "S" the cell
-          the view starts on.
+          the view starts on, "L" a lying lock of number 1, "U" an upright
+          lock of number 2, "T" a lying lock of number 3, "K" a hidden key,
+          "J" a hidden story item, "E" a hidden piece of equipment, "F" a
+          torch, "M" a map piece, "V" a spreading vine, "O" a root, "D" the
+          top-left cell of the key exit (2 x 2 cells, opened with the exit
+          key).
 A level whose chips are all fixed may name a known move: the script checks
 that the board starts without a match and that the move makes one through
 the cell it names.
@@ -25,10 +32,12 @@ from xml.sax.saxutils import quoteattr
 OUTPUT = os.path.join("demo", "gamedata", "leveldata.xml")
 CELL = 64
 
-TILES = {".": 0, "g": 1, "c": 2, "h": 3, "m": 4, "b": 5}
-CHIPS = {".": 0, "R": 2, "G": 3, "W": 6, "Y": 9, "C": 12, "B": 13}
+TILES = {".": 0, "g": 1, "c": 2, "h": 3, "m": 4, "b": 5, "k": 6, "p": 7}
+CHIPS = {".": 0, "R": 2, "G": 3, "W": 6, "Y": 9, "C": 12, "B": 13, "1": 14, "2": 15, "3": 16}
 # Board object types by map character: (type index, width, height).
-OBJECTS = {"X": (0, 2, 2), "S": (1, 1, 1)}
+OBJECTS = {"X": (0, 2, 2), "S": (1, 1, 1), "L": (6, 1, 1), "U": (7, 1, 1), "T": (8, 1, 1), "K": (9, 1, 1),
+           "J": (10, 1, 1), "E": (11, 1, 1), "F": (12, 1, 1), "M": (13, 1, 1), "V": (14, 1, 1), "O": (15, 1, 1),
+           "D": (56, 2, 2)}
 
 # Environment 0's background for every index the background strategy may pick.
 BACKGROUND_TYPES = [{"movie": "back_env0"} for _ in range(6)]
@@ -39,6 +48,12 @@ TILE_TYPES = [
     {"altMovie": "tile_edge", "kindValue": "3", "label": "tile_3", "label2": "splash", "movie": "tile_hard"},
     {"altMovie": "tile_rim", "attributes": "11", "movie": "tile_moss"},
     {"attributes": "0", "movie": "tile_ground"},
+    # Tile categories (value2): 1 may cover a hidden bonus item, 4 reveals a power-up when destroyed.
+    {"kindValue": "1", "label": "tile_3", "movie": "tile_cover", "value2": "1"},
+    {"kindValue": "1", "label": "tile_3", "movie": "tile_chest", "value2": "4"},
+] + [{}] * 6 + [
+    # 14: the tile a vine lays on its cell; it goes with the vine.
+    {"kindValue": "1", "movie": "tile_vine"},
 ]
 CHIP_TYPES = [{}] * 24
 CHIP_TYPES[1] = {"floatValue": "1", "movie": "chip_wild"}
@@ -52,7 +67,30 @@ CHIP_TYPES[9] = {"floatValue": "1", "movie": "chip_yellow", "value5": "3"}
 CHIP_TYPES[12] = {"floatValue": "1", "movie": "chip_coin", "value5": "6"}
 CHIP_TYPES[13] = {"floatValue": "1", "movie": "chip_blue", "value5": "4"}
 CHIP_TYPES[23] = {"floatValue": "1", "movie": "chip_refill"}
+# Keys: drawn above the board; a key opens the lock of its number when it comes to rest on it.
+for number in range(1, 4):
+    CHIP_TYPES[13 + number] = {"attributes": "12", "movie": f"chip_key{number}", "value5": str(number)}
 OBJECT_TYPES = [{"attributes": "31", "movie": "boss_env0"}, {"attributes": "3", "movie": "view_start"}]
+# The power-ups a player may equip, by the panel id the profile's slots list them under (the equipment id):
+# the icon's movie and the power-up type it starts.
+OBJECT_TYPES += [{"movie": "icon_tnt", "value1": 3, "value4": 19}, {"movie": "icon_rifle", "value1": 4, "value4": 6},
+                 {"movie": "icon_trap", "value1": 1, "value4": 7}, {"movie": "icon_shovel", "value1": 8, "value4": 5}]
+# The quest objects: locks (attribute 13, upright 14) by number; bonus items hidden under tiles (attribute 8)
+# with what they are (a key of the chapter's text, a story item, equipment); torches (16); map pieces (1);
+# a spreading vine (15 and 18) and a root (15).
+OBJECT_TYPES += [{"attributes": "13", "movie": "lock", "value5": 1}, {"attributes": "13 14", "movie": "lock", "value5": 2},
+                 {"attributes": "13", "movie": "lock", "value5": 3},
+                 {"attributes": "8", "movie": "key_item", "value4": 23, "value5": 2},
+                 {"attributes": "8", "movie": "story_item", "value4": 41},
+                 {"attributes": "8", "movie": "equipment_item", "value4": 22},
+                 {"attributes": "16", "movie": "torch"}, {"attributes": "1", "movie": "map_piece"},
+                 {"attributes": "15 18", "label": "vine_gone", "movie": "vine"},
+                 {"attributes": "15", "label": "vine_gone", "movie": "root_9"}]
+# A tile of category 4 reveals the power-up of object type 55.
+FOUND_POWER_UP = 55
+OBJECT_TYPES += [{}] * (FOUND_POWER_UP - len(OBJECT_TYPES)) + [{"movie": "found_power_up"}]
+# The key exit (attribute 21), after the found power-up.
+OBJECT_TYPES += [{"attributes": "21", "movie": "key_exit"}]
 
 
 def same(rows, char):
@@ -85,13 +123,89 @@ CAGED_BOSS = [
     "...........",
 ]
 
+def drawn(rows, marks):
+    """The rows with the characters of the marks ({(column, row): char}) put in."""
+    rows = [list(row) for row in rows]
+    for (x, y), char in marks.items():
+        rows[y][x] = char
+    return ["".join(row) for row in rows]
+
+
+def plain_chips(width, height):
+    """Fixed chips without a line of three: RGYB along the even rows, YBRG along the odd ones."""
+    return [("RGYB" if y % 2 == 0 else "YBRG") * (width // 4 + 1) for y in range(height)]
+
+
+def boss_in_cage(column, row):
+    """The boss's top-left cell, and the cage tiles on the four sides of its 2 x 2 square."""
+    cage = {(column + dx, row - 1) for dx in (0, 1)} | {(column + dx, row + 2) for dx in (0, 1)}
+    cage |= {(column - 1, row + dy) for dy in (0, 1)} | {(column + 2, row + dy) for dy in (0, 1)}
+    return {(column, row): "X"}, {cell: "c" for cell in cage}
+
+
+def fixed_level(marks, chip_marks, tile_marks, width=10, height=10):
+    """Ground with a caged boss at (4, 4) (a little right on a wider board) and fixed chips; the boss's
+    and objects' cells take random chips."""
+    boss_at = (4 + (width - 10) // 2, 4)
+    boss, cage = boss_in_cage(*boss_at)
+    objects = drawn(same(["g" * width] * height, "."), {**boss, **marks})
+    chips = drawn([row[:width] for row in plain_chips(width, height)], chip_marks)
+    chips = drawn(chips, {(x, y): "." for y, row in enumerate(objects) for x, char in enumerate(row) if char != "."})
+    chips = drawn(chips, {(boss_at[0] + dx, boss_at[1] + dy): "." for dx in (0, 1) for dy in (0, 1)})
+    return {"tiles": drawn(["g" * width] * height, {**cage, **tile_marks}), "chips": chips, "objects": objects}
+
+
+def chequer(columns, rows, changes=None):
+    """Red, green, yellow and blue in a pattern without a line of three, with some cells changed."""
+    grid = [["RGYB"[(x + 2 * (y % 2)) % 4] for x in range(columns)] for y in range(rows)]
+    for (x, y), char in (changes or {}).items():
+        grid[y][x] = char
+    return ["".join(row) for row in grid]
+
+
+# The first level's guided first move: swapping (3, 8) with (3, 9) lines up three yellows in row 8,
+# away from the boss's cage. The tutorial highlights these two cells.
+FIRST_MOVE = ((3, 8), (3, 9))
+
 LEVELS = [
-    {"name": "Stage1_1", "stageKind": 1, "value4": 1, "time": 300, "tiles": CAGED, "objects": CAGED_BOSS},
-    {"name": "Stage1_2", "stageKind": 1, "stageIndex": 1, "value4": 2, "time": 300, "tiles": CAGED,
+    {"name": "Stage1_1", "stageKind": 1, "value4": 1, "time": 300, "tiles": CAGED, "objects": CAGED_BOSS,
+     "known_move": FIRST_MOVE, "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y"})},
+    # Journal stages (kind 12): their stage index is their journal page, two
+    # pages of chapter 1 and one of chapter 2; winning one finds its story.
+    {"name": "Stage1_2", "stageKind": 12, "stageIndex": 0, "value4": 2, "time": 300, "tiles": CAGED,
      "objects": CAGED_BOSS},
-    {"name": "Stage2_1", "stageKind": 2, "value4": 1, "time": 300, "tiles": CAGED, "objects": CAGED_BOSS},
-    {"name": "Stage2_2", "stageKind": 2, "stageIndex": 1, "value4": 2, "time": 300, "tiles": CAGED,
+    {"name": "Stage1_3", "stageKind": 12, "stageIndex": 1, "value4": 3, "time": 300, "tiles": CAGED,
      "objects": CAGED_BOSS},
+    # Chapter 2 brings the quest objects one level at a time. Crates over a key, a story item and a
+    # piece of equipment, and a chest that holds a power-up.
+    {"name": "Stage2_1", "stageKind": 2, "value4": 1, "time": 300,
+     "tiles": drawn(CAGED, {(1, 1): "k", (8, 1): "k", (1, 8): "k", (8, 8): "p"}),
+     "objects": drawn(CAGED_BOSS, {(1, 1): "K", (8, 1): "J", (1, 8): "E"})},
+    # Keys and locks on a board a little larger than the screen: the lying locks of the row above the last
+    # two keep the view above them until they open. Swapping (2, 10) with (3, 10) lines up three browns
+    # under key 1, which drops onto its lying lock; key 2 falls onto the two touching locks of number 3,
+    # which it does not open; the upright lock of number 2 stands beside the right edge.
+    {"name": "Stage2_2", "stageKind": 2, "stageIndex": 1, "value4": 2, "time": 300,
+     "known_move": ((2, 10), (3, 10)),
+     **fixed_level({(2, 11): "L", (13, 5): "U", (9, 11): "T", (10, 11): "T"},
+                   {(2, 9): "1", (0, 10): "W", (1, 10): "W", (2, 10): "Y", (3, 10): "W", (10, 3): "2"}, {},
+                   width=15, height=14)},
+    # Map pieces under hard tiles: swapping (2, 8) with (3, 8) lines up three browns over the two hard tiles
+    # beside the bottom-left piece, which then flies to the left panel; the other piece lies in a ring of them.
+    {"name": "Stage2_3", "stageKind": 2, "stageIndex": 2, "value4": 3, "time": 300, "known_move": ((2, 8), (3, 8)),
+     **fixed_level({(0, 9): "M", (7, 2): "M"}, {(0, 8): "W", (1, 8): "W", (2, 8): "B", (3, 8): "W"},
+                   {(0, 8): "h", (1, 8): "h", **{(7 + dx, 2 + dy): "h" for dx in (-1, 0, 1) for dy in (-1, 0, 1)
+                                                  if dx or dy}})},
+    # A dark level with two torches; a click on one lights it.
+    {"name": "Stage2_4", "stageKind": 2, "stageIndex": 3, "value4": 4, "time": 300, "tiles": CAGED,
+     "objects": drawn(CAGED_BOSS, {(1, 1): "F", (8, 8): "F"})},
+    # The journal's page of chapter 2 (kind 12, stage index 2): winning it finds the page's story.
+    {"name": "Stage2_5", "stageKind": 12, "stageIndex": 2, "value4": 5, "time": 300, "tiles": CAGED,
+     "objects": CAGED_BOSS},
+    # The chapter's last level (goal 47) keeps its boss in vines that spread around it on the timer and
+    # after a few swaps; a root breaks after eight removals near it.
+    {"name": "Stage3_1", "stageKind": 3, "value4": 1, "value1": 0, "value5": 47, "time": 300, "tiles": CAGED,
+     "objects": drawn(CAGED_BOSS, {(2, 2): "V", (7, 7): "V", (7, 2): "O"})},
     # Hard tiles above and below the caged boss.
     {"name": "TileTest_1", "value4": 1, "time": 300, "objects": CAGED_BOSS, "tiles": [
         "hhhhhhhhhh.",
@@ -218,6 +332,9 @@ LEVELS = [
         "..........",
         "..........",
     ]},
+    # The caged boss with the key exit in the top right corner: a click on the exit before the
+    # exit key was chosen explains the key.
+    {"name": "KeyExit_2", "value4": 2, "time": 300, "tiles": CAGED, "objects": [".......D..."] + CAGED_BOSS[1:]},
     # Ten seconds on the clock; the ground along the edges blinks when time runs low.
     {"name": "Clock_2", "value4": 2, "time": 10, "tiles": [
         "bbbbbbbbbb",
@@ -328,8 +445,8 @@ def level_xml(level):
             f'{indent}    <size column="{entry["width"]}" row="{entry["height"]}" set="1"/>',
         ]))
     record = {"name": level["name"], "columns": width, "rows": height, "cellWidth": CELL, "cellHeight": CELL,
-              "columnStep": CELL, "rowStep": CELL, "floatValue2": level["time"], "value1": 1,
-              "value4": level["value4"], "stageKind": level.get("stageKind", 0),
+              "columnStep": CELL, "rowStep": CELL, "floatValue2": level["time"], "value1": level.get("value1", 1),
+              "value4": level["value4"], "value5": level.get("value5", 0), "stageKind": level.get("stageKind", 0),
               "stageIndex": level.get("stageIndex", 0)}
     children = ["            <cells>"] + cells + ["            </cells>"]
     if placed:

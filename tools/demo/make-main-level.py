@@ -7,7 +7,8 @@ panel's counters, bars and resource bottles the statistics fill in, the
 clock with its frost ("LeftPanel.Clock.freeze_anim", labels "show" and
 "hide") and its cover for untimed play, the "NoMoreMoves_letters" and
 "LevelLost_letters" banners, which play once and stop, and the stand-in
-result screens "LevelCompleteScreen" and "LevelLostScreen".
+result screen "LevelCompleteScreen" (make-level-dialogs.py writes the lost
+level's dialog).
 
 A result screen's buttons close "GameScreen" at once; once the result
 screen itself has gone (its Lua "OnUnload"), "GameScreen" opens again for
@@ -129,8 +130,58 @@ GAUGE = (10, 48)
 # A flat colour of the panel's foot that nothing else on the level screen shows.
 FOOT_COLOUR = (58, 38, 22, 255)
 COMPLETE_COLOUR = (40, 140, 70, 255)
-LOST_COLOUR = (150, 40, 40, 255)
 RESULT_SIZE = (480, 240)
+# The power-up slots: "PowerUp<k>" places the icon of slot k - 1 at its centre. Slots 3 to 6 (the
+# equipped power-ups of the open panel slots) stand in a row between the bottles and the foot; the
+# keys, the slot item and any further icon stand on the foot, clear of its left edge.
+ICON = 36
+COST_DOT = 8
+TOOLTIP = (230, 132)
+SLOT_PLACES = {1: (62, 680), 2: (102, 680), 3: (142, 680), 4: (25, 618), 5: (66, 618), 6: (107, 618),
+               7: (148, 618), 8: (62, 725), 9: (102, 725), 10: (142, 725)}
+# The panel raises its cost displays and slot rings this far above their slots; their art comes back down.
+CIRCLE_RISE = 380
+
+
+def ring(x, y):
+    d = math.hypot(x + 0.5 - (ICON + 4) / 2, y + 0.5 - (ICON + 4) / 2)
+    if d > (ICON + 4) / 2:
+        return TRANSPARENT
+    return (200, 160, 90, 255) if d > (ICON + 4) / 2 - 2 else (40, 26, 14, 255)
+
+
+def icon(back, sign):
+    """A round badge with a light sign on it."""
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - ICON / 2, y + 0.5 - ICON / 2)
+        if d > ICON / 2:
+            return TRANSPARENT
+        if d > ICON / 2 - 2:
+            return (250, 230, 170, 255)
+        return (250, 245, 230, 255) if sign(x - ICON / 2, y - ICON / 2) else back + (255,)
+    return pixel
+
+
+POWER_UP_ICONS = {
+    # A stick of dynamite with its fuse.
+    "tnt": icon((170, 40, 30), lambda x, y: abs(x) < 5 and -8 < y < 11 or abs(x - y / 2 - 7) < 1.5 and -14 < y < -7),
+    # Cross hairs.
+    "rifle": icon((50, 70, 50), lambda x, y: 8 < math.hypot(x, y) < 11 or (abs(x) < 1.5 or abs(y) < 1.5)
+                  and math.hypot(x, y) < 14),
+    # Jaws: two rows of teeth.
+    "trap": icon((90, 90, 100), lambda x, y: abs(y) > 3 and abs(y) < 11 and (x + 14) % 7 < 3.5 and abs(x) < 12
+                 and abs(y) < 11 - (x + 14) % 7),
+    # A spade: a blade and its handle.
+    "shovel": icon((120, 80, 40), lambda x, y: abs(x) < 6 and 0 < y < 12 or abs(x) < 1.5 and -13 < y <= 0
+                   or abs(x) < 5 and -14 < y < -11),
+}
+# Tool-tip texts of the icons: a title and the description per equipment level ("[X]" the level's value).
+POWER_UP_TIPS = {
+    "tnt": ("TNT", "Blows up the chips around a cell, [X] steps wide."),
+    "rifle": ("Rifle", "Shoots [X] chips of a line."),
+    "trap": ("Trap", "Catches [X] chips of one colour."),
+    "shovel": ("Shovel", "Digs up [X] tiles."),
+}
 
 
 def pictures():
@@ -151,9 +202,14 @@ def pictures():
         "coin": (24, 24, coin),
         "foot": (154, 100, lambda x, y: FOOT_COLOUR),
         "result_complete": (RESULT_SIZE[0], RESULT_SIZE[1], plate(COMPLETE_COLOUR, *RESULT_SIZE)),
-        "result_lost": (RESULT_SIZE[0], RESULT_SIZE[1], plate(LOST_COLOUR, *RESULT_SIZE)),
     }
+    for name, draw in POWER_UP_ICONS.items():
+        art[f"icon_{name}"] = (ICON, ICON, draw)
+    art["slot_ring"] = (ICON + 4, ICON + 4, ring)
+    art["hit_area"] = (2 * ICON, 2 * ICON, lambda x, y: TRANSPARENT)
+    art["tooltip"] = (TOOLTIP[0], TOOLTIP[1], plate((40, 30, 20, 235), *TOOLTIP))
     for number, colour in enumerate(RESOURCES, 1):
+        art[f"cost_{number}"] = (COST_DOT, COST_DOT, package.disc(colour, COST_DOT))
         art[f"bottle_{number}"] = (40, 56, bottle(colour))
         art[f"gauge_{number}"] = (GAUGE[0] - 4, 2, lambda x, y, colour=colour: colour + (255,))
     return art
@@ -252,8 +308,25 @@ def panel_tracks(art):
         add(still(f"progress_res_{n}", 19 + 5 * k, 66, y + 4, f"panel_gauge_{n}"))
         add(text(f"res_{n}", 20 + 5 * k, 82, y + 8, "0", 76, size=20, align="right"))
         add(text(f"res_{n}_", 21 + 5 * k, 82, y + 32, "0", 76, size=11, colour="0xD0C0A0", align="right"))
-    add(still("foot", 40, 10, 650, image_name("foot")))
-    return tracks
+    add(still("foot", 37, 10, 650, image_name("foot")))
+    for number, (x, y) in SLOT_PLACES.items():
+        add(still(f"PowerUp{number}", 40 + number, x, y, "panel_slot"))
+    # The places the level's map pieces fly to, in a row across the top.
+    for number in range(1, 7):
+        add(still(f"MapPlace{number}", 50 + number, 16 + 28 * (number - 1), 20, "panel_slot"))
+    return tracks + tutorial_tracks()
+
+
+# The board map's place on the foot and the level bar's hover area; their
+# movies come from make-tutorials.py. The map zooms up and to the right. It
+# lies above the foot and below the power-up slots, whose icons (a player's
+# equipped power-ups) stay in front of it and take the clicks there.
+MAP_CENTRE = (87, 700)
+
+
+def tutorial_tracks():
+    return [still("Map", 39, MAP_CENTRE[0], MAP_CENTRE[1], "tutorial_map_place"),
+            still("percentplace", 61, 12, 290, "tutorial_percentplace")]
 
 
 def result_screen(name, art, back, message, again):
@@ -273,6 +346,51 @@ def button_faces():
     """The menu package's button faces: normal, hovered, pressed."""
     return [track("library", face, 1, k, k + 1, [frame(0, 0, tween=0)], definition=face)
             for k, face in enumerate(("button_up", "button_over", "button_down"))]
+
+
+def cost_display(art):
+    """"circle_select": group "circle<n>" shows n + 1 costs, "circle_<n>_<r>_<k>" (a movie) the k-th
+    of them in the colour of resource r; the panel shows the group and the circles it needs."""
+    groups = []
+    for n in range(4):
+        circles = []
+        for r in range(1, 5):
+            for k in range(1, n + 2):
+                x = (k - 1 - n / 2) * (COST_DOT + 2)
+                circles.append(still(f"circle_{n}_{r}_{k}", len(circles) + 1, x, 0, f"cost_dot_{r}"))
+        groups.append(movie(f"cost_group_{n}", 1, 30, [], [], circles))
+    groups += [movie(f"cost_dot_{r}", 1, 30, [], [], [picture("dot", f"cost_{r}", art, 0, 0, centre=True)])
+               for r in range(1, 5)]
+    select = [still(f"circle{n}", n + 1, 0, CIRCLE_RISE + ICON // 2 + COST_DOT // 2 + 2, f"cost_group_{n}")
+              for n in range(4)]
+    return groups + [movie("circle_select", 1, 30, [], [], select)]
+
+
+def tooltip(art, name, title, lines):
+    """A tool-tip plate: the title, the four colour costs ("bonus_red" ...) and the description texts."""
+    w = TOOLTIP[0]
+    tracks = [picture("plate", "tooltip", art, 0, 0), text("title", 2, 10, 6, title, w - 20, size=16)]
+    for k, colour in enumerate(("red", "green", "yellow", "blue")):
+        tracks.append(picture(f"dot_{colour}", f"cost_{k + 1}", art, 14 + 56 * k, 40, depth=3 + 2 * k))
+        tracks.append(text(f"bonus_{colour}", 4 + 2 * k, 24 + 56 * k, 32, "0/0", 40, size=12, align="left"))
+    for k, line in enumerate(lines):
+        tracks.append(text(line[0], 12 + k, 10, 58, line[1], w - 20, size=12, align="left", height=64))
+    return movie(name, 1, 30, [], [], tracks)
+
+
+def power_up_movies(art):
+    defs = cost_display(art)
+    defs.append(movie("left_panel_circle", 1, 30, [], [],
+                      [picture("ring", "slot_ring", art, 0, CIRCLE_RISE, centre=True)]))
+    defs.append(movie("empty_place", 1, 30, [], [], [picture("area", "hit_area", art, 0, 0, centre=True)]))
+    for name, (title, description) in POWER_UP_TIPS.items():
+        defs.append(movie(f"icon_{name}", 1, 30, [], [], [picture("badge", f"icon_{name}", art, 0, 0, centre=True)]))
+        lines = [("description", description)] + [(f"description_{n}", f"Level {n}: {description}")
+                                                  for n in range(1, 5)]
+        defs.append(tooltip(art, f"icon_{name}_t", title, lines))
+    defs.append(tooltip(art, "keyexit_t", "Exit key", [("description", "Opens the way out.")]))
+    defs.append(tooltip(art, "keyexit_2_t", "Exit key", [("description", "Find every map piece first.")]))
+    return defs
 
 
 def level_movies(art):
@@ -298,6 +416,7 @@ def level_movies(art):
                           [picture("bottle", f"bottle_{k + 1}", art, 0, 0, centre=True)]))
     defs.append(movie("panel_bottles", 1, 30, [], [], bottles))
     defs.append(movie("panel_column", 1, 30, [], [], panel_tracks(art)))
+    defs += power_up_movies(art)
     # The screen: the panel on the left, nothing over the board but the keys counter; "show" (frames
     # 1 to 30) plays the entry banner over the board, and the board fades in when it stops.
     length = 31
@@ -313,7 +432,6 @@ def level_movies(art):
     defs.append(movie("level_end_play", 3, 30, [], [], button_faces()))
     defs.append(movie("level_end_menu", 3, 30, [], [], button_faces()))
     defs.append(result_screen("LevelCompleteScreen", art, "result_complete", "Level complete!", "Next level"))
-    defs.append(result_screen("LevelLostScreen", art, "result_lost", "Time is up", "Try again"))
     return "<Definitions>\n" + "\n".join(defs) + "\n</Definitions>\n"
 
 
@@ -341,7 +459,6 @@ def nuggets(movie_class, script=None, extra=""):
 CLASSES = [
     ("GameScreen", nuggets("GameScreen")),
     ("LevelCompleteScreen", nuggets("Screen", RESULT_SCRIPT)),
-    ("LevelLostScreen", nuggets("Screen", RESULT_SCRIPT)),
     ("level_end_play", nuggets("Button", PLAY_SCRIPT, BUTTON_SOUNDS)),
     ("level_end_menu", nuggets("Button", MENU_SCRIPT, BUTTON_SOUNDS)),
 ]

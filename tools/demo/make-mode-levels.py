@@ -5,7 +5,7 @@ readable game data (demo/gamedata/leveldata.xml and gamedata.xml):
 - "Frenzy_1", the first Frenzy room: a ground board filled at random, with
   the bonus tiles 23, 24 and 25 whose bonus sets hand out points, charged
   chips, multiplier chips and the multiplier flag;
-- "Trap_1", the first blueprint of equipment 1: a fixed board whose pieces
+- "EQT_Trap_1", the first blueprint of equipment 1: a fixed board whose pieces
   (chip kind 24, attribute 23) lie under its top row, with its stored
   solution; the rules refill with kind 23, which has no attribute 23.
 
@@ -43,7 +43,7 @@ BONUS_SETS = {
 SETTINGS = {13: ("FrenzyBonusChance", 40), 25: ("FrenzyOuterRing", 6), 26: ("FrenzyMiddleRing", 3),
             27: ("FrenzyInnerArea", 1), 28: ("FrenzyGameLength", 60)}
 SETTINGS_XML = os.path.join("demo", "Settings.xml")
-BLUEPRINT = "Trap_1"
+BLUEPRINT = "EQT_Trap_1"
 # Its solution: each step lifts a yellow chip into a line of two yellows. The
 # first line lies under the pieces, the second at the bottom.
 SOLUTION = [((5, 3), (5, 2)), ((2, 9), (2, 8))]

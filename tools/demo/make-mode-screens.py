@@ -287,19 +287,6 @@ def merge_meta():
     write(path, "<Meta>\n" + "".join(kept) + added + "</Meta>\n")
 
 
-def merge_sounds():
-    """The modes' sounds in their own block of the sound list, before its end."""
-    path = os.path.join(DEMO, "Audio", "Audio.xml")
-    with open(path, encoding="utf-8") as source:
-        existing = source.read()
-    start = "  <!-- The Frenzy countdown and the modes' congratulation. -->\n"
-    existing = re.sub(re.escape(start) + r"(  <Sound [^\n]*\n)*", "", existing)
-    block = start + "".join(f'  <Sound name="{name}" source="Audio\\{source}" class="Effects"/>\n'
-                            for name, source in SOUNDS)
-    end = existing.rindex("</Audio>")
-    write(path, existing[:end].rstrip("\n") + "\n\n" + block + existing[end:])
-
-
 def main():
     art = pictures()
     base = os.path.join(DEMO, PACKAGE, ART)
@@ -309,7 +296,7 @@ def main():
     write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), mode_movies(art))
     package.merge_library_list(PACKAGE, LIBRARY_FILES)
     merge_meta()
-    merge_sounds()
+    package.merge_sounds("The Frenzy countdown and the modes' congratulation.", SOUNDS)
 
 
 if __name__ == "__main__":

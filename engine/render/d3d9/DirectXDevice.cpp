@@ -535,6 +535,13 @@ bool DirectXDevice::Clear(bool color, bool depth, uint32_t argb) {
     return flags == 0 || D3D9::Succeeded(m_device->Clear(flags, argb, 1.0f));
 }
 
+void DirectXDevice::SetCullMode(CullMode mode) {
+    uint32_t value = D3D9::Cull::None;
+    if (mode == CullMode::Clockwise) value = D3D9::Cull::CW;
+    if (mode == CullMode::CounterClockwise) value = D3D9::Cull::CCW;
+    m_cache.SetRenderState(RS::CullMode, value, false);
+}
+
 // ---- Modes ----
 
 bool DirectXDevice::SetFullscreen(bool fullscreen) {

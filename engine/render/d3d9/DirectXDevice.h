@@ -76,6 +76,7 @@ public:
     void Invalidate() override {}
     // Depth is cleared only where the drawing surface has a depth buffer.
     bool Clear(bool color, bool depth, uint32_t argb) override;
+    void SetCullMode(CullMode mode) override;
 
     bool IsSixteenBit() const override;
     bool IsDeviceOk() const override { return (m_state & kDeviceOperational) != 0; }

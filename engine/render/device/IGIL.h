@@ -28,6 +28,10 @@ enum PrimitiveType : int32_t {
     ePrimitiveTriangleFan = 6,
 };
 
+// Which triangles a draw leaves out, by their winding as seen on the screen
+// (y pointing down). A frame begins with none culled.
+enum class CullMode : int32_t { None, Clockwise, CounterClockwise };
+
 // One draw call.
 struct DrawParams {
     RenderMaterial material;
@@ -107,6 +111,8 @@ public:
     virtual void Invalidate() = 0;
     // Clears the current drawing surface; depth to 1.0, stencil to 0.
     virtual bool Clear(bool color, bool depth, uint32_t argb) = 0;
+    // Triangles left out by the following draws, into the window or a target alike.
+    virtual void SetCullMode(CullMode mode) = 0;
 
     virtual bool IsSixteenBit() const = 0;
     virtual bool IsDeviceOk() const = 0;

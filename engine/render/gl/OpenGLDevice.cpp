@@ -177,6 +177,7 @@ bool OpenGLDevice::BeginFrame() {
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
     }
+    m_cullMode = CullMode::None;
     return Clear(m_clearEnabled, true, m_clearColor);
 }
 
@@ -198,6 +199,7 @@ bool OpenGLDevice::Draw(const DrawParams& call, IDynamicVertexBuffer* vertices, 
     indexBuffer->Bind(true);
     ApplyMaterial(call.material);
     ApplyTransforms(vertexBuffer->Layout().pretransformed);
+    ApplyCullMode();
     glDrawElements(kPrimitiveModes[mode], call.indexCount, GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * sizeof(uint16_t)));
     if (call.material.word & eMaterialMaskClear) Clear(false, true, 0);
@@ -266,6 +268,21 @@ void OpenGLDevice::ApplyTransforms(bool pretransformed) {
     }
     LoadMatrix(GL_PROJECTION, projection);
     LoadMatrix(GL_MODELVIEW, modelView);
+}
+
+// The window shows OpenGL's picture as it is, so a winding there is the
+// screen's; a target, drawn upside down in OpenGL's terms, reverses it.
+// Counter-clockwise triangles are OpenGL's front faces.
+void OpenGLDevice::ApplyCullMode() {
+    if (m_cullMode == CullMode::None) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    const bool clockwiseOnScreen = m_cullMode == CullMode::Clockwise;
+    const bool clockwiseInGL = m_surface.target ? !clockwiseOnScreen : clockwiseOnScreen;
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(clockwiseInGL ? GL_BACK : GL_FRONT);
 }
 
 bool OpenGLDevice::Clear(bool color, bool depth, uint32_t argb) {

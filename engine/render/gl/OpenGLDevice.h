@@ -50,6 +50,7 @@ public:
     bool Draw(const DrawParams& call, IDynamicVertexBuffer* vertices, IDynamicIndexBuffer* indices) override;
     void Invalidate() override {}
     bool Clear(bool color, bool depth, uint32_t argb) override;
+    void SetCullMode(CullMode mode) override { m_cullMode = mode; }
 
     bool IsSixteenBit() const override { return false; }
     bool IsDeviceOk() const override { return true; }
@@ -100,6 +101,7 @@ private:
     bool PlaceWindowPicture();
     void ApplyMaterial(const RenderMaterial& material);
     void ApplyTransforms(bool pretransformed);
+    void ApplyCullMode();
     Matrix4 PixelSpace() const;
 
     RenderWindow* m_window = nullptr;
@@ -114,6 +116,7 @@ private:
     std::optional<Matrix4> m_world;
     std::optional<Matrix4> m_view;
     std::optional<Matrix4> m_projection;
+    CullMode m_cullMode = CullMode::None;
     int m_maxTextureSize = 0;
     int m_dynamicTextures = 0;
     DeviceTraits m_traits{.halfPixel = false, .argb = false};

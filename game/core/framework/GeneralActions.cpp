@@ -119,7 +119,9 @@ private:
 };
 
 // Stands in as the movie's handler while it runs; every event still reaches
-// the handler it replaced.
+// the handler it replaced. That handler may drop the last holder of this
+// action (a button closing its screen), so a mouse event keeps it alive
+// until it has been heard.
 class CWaitMouseAction : public CActionBase, public TarnEngine::IInstanceEventHandler {
 public:
     CWaitMouseAction(const WeakRef<Instance_Movie>& movie, MouseWaitKind kind) : m_movie(movie), m_kind(kind) {}
@@ -156,18 +158,22 @@ public:
         if (m_previous) m_previous->OnLoad(sender);
     }
     void OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) override {
+        const THolder<CActionBase> keep(this);
         if (m_previous) m_previous->OnMouseDown(sender, button);
         Heard(MouseWaitKind::Down);
     }
     void OnMouseEnter(WeakRef<Instance_Base> sender) override {
+        const THolder<CActionBase> keep(this);
         if (m_previous) m_previous->OnMouseEnter(sender);
         Heard(MouseWaitKind::Enter);
     }
     void OnMouseLeave(WeakRef<Instance_Base> sender) override {
+        const THolder<CActionBase> keep(this);
         if (m_previous) m_previous->OnMouseLeave(sender);
         Heard(MouseWaitKind::Leave);
     }
     void OnMouseUp(WeakRef<Instance_Base> sender, int32_t button) override {
+        const THolder<CActionBase> keep(this);
         if (m_previous) m_previous->OnMouseUp(sender, button);
         Heard(MouseWaitKind::Up);
     }

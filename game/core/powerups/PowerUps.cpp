@@ -99,6 +99,12 @@ const SEquipmentDef* FindEquipment(int32_t equipmentId) {
     return found == table.end() ? nullptr : &found->second;
 }
 
+const WString* FindEquipmentName(int32_t equipmentId) {
+    const auto& names = GetGameData().names.powerUpNames;
+    const auto found = names.find(equipmentId);
+    return found == names.end() ? nullptr : &found->second.name;
+}
+
 float LevelValue(const std::vector<float>& values, int32_t level) {
     return level >= 0 && static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
 }

@@ -87,6 +87,8 @@ CellList GetPowerUpTargets(int32_t type, const THolder<CMatchBoard>& board, floa
 
 // The equipment record of the id, or null.
 const SEquipmentDef* FindEquipment(int32_t equipmentId);
+// The equipment's name in the game data's power-up names ("EQT_Trap"), or null.
+const WString* FindEquipmentName(int32_t equipmentId);
 // The entry of an equipment record's per-level list at the level; 0 past the list.
 float LevelValue(const std::vector<float>& values, int32_t level);
 // Takes the equipment's red, green, yellow and blue costs at the level from

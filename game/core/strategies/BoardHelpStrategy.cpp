@@ -95,7 +95,7 @@ CBoardHelpStrategy::~CBoardHelpStrategy() {
     // The pop-up and the panel outlive a board that is cleared: nothing of
     // theirs may call this strategy any more.
     RemoveItemHandlers();
-    ForgetCheckBox();
+    ForgetControls();
 }
 
 // --- Help list and profile ---
@@ -314,8 +314,11 @@ void CBoardHelpStrategy::FindControls() {
     const SHelpDef* help = HelpAt(m_currentHelp);
     Instance_Movie* anim = popup ? popup->FindChildMovie(u"anim") : nullptr;
     Instance_Movie* content = anim && help ? anim->FindChildMovie(help->name) : nullptr;
+    ForgetControls();
     m_okButton = content ? content->FindChildMovie(u"OkButton") : nullptr;
-    ForgetCheckBox();
+    // Its press is the help's alone: a button without a listener takes the
+    // screen around it, and a screen closes on the click of a button it hears.
+    if (auto* button = DynamicCast<TarnEngine::Button>(m_okButton.Get())) button->SetListener(this);
     auto* checkBox = content ? DynamicCast<TarnEngine::CheckBox>(content->FindChild(u"DonotshowButton").Get()) : nullptr;
     if (checkBox) {
         // The player's own choice, also while a following help is shown to a player who opted out.
@@ -400,10 +403,12 @@ void CBoardHelpStrategy::HandleCheckBoxPressed(TarnEngine::CheckBox* checkBox) {
     if (UsageEvents* usage = UsageEvents::GetInstance()) usage->OptionChanged(kTutorialsOption, m_tutorialsOn);
 }
 
-void CBoardHelpStrategy::ForgetCheckBox() {
+void CBoardHelpStrategy::ForgetControls() {
     auto* checkBox = DynamicCast<TarnEngine::CheckBox>(m_checkBox.Get());
     if (checkBox && checkBox->GetListener() == this) checkBox->SetListener(nullptr);
     m_checkBox = {};
+    auto* button = DynamicCast<TarnEngine::Button>(m_okButton.Get());
+    if (button && button->GetListener() == this) button->SetListener(nullptr);
 }
 
 // --- Left-panel tool-tips ---

@@ -30,6 +30,7 @@ struct SHelpDef;
 
 class CBoardHelpStrategy : public IBoardStrategy,
                            public TarnEngine::CheckBoxListener,
+                           public TarnEngine::ButtonListener,
                            public TarnEngine::IInstanceEventHandler {
 public:
     // The pop-ups and tool-tips go into the game screen's movie; its "LeftPanel" is found here.
@@ -42,6 +43,8 @@ public:
 
     // The pop-up's check box: ticked switches the pop-ups off for the player.
     void HandleCheckBoxPressed(TarnEngine::CheckBox* checkBox) override;
+    // The OK button's click: the help closed on its press already.
+    void OnButtonClick(TarnEngine::Button*) override {}
     // The mouse rests on a left-panel item: its tool-tip follows after a while.
     void OnHover(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
     void OnMouseLeave(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
@@ -88,7 +91,8 @@ private:
     void UpdateTooltip(float dt);
     void DeleteTooltip();
     void RemoveItemHandlers();
-    void ForgetCheckBox();
+    // The pop-up's check box and OK button no longer report to this strategy.
+    void ForgetControls();
 
     bool m_optedOut = false;
     bool m_tutorialsOn = true;

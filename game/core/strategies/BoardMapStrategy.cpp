@@ -11,6 +11,7 @@
 #include "game/core/actions/FlightActions.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/framework/AnimName.h"
+#include "game/screens/MapScreen.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Image;
@@ -437,9 +438,10 @@ void CBoardMapStrategy::OnMouseLeave(WeakRef<Instance_Base>) {
 void CBoardMapStrategy::OnMouseDown(WeakRef<Instance_Base>, int32_t) {
     if (!m_board || (m_board->GetPauseFlags() & kPauseBoardControls) != 0) return;
     if (!m_navigationEnabled) {
-        // The mini map screen takes the board once it can show it.
+        // The mini map, when the data has one, takes the board for viewing.
         if (TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance()) {
-            screens->CreateScreen(u"MiniMapScreen", u"", false, true);
+            auto* map = TarnEngine::DynamicCast<MapScreen>(screens->CreateScreen(u"MiniMapScreen", u"", false, true).Get());
+            if (map) map->SetBoard(m_board, 0, 0);
         }
         return;
     }

@@ -127,6 +127,7 @@ public:
     bool Draw(const DrawParams& call, IDynamicVertexBuffer* vertices, IDynamicIndexBuffer* indices) override;
     void Invalidate() override { log.push_back("Invalidate"); }
     bool Clear(bool color, bool depth, uint32_t argb) override;
+    void SetCullMode(CullMode mode) override { log.push_back("Cull " + std::to_string(static_cast<int>(mode))); }
     bool IsSixteenBit() const override { return false; }
     bool IsDeviceOk() const override { return !lost; }
     bool IsDeviceLost() const override { return lost; }

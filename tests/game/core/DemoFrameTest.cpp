@@ -4,22 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
-#include <cstring>
 #include <string>
 
-#include "engine/platform/d3d9/D3D9.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "support/DemoGame.h"
+#include "support/DemoFrameReadback.h"
 #include "support/GoldenImage.h"
 
 namespace {
 
-namespace D3D9 = TarnEngine::Platform::D3D9;
 using TarnEngine::Renderer;
 using TestSupport::Image;
 
@@ -27,47 +23,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kFrames = 60;
 constexpr int kFrameMs = 33;
-
-// The OpenGL back buffer as drawn so far, top row first.
-Image ReadGLFrame() {
-    Image image{kWidth, kHeight, std::vector<uint32_t>(size_t{kWidth} * kHeight)};
-    std::vector<uint8_t> rgba(size_t{kWidth} * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const uint8_t* p = &rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
-            image.pixels[size_t(y) * kWidth + x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        }
-    }
-    return image;
-}
-
-// The software device's render target through a system-memory copy.
-Image ReadSoftwareFrame(const Renderer& renderer) {
-    auto* device = static_cast<D3D9::IDirect3DDevice9*>(renderer.GetDevice()->GetNativeDevice());
-    D3D9::IDirect3DSurface9* target = nullptr;
-    D3D9::IDirect3DSurface9* copy = nullptr;
-    Image image;
-    if (device->GetRenderTarget(0, &target) != D3D9::Result::Ok) return image;
-    D3D9::SurfaceDesc desc;
-    target->GetDesc(&desc);
-    D3D9::LockedRect locked;
-    if (device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, D3D9::Pool::SystemMem, &copy) ==
-            D3D9::Result::Ok &&
-        device->GetRenderTargetData(target, copy) == D3D9::Result::Ok &&
-        copy->LockRect(&locked, D3D9::LockFlag::ReadOnly) == D3D9::Result::Ok) {
-        image = {desc.width, desc.height, std::vector<uint32_t>(size_t{desc.width} * desc.height)};
-        for (uint32_t y = 0; y < desc.height; ++y) {
-            const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
-            std::memcpy(image.pixels.data() + size_t{y} * desc.width, row, size_t{desc.width} * 4);
-        }
-        for (uint32_t& pixel : image.pixels) pixel |= 0xFF000000u;
-        copy->UnlockRect();
-    }
-    if (copy) copy->Release();
-    target->Release();
-    return image;
-}
 
 struct DeviceCase {
     const char* name;
@@ -100,9 +55,9 @@ TEST_P(DemoFrameTest, TheRootMovieMatchesItsGoldenFrameAfterAFixedNumberOfFrames
     ASSERT_TRUE(renderer->BeginFrame());
     TarnEngine::UserInterface::GetInstance()->Render();
     renderer->Flush();
-    Image frame = device.openGL ? ReadGLFrame() : Image{};
+    Image frame = device.openGL ? TestSupport::ReadGLFrame(kWidth, kHeight) : Image{};
     renderer->EndFrame();
-    if (!device.openGL) frame = ReadSoftwareFrame(*renderer);
+    if (!device.openGL) frame = TestSupport::ReadSoftwareFrame(*renderer);
     ASSERT_GE(frame.width, uint32_t(kWidth));
     ASSERT_GE(frame.height, uint32_t(kHeight));
     TestSupport::ExpectMatchesGolden("tests/game/core/golden", std::string("demo_root_") + device.name,

@@ -121,19 +121,29 @@ TEST_F(SimpleGameOnDemoDataTest, ConsoleFunctionRegisteredByAStartUpScriptRuns) 
 }
 
 TEST_F(SimpleGameOnDemoDataTest, DemoGameDataAndAnUnnamedPlayerAreLoadedAtStart) {
-    EXPECT_EQ(GetLevelData().levels.size(), 11u);
+    EXPECT_EQ(GetLevelData().levels.size(), 17u);
     EXPECT_NE(FindLevel(u"Stage2_2"), nullptr);
+    EXPECT_NE(FindLevel(u"KeyExit_2"), nullptr);
     EXPECT_NE(FindLevel(u"TileTest_1"), nullptr);
     EXPECT_NE(FindLevel(u"Boss_2"), nullptr);
     EXPECT_NE(FindLevel(u"Frenzy_1"), nullptr);
-    EXPECT_NE(FindLevel(u"Trap_1"), nullptr);
+    EXPECT_NE(FindLevel(u"EQT_Trap_1"), nullptr);
     EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 60.0f);
     EXPECT_EQ(GetGameData().equipment.at(1).var1Values, (std::vector<float>{2, 3, 5, 8}));
+    // The first level's tutorial starts at help 39.
+    ASSERT_GE(GetGameData().helpSteps.size(), 40u);
+    EXPECT_EQ(GetGameData().helpSteps[39].script, "Stage1_1");
     const CGameData* gameData = CGameData::GetInstance();
     ASSERT_NE(gameData, nullptr);
-    EXPECT_EQ(gameData->stageLists.at(2), (std::vector<TarnEngine::WString>{u"Stage2_1", u"Stage2_2"}));
+    // Chapter 2 brings the quest objects one level each, chapter 3 the vines.
+    EXPECT_EQ(gameData->stageLists.at(2),
+              (std::vector<TarnEngine::WString>{u"Stage2_1", u"Stage2_2", u"Stage2_3", u"Stage2_4"}));
+    EXPECT_EQ(gameData->stageLists.at(3), (std::vector<TarnEngine::WString>{u"Stage3_1"}));
     // The board's test levels stay out of the chapters' stage lists.
-    EXPECT_EQ(gameData->stageLists.at(1), (std::vector<TarnEngine::WString>{u"Stage1_1", u"Stage1_2"}));
+    EXPECT_EQ(gameData->stageLists.at(1), (std::vector<TarnEngine::WString>{u"Stage1_1"}));
+    // Three journal pages: two of the first chapter, one of the second.
+    EXPECT_EQ(gameData->stageLists.at(12), (std::vector<TarnEngine::WString>{u"Stage1_2", u"Stage1_3", u"Stage2_5"}));
+    EXPECT_EQ(gameData->journalChapters, (std::vector<int32_t>{0, 0, 1}));
     EXPECT_TRUE(gameData->GetCurrentPlayerName().empty());
 }
 

@@ -3,21 +3,36 @@
 // tile, the boss is carried off and the results open, while the tester's
 // profile records nothing, and the level's end gives the game clock back; on
 // the ten-second level the time runs out, the lost letters play and the lost
-// dialog follows.
+// dialog follows, whose replay plays the level afresh. Chapter 2 and 3's
+// levels carry the quest objects: hidden bonus items, a key that drops onto
+// its lock, a map piece freed by the known move, a dark level whose torches
+// light on a click, and vines that spread on the timer.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/time/TimeManager.h"
+#include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
+#include "game/core/data/GameDataFiles.h"
 #include "game/core/strategies/BossStrategy.h"
 #include "game/core/strategies/BoardStatisticStrategy.h"
+#include "game/core/strategies/DefaultBonusStrategy.h"
+#include "game/core/strategies/FireStrategy.h"
+#include "game/core/strategies/KeyLockStrategy.h"
+#include "game/core/strategies/MapPiecesStrategy.h"
+#include "game/core/strategies/WinesStrategy.h"
 #include "game/screens/GameScreen.h"
+#include "game/screens/LevelLostScreen.h"
+#include "game/screens/ScreenTestSupport.h"
 #include "support/DemoGame.h"
 
 namespace {
 
 using namespace TarnEngine;
+using ScreenTesting::ClickButton;
 
 // The game clock's largest step; a small window keeps the software device's frames short.
 constexpr int kFrameMs = 50;
@@ -47,6 +62,11 @@ protected:
         UserInterface::GetInstance()->SetMousePosition(point);
         Level()->OnMouseDown(WeakRef<Instance_Base>(Level()), 0);
         Level()->OnMouseUp(WeakRef<Instance_Base>(Level()), 0);
+    }
+    // The level's board, once it has opened for play.
+    bool BoardOpens() {
+        return demo.started && FramesUntil([&] { return Level() && Level()->GetBoard(); }, 60) &&
+               FramesUntil([&] { return Board().GetPauseFlags() == kPauseNone; }, 120);
     }
     // Frames until the condition holds; false when it never does.
     template <class Condition>
@@ -110,6 +130,147 @@ TEST_F(ClockLevelTest, TheTimeRunsOutTheLettersPlayAndTheLostDialogFollows) {
     EXPECT_EQ(Screens().FindScreen(u"LevelLostScreen"), nullptr) << "the lost dialog waits for the letters";
     ASSERT_TRUE(FramesUntil([&] { return Screens().FindScreen(u"LevelLostScreen") != nullptr; }, 300));
     EXPECT_EQ(Screens().FindScreen(u"LevelCompleteScreen"), nullptr);
+
+    // The dialog's replay: a dark fade to the same level, played afresh.
+    auto* lost = DynamicCast<LevelLostScreen>(Screens().FindScreen(u"LevelLostScreen"));
+    ASSERT_NE(lost, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return lost->GetReplayButton() && lost->GetReplayButton()->IsEnabled(); }, 100));
+    const GameScreen* lostLevel = Level();
+    ClickButton(lost->GetReplayButton());
+    ASSERT_TRUE(FramesUntil([&] { return Level() && Level() != lostLevel && Level()->GetBoard(); }, 300))
+        << "no fresh level";
+    EXPECT_EQ(Level()->GetLevelInfo().stageName, u"Clock_2");
+    EXPECT_EQ(Board().GetState(), kBoardPlaying);
+    EXPECT_FALSE(Screens().HasScreen(u"LevelLostScreen"));
+}
+
+class BonusItemsLevelTest : public QuestLevelTest {
+protected:
+    BonusItemsLevelTest() : QuestLevelTest(u"Stage2_1") {}
+};
+
+TEST_F(BonusItemsLevelTest, TheKeyStoryItemAndEquipmentHideUnderTheirCratesAndTheLevelCountsResources) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    const CDefaultBonusStrategy* bonus = Strategy<CDefaultBonusStrategy>();
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_EQ(bonus->GetBonusItems().size(), 3u);
+    for (const THolder<CGameObjectBase>& item : bonus->GetBonusItems()) {
+        const THolder<CCellBase> cell = Board().GetCell(item->column, item->row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->contentMark, 2) << item->column << ", " << item->row;
+        EXPECT_EQ(GetTileType(cell->tiles.back()->kind).value2, 1) << "not under a crate";
+    }
+    EXPECT_FALSE(bonus->CountsNoResources()) << "a chapter-2 level counts its resources";
+}
+
+class KeysLevelTest : public QuestLevelTest {
+protected:
+    KeysLevelTest() : QuestLevelTest(u"Stage2_2") {}
+};
+
+TEST_F(KeysLevelTest, TheKnownMoveDropsKeyOneOntoItsLockWhichOpens) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    CKeyLockStrategy* keys = Strategy<CKeyLockStrategy>();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->GetLocks().size(), 4u);
+    const auto lockAt = [&](int32_t column, int32_t row) {
+        return std::ranges::any_of(keys->GetLocks(), [&](const THolder<CGameObjectBase>& lock) {
+            return lock->column == column && lock->row == row;
+        });
+    };
+    ASSERT_TRUE(lockAt(2, 11));
+
+    Press(2, 10);
+    Press(3, 10);
+    ASSERT_TRUE(FramesUntil([&] { return !lockAt(2, 11); }, 300)) << "lock 1 stayed closed";
+    EXPECT_EQ(keys->GetLocks().size(), 3u) << "only lock 1 opens";
+    // The key went into the lock, and the lock's cell plays again.
+    const THolder<CCellBase> above = Board().GetCell(2, 10);
+    ASSERT_TRUE(above);
+    EXPECT_FALSE(above->object && above->object->HasAttribute(kAttrInEffectLayer));
+    ASSERT_TRUE(FramesUntil([&] { return Board().GetCell(2, 11)->object; }, 300)) << "no chip came into the lock's cell";
+    EXPECT_NE(Board().GetCell(2, 11)->contentMark, 3);
+}
+
+class MapPiecesLevelTest : public QuestLevelTest {
+protected:
+    MapPiecesLevelTest() : QuestLevelTest(u"Stage2_3") {}
+};
+
+TEST_F(MapPiecesLevelTest, TheKnownMoveBreaksTheHardTilesBesideThePieceWhichFliesToTheLeftPanel) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    const CMapPiecesStrategy* pieces = Strategy<CMapPiecesStrategy>();
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_EQ(pieces->GetPieces().size(), 2u);
+    Instance_Movie* panel = DynamicCast<Instance_Movie>(Level()->GetNamedChild(u"LeftPanel").Get());
+    ASSERT_NE(panel, nullptr);
+    for (const char16_t* place : {u"MapPlace1", u"MapPlace2"}) {
+        ASSERT_NE(panel->GetNamedChild(place).Get(), nullptr) << TarnEngine::WString(place).ToAnsi();
+    }
+
+    Press(2, 8);
+    Press(3, 8);
+    ASSERT_TRUE(FramesUntil([&] { return pieces->GetCollectedCount() == 1; }, 300)) << "the piece stayed buried";
+    ASSERT_EQ(pieces->GetPieces().size(), 1u);
+    EXPECT_EQ(pieces->GetPieces().front()->column, 7) << "the piece in its ring of hard tiles stays";
+    EXPECT_TRUE(FramesUntil([&] { return panel->GetNamedChild(u"1bottom_pice2").Get() != nullptr; }, 10))
+        << "nothing came to the left panel";
+}
+
+class TorchLevelTest : public QuestLevelTest {
+protected:
+    TorchLevelTest() : QuestLevelTest(u"Stage2_4") {}
+};
+
+TEST_F(TorchLevelTest, TheLevelIsDarkAndAPressOnATorchLightsIt) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    const CFireStrategy* fire = Strategy<CFireStrategy>();
+    ASSERT_NE(fire, nullptr);
+    ASSERT_TRUE(fire->IsEnabled());
+    ASSERT_EQ(fire->GetTorches().size(), 2u);
+    ASSERT_NE(fire->GetFrontLayer().Get(), nullptr) << "no darkness";
+    ASSERT_NE(fire->GetBackLayer().Get(), nullptr);
+    // Two images of their own, each 64 x 64, stretched over the screen.
+    for (const WeakRef<Instance_Base>* layer : {&fire->GetFrontLayer(), &fire->GetBackLayer()}) {
+        const auto* image = DynamicCast<Instance_Image>(layer->Get());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetImageWidth(), 64.0f);
+        EXPECT_EQ(image->GetImageHeight(), 64.0f);
+    }
+    EXPECT_NE(DynamicCast<Instance_Image>(fire->GetFrontLayer().Get())->GetTexture().Get(),
+              DynamicCast<Instance_Image>(fire->GetBackLayer().Get())->GetTexture().Get());
+    EXPECT_TRUE(fire->GetTorchLights().empty());
+
+    Press(8, 8);
+    ASSERT_EQ(fire->GetTorchLights().size(), 1u) << "the torch did not light";
+    EXPECT_EQ(fire->GetTorchLights().front().column, 8);
+    EXPECT_EQ(fire->GetTorchLights().front().row, 8);
+    Instance_Movie* torch = fire->GetTorches().back()->movie.Get();
+    ASSERT_NE(torch, nullptr);
+    Instance_Movie* flame = torch->FindChildMovie(u"Fire");
+    ASSERT_NE(flame, nullptr);
+    EXPECT_TRUE(flame->HasChildNamed(u"fire_1")) << "no fire in the torch";
+}
+
+class VinesLevelTest : public QuestLevelTest {
+protected:
+    VinesLevelTest() : QuestLevelTest(u"Stage3_1") {}
+};
+
+TEST_F(VinesLevelTest, TheBossLevelsVinesSpreadAfterTheInterval) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    const CWinesStrategy* vines = Strategy<CWinesStrategy>();
+    ASSERT_NE(vines, nullptr);
+    ASSERT_TRUE(vines->IsSpreadActive()) << "no boss to spread about";
+    ASSERT_EQ(vines->GetSpreading().size(), 2u);
+    ASSERT_EQ(vines->GetRootHits().size(), 1u) << "no root";
+    // Eight seconds between two spreads; twenty seconds of play are enough.
+    ASSERT_TRUE(FramesUntil([&] { return vines->GetSpreading().size() > 2; }, 400)) << "no vine grew";
+    const THolder<CGameObjectBase>& grown = vines->GetSpreading().back();
+    const THolder<CCellBase> cell = Board().GetCell(grown->column, grown->row);
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->tiles.empty());
+    EXPECT_EQ(cell->tiles.back()->kind, 14) << "the new vine lays no vine tile";
 }
 
 }  // namespace

@@ -4,11 +4,19 @@
 // appears while the profile file stays as it was; on the ten-second level the
 // clock counts down, the lost letters play and the lost dialog follows; on
 // the wide level a match near the edge drifts the board while the left panel
-// stays put. The screenshots are left in the test's folder as quest_*.png.
+// stays put; the tester, equipped through a profile the test prepares, sees
+// four power-ups on the left panel, and the free TNT, armed from the panel and
+// aimed at a cell, clears the cells about it and goes back to its slot; on the
+// keys level the known move drops key 1 into its lock, which opens; on the
+// dark level a click on a torch lights the darkness about it; on the vines
+// level a new vine grows after the spread interval. The screenshots are left
+// in the test's folder as quest_*.png.
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "support/PreparedProfile.h"
 #include "support/ProgramUnderX.h"
 
 namespace {
@@ -21,10 +29,16 @@ using TestSupport::Shows;
 // Layout places of the demo's level screen: the foot plate of the left panel,
 // the time left, the plate of the result dialogs and the first letter of the
 // lost banner.
-constexpr Box kPanelFoot{20, 660, 130, 80};
+constexpr Box kPanelFoot{12, 656, 24, 90};  // left of the board map, which stands on the foot
 constexpr Box kTimeLeft{10, 162, 154, 32};
 constexpr Box kResultPlate{282, 274, 460, 20};
 constexpr Box kLostLetter{417, 385, 5, 30};
+// The tester's power-up icons in the left panel's slots, TNT first.
+constexpr Box kIconSlots[] = {{7, 600, 36, 36}, {48, 600, 36, 36}, {89, 600, 36, 36}, {130, 600, 36, 36}};
+constexpr uint32_t kTntFill = 0xAA281E;
+// An icon's rim, bright when its power-up is ready and greyed when its costs are not yet covered.
+constexpr uint32_t kIconRim = 0xFAE6AA;
+constexpr uint32_t kGreyedIconRim = 0x635B43;
 // The board's visible area.
 constexpr Box kBoardArea{180, 56, 830, 706};
 
@@ -34,6 +48,10 @@ constexpr uint32_t kCompleteFill = 0x288C46;
 constexpr uint32_t kLostFill = 0x962828;
 constexpr uint32_t kLetterFill = 0xFF5A46;
 constexpr uint32_t kBossFill = 0xD71E1E;
+// The face of key 1, a colour no other chip has.
+constexpr uint32_t kKeyOneFill = 0xFA96C8;
+// A vine's leaves.
+constexpr uint32_t kLeafFill = 0x328C32;
 
 // A cell's centre on the layout: cells are 64 units, the view's centre cell at (594, 409).
 struct Cell {
@@ -42,14 +60,31 @@ struct Cell {
 Box CellBox(Cell cell, Cell centre) {
     return {594 + 64 * (cell.column - centre.column) - 32, 409 + 64 * (cell.row - centre.row) - 32, 64, 64};
 }
+// A cell's box on a board that its view limits keep from centring: the
+// layout place of the top-left cell's corner is given.
+Box CellFrom(Cell cell, int left, int top) { return {left + 64 * cell.column, top + 64 * cell.row, 64, 64}; }
 // A box whose probe lies on the cell's ground, in its top-left corner beside the chip.
-Box GroundOf(Cell cell, Cell centre) {
-    const Box box = CellBox(cell, centre);
-    return {box.x - 6, box.y - 6, box.width, box.height};
-}
+Box GroundOf(const Box& box) { return {box.x - 6, box.y - 6, box.width, box.height}; }
+Box GroundOf(Cell cell, Cell centre) { return GroundOf(CellBox(cell, centre)); }
 
 bool ShowsAtCentre(const Image& shot, const Box& box, uint32_t rgb) {
     return Near(shot.At(box.CentreX(), box.CentreY()), rgb);
+}
+
+bool ShowsIconRim(const Image& shot, const Box& slot) {
+    const uint32_t pixel = shot.At(slot.CentreX(), slot.CentreY() - 17);
+    return Near(pixel, kIconRim, 12) || Near(pixel, kGreyedIconRim, 12);
+}
+
+// Pixels of the box near the colour.
+int PixelsNear(const Image& shot, const Box& box, uint32_t rgb, int tolerance = 8) {
+    int count = 0;
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            count += Near(shot.At(TestSupport::kLayoutX + box.x + x, TestSupport::kLayoutY + box.y + y), rgb, tolerance);
+        }
+    }
+    return count;
 }
 
 // Pixels of the box that differ between the two shots by more than the tolerance.
@@ -99,6 +134,16 @@ protected:
     void Start(const std::string& stage) {
         if (!StartProgram({stage})) GTEST_SKIP() << "no X server";
     }
+    // The test start's player "Tester" as a new player who has equipped TNT
+    // (at its second level), rifle, trap and shovel in the four open slots.
+    void EquipTheTester() {
+        TestSupport::PreparedProfile prepared;
+        ASSERT_TRUE(prepared.DataRead());
+        SPlayerProfile& tester = prepared.AddPlayer(u"Tester");
+        tester.slots = {{1, 3}, {0, 4}, {0, 1}, {0, 8}, {}, {}};
+        tester.slotStates = {3, 3, 3, 3, 0, 0};
+        ASSERT_TRUE(prepared.WriteInto(runtime.UserFolders()));
+    }
     // Without a window manager the focus can wander off, and the game pauses
     // without it: the focus goes to the program's window again.
     void KeepFocus() {
@@ -147,6 +192,23 @@ protected:
     }
     static void Keep(const Image& shot, const std::string& name) {
         if (shot.width != 0) TestSupport::WritePng("quest_" + name + ".png", shot);
+    }
+    // The level of the test start once it shows (see WaitForLevel), kept as "<name>_start".
+    Image OpenLevel(const std::string& stage, const Box& ground, const std::string& name) {
+        Start(stage);
+        Image start = WaitForLevel(ground, true);
+        Keep(start, name + "_start");
+        return start;
+    }
+    // Swaps the two cells by clicks; the first screenshot that meets the
+    // condition, kept under the name (empty when none did).
+    Image SwapUntil(const Box& first, const Box& second, const std::function<bool(const Image&)>& condition,
+                    const std::string& name) {
+        Click(first);
+        Click(second);
+        Image shot = WaitFor(condition, std::chrono::seconds(240));
+        Keep(shot, name);
+        return shot;
     }
 };
 
@@ -214,6 +276,104 @@ TEST_F(QuestLevelWindowTest, AMatchNearTheEdgeDriftsTheBoardWhileTheLeftPanelSta
     EXPECT_LT(HorizontalShift(before, after, band), 0) << "the board's content slides away from the edge";
     EXPECT_EQ(Differences(before, after, kPanelFoot, 2), 0);
     EXPECT_EQ(Differences(before, after, {160, 0, 10, 768}, 2), 0) << "the panel's edge moved";
+}
+
+TEST_F(QuestLevelWindowTest, TheFreeTntArmedFromThePanelClearsTheCellsAboutItsTargetAndGoesBackToItsSlot) {
+    EquipTheTester();
+    Start("Boss_2");
+    const Cell centre{5, 5};
+    const Image start = WaitForLevel(GroundOf({0, 0}, centre), true);
+    Keep(start, "tnt_start");
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    for (const Box& slot : kIconSlots) EXPECT_TRUE(ShowsIconRim(start, slot)) << "no icon at x " << slot.x;
+    ASSERT_TRUE(Near(start.At(kIconSlots[0].ProbeX() + 2, kIconSlots[0].CentreY()), kTntFill, 12))
+        << "the TNT is not ready in its slot";
+
+    Click(kIconSlots[0]);
+    // Armed, the icon follows the mouse onto the board.
+    const Cell target{7, 2};
+    MoveTo(CellBox(target, centre));
+    const Box aim = CellBox(target, centre);
+    const Image armed = WaitFor(
+        [&](const Image& shot) {
+            return Differences(start, shot, kIconSlots[0]) > 100 && Near(shot.At(aim.CentreX() - 6, aim.CentreY()), kTntFill, 12);
+        },
+        std::chrono::seconds(60));
+    Keep(armed, "tnt_armed");
+    ASSERT_GT(armed.width, 0u) << "the icon never left its slot";
+    Click(aim);
+    const Image after = WaitFor(
+        [&](const Image& shot) {
+            return Differences(start, shot, kIconSlots[0]) == 0 && Differences(start, shot, aim) > 100;
+        },
+        std::chrono::seconds(120));
+    Keep(after, "tnt_after");
+    ASSERT_GT(after.width, 0u) << "the cell was never cleared or the icon never came back";
+    const Image rest = WaitForRest();
+    Keep(rest, "tnt_rest");
+    // The blast and the chips falling into its place stay in the columns about the target; whatever
+    // the new chips match reaches two columns further and two rows lower at most. The rest of the
+    // board is as it was, and so is the TNT's slot.
+    const Box first = CellBox({target.column - 1, 0}, centre);
+    const Box blast{first.x, first.y, 3 * 64, 64 * (target.row + 2)};
+    EXPECT_GT(Differences(start, rest, blast), 0);
+    const Box left{kBoardArea.x, kBoardArea.y, blast.x - 2 * 64 - kBoardArea.x, kBoardArea.height};
+    const Box below{blast.x, blast.y + blast.height + 2 * 64, blast.width, 64 * 3};
+    EXPECT_EQ(Differences(start, rest, left), 0) << "the board changed away from the blast";
+    EXPECT_EQ(Differences(start, rest, below), 0) << "the board changed below the blast";
+    EXPECT_EQ(Differences(start, rest, kIconSlots[0]), 0) << "the TNT's icon is not back in its slot";
+}
+
+TEST_F(QuestLevelWindowTest, TheKnownMoveDropsKeyOneIntoItsLockWhichOpens) {
+    // The view shows the board from its top row down to the row of the lying locks, its first
+    // column under the left panel.
+    const auto cell = [](Cell at) { return CellFrom(at, 117, 0); };
+    const Image start = OpenLevel("Stage2_2", GroundOf(cell({5, 8})), "keys");
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    const Box keyColumn{cell({2, 9}).x - 32, cell({2, 9}).y, 128, 3 * 64};
+    ASSERT_GT(PixelsNear(start, keyColumn, kKeyOneFill), 200) << "no key 1 over its lock";
+
+    // The key drops, flies into the lock and is gone; the lock's cell fills with a chip again.
+    const Image opened = SwapUntil(
+        cell({2, 10}), cell({3, 10}), [&](const Image& shot) { return PixelsNear(shot, kBoardArea, kKeyOneFill) == 0; },
+        "keys_opened");
+    ASSERT_GT(opened.width, 0u) << "key 1 stayed on the board";
+    const Image rest = WaitForRest();
+    Keep(rest, "keys_rest");
+    EXPECT_EQ(PixelsNear(rest, kBoardArea, kKeyOneFill), 0) << "key 1 came back";
+}
+
+TEST_F(QuestLevelWindowTest, TheDarkLevelIsDarkAndAClickOnATorchLightsTheCellsAboutIt) {
+    const Cell centre{5, 5};
+    // The view's own light is about its centre; the torch at (1, 1) stands in the dark.
+    const Image start = OpenLevel("Stage2_4", GroundOf({7, 7}, centre), "torch");
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    const Box torch = CellBox({1, 1}, centre);
+    const Box around{torch.x - 64, torch.y - 64, 3 * 64, 3 * 64};
+    const int darkBefore = PixelsNear(start, around, 0x000000, 12);
+    ASSERT_GT(darkBefore, around.width * around.height / 2) << "the torch's corner is not dark";
+
+    Click(torch);
+    const Image lit = WaitFor(
+        [&](const Image& shot) { return PixelsNear(shot, around, 0x000000, 12) < around.width * around.height / 10; },
+        std::chrono::seconds(120));
+    Keep(lit, "torch_lit");
+    ASSERT_GT(lit.width, 0u) << "the darkness about the torch stayed";
+    // Far from both lights it stays dark.
+    const Box far{kBoardArea.x, kBoardArea.y + kBoardArea.height - 60, 60, 60};
+    EXPECT_GT(PixelsNear(lit, far, 0x000000, 12), far.width * far.height / 2);
+}
+
+TEST_F(QuestLevelWindowTest, TheVinesAboutTheBossGrowANewVineAfterTheInterval) {
+    const Image start = OpenLevel("Stage3_1", GroundOf({0, 0}, {5, 5}), "vines");
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    const int leaves = PixelsNear(start, kBoardArea, kLeafFill);
+    ASSERT_GT(leaves, 500) << "no vines";
+    // Eight seconds of game time, slower under a loaded sanitizer build.
+    const Image grown = WaitFor([&](const Image& shot) { return PixelsNear(shot, kBoardArea, kLeafFill) > leaves + 400; },
+                                std::chrono::seconds(240));
+    Keep(grown, "vines_grown");
+    ASSERT_GT(grown.width, 0u) << "no vine grew";
 }
 
 }  // namespace

@@ -48,25 +48,11 @@ COUNTDOWN_FRAME = (250, 220, 120)  # the countdown's gold frame around the scree
 CONGRATULATION_FILL = (240, 190, 40)
 SOLVE_BUTTON = (87, 276)
 WAIT = 120.0
-shots = os.environ.get("QUARNEL_SCREENSHOTS")
-
-
-def save(image, name):
-    if shots:
-        os.makedirs(shots, exist_ok=True)
-        with open(os.path.join(shots, name + ".ppm"), "wb") as out:
-            out.write(b"P6 %d %d 255\n" % (image.width, image.height) + image.pixels)
+save = play.save
 
 
 def wait_for(check, seconds=WAIT, step=0.3):
-    """Screenshots until check(image) holds; the image, or None."""
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        image = play.screenshot()
-        if check(image):
-            return image
-        time.sleep(step)
-    return None
+    return play.wait_for(check, seconds, step)
 
 
 def shows(probe, colour, tolerance=6):
@@ -232,6 +218,7 @@ def main():
                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
     process = subprocess.Popen([copy], cwd=folder, env=environment, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
+    play.process = process
     try:
         subprocess.run(["xdotool", "search", "--sync", "--name", "."], check=True, capture_output=True, timeout=60)
         problems = frenzy() if mode == "frenzy" else blueprint()

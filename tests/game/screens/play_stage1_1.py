@@ -2,14 +2,15 @@
 """Plays the built program's first stage on the X display it is given.
 
 "stage": "Quarnel Stage1_1" is started, its splash screens clicked away; the
-cells' colours are read from a screenshot, a swap that makes a line of three
-is found and both cells are clicked with xdotool. Soon after, those three
-cells no longer hold that colour in a line, and once the board has come to
-rest nothing outside it has changed. A drag from one cell towards its
-neighbour does the same.
+first level's tutorial is played through (its guided move, then the OK
+buttons of the helps that follow); the cells' colours are read from a
+screenshot, a swap that makes a line of three is found and both cells are
+clicked with xdotool. Soon after, those three cells no longer hold that
+colour in a line, and once the board has come to rest nothing outside it has
+changed. A drag from one cell towards its neighbour does the same.
 
 "menu": the program is started plainly, a new player; the main menu's "Play"
-button opens the first stage's board.
+button opens the first stage's board with its tutorial's first help.
 
 The sanitizer build on a busy machine draws a frame every few tenths of a
 second and its clock takes at most a twentieth of a second a frame, so the
@@ -33,6 +34,41 @@ PLAY_BUTTON = (900, 252)  # the centre of the menu's "Play" button
 STAGE_SIZE = (10, 10)  # Stage1_1's columns and rows with ground
 BOARD_WAIT = 120.0
 MATCH_WAIT = 30.0
+HELP_WAIT = 60.0
+# The first level's tutorial: its first help lets only the guided move's two
+# cells be played; the helps after it close on their OK buttons. A help's
+# probe lies inside its OK button's top-left corner, its click in the middle.
+GUIDED_MOVE = ((3, 8), (3, 9))
+HELP_OK = {"first move": ((696, 231), (790, 247)), "map": ((416, 651), (510, 667)),
+           "boss": ((508, 415), (602, 431))}
+BUTTON_FACES = ((70, 90, 160), (100, 130, 220))  # at rest and under the pointer
+# The program under test, once started; the waits end when it has gone.
+process = None
+shots = os.environ.get("QUARNEL_SCREENSHOTS")
+
+
+def running():
+    """Whether the program under test still runs (or has not been started)."""
+    return process is None or process.poll() is None
+
+
+def save(image, name):
+    """Keeps the screenshot in the folder QUARNEL_SCREENSHOTS names, when it names one."""
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        with open(os.path.join(shots, name + ".ppm"), "wb") as out:
+            out.write(b"P6 %d %d 255\n" % (image.width, image.height) + image.pixels)
+
+
+def wait_for(check, seconds, step=0.3):
+    """Screenshots until check(image) holds; the image, or None once the time is up or the program gone."""
+    deadline = time.time() + seconds
+    while time.time() < deadline and running():
+        image = screenshot()
+        if check(image):
+            return image
+        time.sleep(step)
+    return None
 
 
 class Image:
@@ -135,7 +171,7 @@ def xdotool(*args):
 def line_gone(board, line, colour):
     """Waits until the three cells no longer all hold the colour; whether they did in time."""
     deadline = time.time() + MATCH_WAIT
-    while time.time() < deadline:
+    while time.time() < deadline and running():
         grid = read_cells(screenshot(), board)
         if not all(same(grid.get(cell), colour) for cell in line):
             return True
@@ -184,7 +220,7 @@ def wait_for_rest(board, seconds=30.0):
     last = screenshot()
     agreed = 0
     deadline = time.time() + seconds
-    while time.time() < deadline and agreed < 2:
+    while time.time() < deadline and agreed < 2 and running():
         time.sleep(0.6)
         image = screenshot()
         quiet = read_cells(image, board) == read_cells(last, board)
@@ -196,7 +232,7 @@ def wait_for_rest(board, seconds=30.0):
 def wait_for_board():
     """Clicks the splash screens away until the board shows; its rectangle, or None."""
     deadline = time.time() + BOARD_WAIT
-    while time.time() < deadline:
+    while time.time() < deadline and running():
         xdotool("mousemove", 8, 8, "click", 1)  # splash screens end on a click
         time.sleep(1.5)
         board = find_board(screenshot())
@@ -205,12 +241,49 @@ def wait_for_board():
     return None
 
 
+def shows_button(image, probe):
+    return any(close(image.at(*probe), face, 8) for face in BUTTON_FACES)
+
+
+def wait_for_button(probe, shown, seconds=HELP_WAIT):
+    """Waits until an OK button shows at the probe (or no longer does); whether it did in time."""
+    return wait_for(lambda image: shows_button(image, probe) == shown, seconds) is not None
+
+
+def click_button(middle):
+    """A click on a button of the game's interface: it takes the press once it has seen the pointer come."""
+    xdotool("mousemove", *middle)
+    time.sleep(1.0)
+    xdotool("click", 1)
+
+
+def close_help(name):
+    """Waits for the help's OK button, clicks it and waits for the help to go; the problems found."""
+    probe, middle = HELP_OK[name]
+    if not wait_for_button(probe, True):
+        return [f"the {name} help never appeared"]
+    click_button(middle)
+    if not wait_for_button(probe, False):
+        return [f"the {name} help stayed after its OK button was clicked"]
+    return []
+
+
+def pass_tutorial(board):
+    """Plays the first level's guided move and closes the helps that follow; the problems found."""
+    if not wait_for_button(HELP_OK["first move"][0], True):
+        return ["the first move's help never appeared"]
+    click_swap(board, *GUIDED_MOVE)
+    return close_help("map") + close_help("boss")
+
+
 def play_swaps():
-    """Both swaps on the board of a test start; the problems found."""
+    """The tutorial, then both swaps on the board of a test start; the problems found."""
     board = wait_for_board()
     if board is None:
         return ["the board never appeared"]
-    problems = []
+    problems = pass_tutorial(board)
+    if problems:
+        return problems
     for name, act in (("click", click_swap), ("drag", drag_swap)):
         # A match drifts the view a little, so the board is found again, at rest, before each move.
         swaps = []
@@ -232,7 +305,7 @@ def play_from_menu():
     """The menu's "Play" button leads a new player to the first stage's board; the problems found."""
     deadline = time.time() + BOARD_WAIT
     while not close(screenshot().at(*MENU_PROBE), MENU_FILL, 6):
-        if time.time() > deadline:
+        if time.time() > deadline or not running():
             return ["the main menu never appeared"]
         xdotool("mousemove", 8, 8, "click", 1)  # splash screens end on a click
         time.sleep(1.5)
@@ -246,6 +319,8 @@ def play_from_menu():
         return [f"the board has {board[2]} x {board[3]} cells, the first stage {STAGE_SIZE[0]} x {STAGE_SIZE[1]}"]
     if close(screenshot().at(*MENU_PROBE), MENU_FILL, 6):
         return ["the menu still shows beside the board"]
+    if not wait_for_button(HELP_OK["first move"][0], True):
+        return ["the first stage's board came without its tutorial"]
     return []
 
 
@@ -269,6 +344,7 @@ def main():
     environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
     arguments = [program, "Stage1_1"] if mode == "stage" else [program]
+    global process
     process = subprocess.Popen(arguments, cwd=os.path.dirname(program), env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "engine/core/fs/FsTestSupport.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/data/TextHelpers.h"
 #include "tools/gamedata/GameDataCheck.h"
 
 namespace {
@@ -55,26 +57,35 @@ TEST(GameDataToolTest, DemoFilesRoundTripByteForByte) {
     ExpectRoundTrip<SGameData>("gamedata");
 }
 
-TEST(GameDataToolTest, DemoHoldsAPlayableLevelForTwoChapters) {
+// Every chapter level of the demo is a boss board on ground; chapter 1's keep
+// their last column open and carry nothing but the boss, the later ones carry
+// the quest objects beside it.
+TEST(GameDataToolTest, DemoChaptersHoldPlayableBossLevels) {
     XmlNode root;
     ASSERT_TRUE(root.Parse(FileText(kDemo + "leveldata.xml"), false));
     SLevelData data;
     std::string fault;
     ASSERT_TRUE(GameDataTool::FromXml(root, data, fault)) << fault;
-    for (const char16_t* name : {u"Stage1_1", u"Stage1_2", u"Stage2_1", u"Stage2_2"}) {
+    for (const char16_t* name : {u"Stage1_1", u"Stage1_2", u"Stage2_1", u"Stage2_2", u"Stage2_3", u"Stage2_4", u"Stage3_1"}) {
         SCOPED_TRACE(ToUtf8(name));
         ASSERT_TRUE(data.levels.contains(name));
         const SLevelRecord& level = data.levels.at(name);
         EXPECT_GE(level.rows, 10);
-        EXPECT_GE(level.columns - 1, 10);
+        EXPECT_GE(level.columns, 10);
         EXPECT_EQ(level.cells.size(), size_t(level.rows * level.columns));
         EXPECT_GT(level.floatValue2, 30);
-        EXPECT_EQ(level.value1, 1);
         EXPECT_EQ(EnvironmentIndex(level), 0);
-        for (int32_t row = 0; row < level.rows; ++row) EXPECT_EQ(level.cells[size_t(row * level.columns + level.columns - 1)].tileCode, 0);
-        ASSERT_EQ(level.objects.size(), 1u);
-        const SBoardObject& boss = level.objects[0];
-        EXPECT_EQ(data.objectTypes.at(size_t(boss.typeIndex)).attributes, std::vector<int32_t>{31});
+        const bool firstChapter = GetChapterFromStageName(name) == 1;
+        if (firstChapter) {
+            EXPECT_EQ(level.value1, 1);
+            EXPECT_EQ(level.objects.size(), 1u);
+            for (int32_t row = 0; row < level.rows; ++row) EXPECT_EQ(level.cells[size_t(row * level.columns + level.columns - 1)].tileCode, 0);
+        }
+        const auto isBoss = [&](const SBoardObject& object) {
+            return data.objectTypes.at(size_t(object.typeIndex)).attributes == std::vector<int32_t>{31};
+        };
+        ASSERT_EQ(std::ranges::count_if(level.objects, isBoss), 1);
+        const SBoardObject& boss = *std::ranges::find_if(level.objects, isBoss);
         for (int32_t dy = 0; dy < boss.size.row; ++dy) {
             for (int32_t dx = 0; dx < boss.size.column; ++dx) {
                 const size_t cell = size_t((boss.topLeft.row + dy) * level.columns + boss.topLeft.column + dx);

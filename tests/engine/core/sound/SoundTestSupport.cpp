@@ -10,7 +10,7 @@ void RecordingSoundHandler::OnSoundFinished(WeakRef<ISound> sound) {
     if (onFinished) onFinished();
 }
 
-SoundManagerTest::SoundManagerTest() {
+SoundWorld::SoundWorld() {
     files.AddSource(new FSLooseFiles(scratch.EnginePath(), u"System"));
     // Disabled: the mixer plays into the no-sound output, on the manual clock.
     sounds.SetEnabled(false);
@@ -18,29 +18,29 @@ SoundManagerTest::SoundManagerTest() {
     if (sounds.GetSystem()) sounds.GetSystem()->SetNoSoundCapture(&output);
 }
 
-SoundManagerTest::~SoundManagerTest() {
+SoundWorld::~SoundWorld() {
     if (sounds.GetSystem()) sounds.GetSystem()->SetNoSoundCapture(nullptr);
 }
 
-void SoundManagerTest::WriteSound(const std::string& path, int64_t frames, int16_t level) {
+void SoundWorld::WriteSound(const std::string& path, int64_t frames, int16_t level) {
     const AudioTest::Bytes wav = AudioTest::Wav16(std::vector<int16_t>(size_t(frames), level));
     scratch.Write(path, Bytes(wav.begin(), wav.end()));
 }
 
-void SoundManagerTest::WriteDefinitions(const std::string& elements) {
+void SoundWorld::WriteDefinitions(const std::string& elements) {
     scratch.Write("Audio/Audio.xml", "<Audio>" + elements + "</Audio>");
 }
 
-bool SoundManagerTest::Define(const std::string& elements) {
+bool SoundWorld::Define(const std::string& elements) {
     WriteDefinitions(elements);
     return sounds.LoadDefinitions();
 }
 
-void SoundManagerTest::Run(int64_t frames) {
+void SoundWorld::Run(int64_t frames) {
     clock.Advance(frames);
     sounds.Update();
 }
 
-float SoundManagerTest::Level() const { return output.size() < 2 ? 0.0f : output[output.size() - 2]; }
+float SoundWorld::Level() const { return output.size() < 2 ? 0.0f : output[output.size() - 2]; }
 
 }  // namespace TarnEngine::Testing

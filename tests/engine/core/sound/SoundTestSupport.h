@@ -34,10 +34,13 @@ public:
     std::function<void()> onFinished;
 };
 
-class SoundManagerTest : public ::testing::Test {
-protected:
-    SoundManagerTest();
-    ~SoundManagerTest() override;
+// The sound manager and what it plays from, for fixtures of any kind.
+class SoundWorld {
+public:
+    SoundWorld();
+    ~SoundWorld();
+    SoundWorld(const SoundWorld&) = delete;
+    SoundWorld& operator=(const SoundWorld&) = delete;
 
     // A mono sound of that many frames at the mix rate, every sample `level`.
     void WriteSound(const std::string& path, int64_t frames, int16_t level = kHalfLevel);
@@ -59,6 +62,12 @@ protected:
     ResourceCache resources;
     FMODManager sounds;
     std::vector<float> output;
+};
+
+class SoundManagerTest : public ::testing::Test, public SoundWorld {
+protected:
+    // The sounds' time, not the test framework's own Run.
+    using SoundWorld::Run;
 };
 
 }  // namespace TarnEngine::Testing

@@ -12,56 +12,12 @@
 
 using namespace TarnEngine;
 
-// Small stand-ins for the journal's page and page-turn classes, registered
-// under the names the page turn looks for.
-class CPageBase : public Instance_Movie, public IPagingPage {
-    TARN_DECLARE_CLASS(CPageBase)
-
-public:
-    void ShowBookmarkRange(int32_t otherChapter) override { calls.push_back("range " + std::to_string(otherChapter)); }
-    void UpdateBookmarks() override { calls.push_back("update"); }
-    void SetBookmarksEnabled(bool enabled) override { calls.push_back(enabled ? "enable" : "disable"); }
-    std::vector<std::string> calls;
-};
-TARN_IMPLEMENT_INSTANCE_CLASS(CPageBase, Instance_Movie, u"CPageBase", nullptr)
-
-class CPageEffect : public Instance_Movie, public IPagingEffect {
-    TARN_DECLARE_CLASS(CPageEffect)
-
-public:
-    void RenderPages(const WeakRef<Instance_Movie>& left, const WeakRef<Instance_Movie>& right) override {
-        rendered = {left.Get(), right.Get()};
-    }
-    bool UpdateCurl(float progress) override {
-        curls.push_back(progress);
-        return true;
-    }
-    std::vector<Instance_Movie*> rendered;
-    std::vector<float> curls;
-};
-TARN_IMPLEMENT_INSTANCE_CLASS(CPageEffect, Instance_Movie, u"CPageEffect", nullptr)
-
 namespace {
 
 using Testing::SceneTest;
 
 class GeneralActionsTest : public SceneTest {
 protected:
-    CPageBase* AddPage(const std::string& name) {
-        return DynamicCast<CPageBase>(
-            Root().CreateEmptyChild(FromUtf8(name), DynamicCast<RInstanceClass>(CPageBase::StaticClass())).Get());
-    }
-    // The page-turn effects now in the book.
-    std::vector<CPageEffect*> Effects(Instance_Movie& book) {
-        std::vector<WeakRef<Instance_Base>> children;
-        book.GetChildren(children);
-        std::vector<CPageEffect*> effects;
-        for (const auto& child : children) {
-            if (auto* effect = DynamicCast<CPageEffect>(child.Get())) effects.push_back(effect);
-        }
-        return effects;
-    }
-
     CActionWorker worker;
 };
 
@@ -171,52 +127,28 @@ TEST_F(GeneralActionsTest, MouseWaitPassesEventsOnAndFinishesOnItsKind) {
     EXPECT_EQ(previous.Count("Load"), 4);
 }
 
-TEST_F(GeneralActionsTest, PageTurnForwardDeletesTheLeftPageAndTurnsOntoTheRight) {
-    Instance_Movie* book = AddMovie(Root(), "book");
-    CPageBase* left = AddPage("left");
-    CPageBase* right = AddPage("right");
-    right->SetVisible(false);
-    THolder<CActionBase> turn = worker.AddAction(MakePagingAction(
-        WeakRef<Instance_Movie>(book), WeakRef<Instance_Movie>(left), WeakRef<Instance_Movie>(right), 1.0f, true, 2, 5));
-    ASSERT_EQ(Effects(*book).size(), 1u);
-    CPageEffect* effect = Effects(*book).front();
-    EXPECT_EQ(effect->rendered, (std::vector<Instance_Movie*>{left, right}));
-    EXPECT_EQ(left->calls, std::vector<std::string>{"range 2"});
-    EXPECT_EQ(right->calls, (std::vector<std::string>{"range 5", "update", "disable"}));
-    EXPECT_FALSE(Root().HasChildNamed(u"left"));
-    EXPECT_FALSE(right->GetVisible());
-    worker.Update(0.25f);
-    worker.Update(0.5f);
-    EXPECT_EQ(effect->curls, (std::vector<float>{0.25f, 0.75f}));
-    worker.Update(0.5f);
-    EXPECT_TRUE(turn->IsFinished());
-    worker.Update(0.0f);
-    EXPECT_TRUE(right->GetVisible());
-    EXPECT_TRUE(Effects(*book).empty());
-}
-
-TEST_F(GeneralActionsTest, PageTurnBackwardCurlsBackAndAZeroDurationEndsAtOnce) {
-    Instance_Movie* book = AddMovie(Root(), "book");
-    CPageBase* left = AddPage("left");
-    CPageBase* right = AddPage("right");
-    THolder<CActionBase> turn = worker.AddAction(MakePagingAction(
-        WeakRef<Instance_Movie>(book), WeakRef<Instance_Movie>(left), WeakRef<Instance_Movie>(right), 1.0f, false, 1, 0));
-    CPageEffect* effect = Effects(*book).front();
-    EXPECT_FALSE(Root().HasChildNamed(u"right"));
-    EXPECT_FALSE(left->GetVisible());
-    worker.Update(0.25f);
-    EXPECT_EQ(effect->curls, std::vector<float>{0.75f});
-    worker.StopAll();
-    EXPECT_TRUE(left->GetVisible());
-
-    CPageBase* next = AddPage("next");
-    THolder<CActionBase> instant = worker.AddAction(MakePagingAction(
-        WeakRef<Instance_Movie>(book), WeakRef<Instance_Movie>(left), WeakRef<Instance_Movie>(next), 0.0f, true, 0, 0));
-    worker.Update(0.016f);
-    EXPECT_TRUE(instant->IsFinished());
-    EXPECT_TRUE(Effects(*book).back()->curls.empty());
-    worker.Update(0.016f);
-    EXPECT_TRUE(next->GetVisible());
+// The replaced handler drops every holder of the wait while it hears the
+// event, as a button does that closes its screen and with it the wait's owner.
+TEST_F(GeneralActionsTest, MouseWaitOutlivesAnEventWhoseHandlerDropsIt) {
+    struct Dropping : Testing::RecordingHandler {
+        THolder<CActionBase>* holder = nullptr;
+        CActionWorker* worker = nullptr;
+        void OnMouseDown(WeakRef<Instance_Base>, int32_t) override {
+            worker->StopAll();
+            *holder = {};
+        }
+    };
+    Instance_Movie* movie = AddMovie(Root(), "button");
+    Dropping previous;
+    movie->SetEventHandler(&previous);
+    THolder<CActionBase> wait =
+        worker.AddAction(MakeWaitMouseAction(WeakRef<Instance_Movie>(movie), MouseWaitKind::Down));
+    previous.holder = &wait;
+    previous.worker = &worker;
+    movie->GetEventHandler()->OnMouseDown(WeakRef<Instance_Base>(movie), 0);
+    EXPECT_FALSE(wait);
+    EXPECT_EQ(movie->GetEventHandler(), &previous);
+    movie->SetEventHandler(nullptr);  // the movie outlives this handler
 }
 
 TEST_F(GeneralActionsTest, PageTurnOfPlainMoviesOnlyDeletesHidesAndShows) {

@@ -21,8 +21,8 @@ constexpr int kFrameMs = 33;
 class MenuRoomsTest : public testing::Test {
 protected:
     // With a player, the menu asks for none. The frames let the menu fade in.
-    explicit MenuRoomsTest(const WString& player = {}, bool fullscreenAllowed = false)
-        : demo(false, {}, 1024, 768, fullscreenAllowed) {
+    explicit MenuRoomsTest(const WString& player = {}, bool fullscreenAllowed = false, bool openGL = false)
+        : demo(openGL, {}, 1024, 768, fullscreenAllowed) {
         if (!player.empty()) {
             Data().CreatePlayer(player, true);
             Data().SelectPlayer(player, true);

@@ -128,7 +128,7 @@ protected:
     void ClickOk() {
         Instance_Movie* ok = Strategy().GetOkButton().Get();
         ASSERT_NE(ok, nullptr);
-        ok->GetEventHandler()->OnMouseDown(WeakRef<Instance_Base>(ok), 0);
+    ok->GetEventHandler()->OnMouseDown(WeakRef<Instance_Base>(ok), 0);
     }
     // OK, then the pop-up's "hide" and what follows it.
     void Close() {
@@ -277,6 +277,29 @@ TEST_F(BoardHelpStrategyTest, WithoutADelayTheScreenPausesAtOnceAndIsFreedOnClos
     EXPECT_EQ(gameScreen->GetPause(), kPauseRules);
     Close();
     EXPECT_EQ(gameScreen->GetPause(), kPauseNone);
+}
+
+// In the game the pop-ups go into the game screen, which its buttons hear.
+TEST_F(BoardHelpStrategyTest, TheOkButtonClosesTheHelpAndNotTheScreenAroundIt) {
+    ClearBoard();
+    strategy = {};
+    StrategyTest::Load<CBoardHelpStrategy>(MakeLevel(10, 10),
+                                           CBoardHelpStrategy::Create(WeakRef<Instance_Movie>(gameScreen)));
+    Post(BoardProperty::EquipmentFound);
+    for (int frame = 0; frame < 10; ++frame) {
+        board->Update(kStep);
+        screens.Update(kStep);
+        gameScreen->Update(kStep);
+    }
+    ASSERT_EQ(gameScreen->GetState(), TarnEngine::kScreenOpen);
+    auto* ok = DynamicCast<TarnEngine::Button>(Strategy().GetOkButton().Get());
+    ASSERT_NE(ok, nullptr);
+    ok->GetEventHandler()->OnMouseEnter(WeakRef<Instance_Base>(ok));
+    ok->GetEventHandler()->OnMouseDown(WeakRef<Instance_Base>(ok), 0);
+    ok->GetEventHandler()->OnMouseUp(WeakRef<Instance_Base>(ok), 0);
+    EXPECT_TRUE(Strategy().GetOkWait()->IsFinished());
+    EXPECT_EQ(gameScreen->GetState(), TarnEngine::kScreenOpen);
+    EXPECT_EQ(gameScreen->GetRequestedState(), TarnEngine::kScreenOpen);
 }
 
 TEST_F(BoardHelpStrategyTest, TheHelpsPropertyClosesItAsOkWould) {
@@ -490,11 +513,15 @@ TEST_F(BoardHelpStrategyTest, AReleasedStrategyHearsNothingFromItsPopupOrThePane
     ShowPosted(BoardProperty::EquipmentFound);
     CheckBox* box = OptOutBox();
     ASSERT_NE(box, nullptr);
+    auto* ok = DynamicCast<TarnEngine::Button>(Strategy().GetOkButton().Get());
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetListener(), static_cast<TarnEngine::ButtonListener*>(&Strategy()));
     Instance_Movie* bottles = leftPanel.Get()->FindChildMovie(u"bottles");
     EXPECT_EQ(bottles->GetEventHandler(), static_cast<TarnEngine::IInstanceEventHandler*>(&Strategy()));
     ClearBoard();
     strategy = {};
     EXPECT_EQ(box->GetListener(), nullptr);
+    EXPECT_EQ(ok->GetListener(), nullptr);
     EXPECT_EQ(bottles->GetEventHandler(), nullptr);
     Tick(*box);
     EXPECT_TRUE(Player().tutorials);

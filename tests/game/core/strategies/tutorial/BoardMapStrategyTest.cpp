@@ -10,6 +10,7 @@
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/image/Instance_Image.h"
 #include "game/core/strategies/tutorial/TutorialTestSupport.h"
+#include "game/screens/MapScreen.h"
 
 namespace {
 
@@ -347,6 +348,21 @@ TEST_F(BoardMapStrategyTest, ClickWithNavigationOffOpensTheMiniMapAndLeavesTheVi
     Map().OnMouseDown(Map().GetMapBack().Get(), 0);
     EXPECT_TRUE(screens.HasScreen(u"MiniMapScreen"));
     EXPECT_TRUE(recorder->Properties(BoardProperty::ViewMoveRequested).empty());
+    EXPECT_EQ(board->GetPauseFlags(), kPauseNone) << "a plain screen is handed no board";
+}
+
+TEST_F(BoardMapStrategyTest, TheMiniMapOfItsClassIsHandedTheBoardForViewing) {
+    Load(MakeLevel(20, 20));
+    world.Import(MovieXml("MiniMapScreen", 1, 30, ""));
+    const auto meta = TarnEngine::Testing::ParseXml("<Meta><Definition name=\"MiniMapScreen\"><Nuggets><MovieClassNugget><MovieClassName>"
+                               "MapScreen</MovieClassName></MovieClassNugget></Nuggets></Definition></Meta>");
+    world.Library().ApplyMeta(*meta);
+    Map().OnMouseDown(Map().GetMapBack().Get(), 0);
+    auto* map = TarnEngine::DynamicCast<MapScreen>(screens.GetRoot()->FindChild(u"MiniMapScreen").Get());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(board->GetPauseFlags(), static_cast<BoardPauseType>(0xEF)) << "the mini map holds the board";
+    map->Close(true);
+    EXPECT_EQ(board->GetPauseFlags(), kPauseNone);
 }
 
 TEST_F(BoardMapStrategyTest, ClickOnTheZoomedMapMovesTheViewToTheClickedCell) {

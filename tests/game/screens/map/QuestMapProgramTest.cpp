@@ -1,0 +1,164 @@
+// The built program under an X server of the test's own. A new player's
+// quest button plays the intro (its second scene comes without a fade) and
+// skipping it leads to the map, where only the first level's button shows;
+// hovering it shows its pop-up, a click asks whether to play against the
+// clock, and "no" is kept in the profile. A player who has won the first
+// chapter sees its closing cutscene first, then both levels in their colours
+// and the chapter's marker.
+
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/core/framework/DataStream.h"
+#include "support/PreparedProfile.h"
+#include "support/ProgramUnderX.h"
+
+namespace {
+
+using namespace TestSupport;
+
+// Layout places of the demo map: its sea, the levels' buttons at the levels'
+// centres and the levels' rings beside them, the first chapter's marker, and
+// the pop-up of level 1-1, which stands right of it and above (towards the
+// layout's centre).
+constexpr Box kSea{480, 620, 20, 20};
+constexpr Box ButtonOf(int x, int y) { return {x - 12, y - 12, 4, 4}; }
+constexpr Box RingOf(int x, int y) { return {x + 18, y - 10, 4, 4}; }
+constexpr Box kLevel11Button = ButtonOf(220, 470);
+constexpr Box kLevel11Ring = RingOf(220, 470);
+constexpr Box kLevel12Button = ButtonOf(330, 330);
+constexpr Box kLevel12Ring = RingOf(330, 330);
+constexpr Box kLevel21Button = ButtonOf(680, 430);
+constexpr Box kLevel22Button = ButtonOf(800, 280);
+constexpr Box kChapter1Marker{150, 250, 20, 20};
+constexpr Box kLevel11Popup{226, 452, 4, 4};
+constexpr Box kAside{-120, 800, 4, 4};
+constexpr uint32_t kSeaFill = 0x143C78;
+constexpr uint32_t kNeutral = 0x808080;
+constexpr uint32_t kRed = 0xC82828;
+constexpr uint32_t kGreen = 0x28B43C;
+constexpr uint32_t kLevelButton = 0xE69628;
+constexpr uint32_t kLevelButtonOver = 0xFFDC64;
+constexpr uint32_t kMarkerFill = 0xDC1EA0;
+constexpr uint32_t kPopupFill = 0x1E5A6E;
+
+// The cutscenes' screen: a corner of each scene's backdrop, clear of its
+// crossing disc and caption, and the skip button at the bottom right.
+constexpr Box kSceneCorner{10, 10, 4, 4};
+constexpr Box kSkipButton{794, 684, 200, 44};
+constexpr uint32_t kIntroFirstScene = 0x28468C;
+constexpr uint32_t kIntroSecondScene = 0x965028;
+constexpr uint32_t kSecondCutsceneFirstScene = 0x1E6E3C;
+
+// The profile file as the program left it; false when it cannot be read.
+bool ReadProfileFile(const std::string& path, SProfileList& players) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return false;
+    KV::CMemoryInputStream in(std::move(bytes));
+    if (in.ReadInt32() != kProfileFileVersion) return false;
+    ReadProfiles(players, in);
+    return true;
+}
+
+class QuestMapProgramTest : public ProgramUnderXTest {
+protected:
+    // The skip button, once it answers, until the map shows.
+    bool SkipToTheMap() {
+        if (!HoverUntil(kSkipButton, kButtonOver)) return false;
+        Mouse({"click", "1"});
+        MoveTo(kAside);
+        return WaitFor(PixelIs(kSea, kSeaFill)).width > 0;
+    }
+};
+
+TEST_F(QuestMapProgramTest, ANewPlayerComesThroughTheIntroToTheFirstLevelAndItsTimedQuestion) {
+    if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
+    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
+    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first player was not named";
+    Mouse({"click", "1"});
+    MoveTo(kAside);
+    ASSERT_GT(WaitFor(PixelIs(kSceneCorner, kIntroFirstScene)).width, 0u) << "the quest plays no intro";
+    // From the first scene to the second no shot shows anything between them.
+    bool between = false;
+    const Image second = WaitFor([&between](const Image& shot) {
+        const bool first = Shows(shot, kSceneCorner, kIntroFirstScene);
+        const bool next = Shows(shot, kSceneCorner, kIntroSecondScene);
+        between = between || (!first && !next);
+        return next;
+    });
+    ASSERT_GT(second.width, 0u) << "the intro's second scene never shows";
+    EXPECT_FALSE(between) << "the second scene is entered through a fade";
+    ASSERT_TRUE(SkipToTheMap()) << "skipping the intro leads to no map";
+
+    EXPECT_GT(WaitFor([](const Image& shot) {
+                  return Shows(shot, kLevel11Button, kLevelButton) && Shows(shot, kLevel11Ring, kNeutral) &&
+                         Shows(shot, kLevel12Button, kNeutral) && Shows(shot, kLevel21Button, kNeutral);
+              }).width,
+              0u)
+        << "level 1-1 alone should show its button";
+    ASSERT_TRUE(HoverUntil(kLevel11Button, kLevelButtonOver)) << "level 1-1's button does not answer";
+    ASSERT_GT(WaitFor(PixelIs(kLevel11Popup, kPopupFill)).width, 0u) << "no pop-up beside level 1-1";
+    Mouse({"click", "1"});
+    ASSERT_GT(WaitFor(PixelIs(kQuestion, kQuestionFill)).width, 0u) << "the first level asks no timed question";
+    ASSERT_TRUE(HoverUntil(kNoButton, kButtonOver)) << "the question's no does not answer";
+    Mouse({"click", "1"});
+    MoveTo(kAside);
+    ASSERT_GT(WaitFor([](const Image& shot) {
+                  return !Shows(shot, kSea, kSeaFill) && !Shows(shot, kQuestion, kQuestionFill);
+              }).width,
+              0u)
+        << "the answer starts no level";
+
+    // The termination signal ends the program, which writes the profile on its way out.
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    const int status = WaitForProgramEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    SProfileList players;
+    ASSERT_TRUE(ReadProfileFile(ProfilePath(), players));
+    ASSERT_TRUE(players.profiles.contains(u"Ann"));
+    const SPlayerProfile& ann = players.profiles.at(u"Ann");
+    const auto screens = ann.firstTime.find(kFirstTimeScreens);
+    EXPECT_TRUE(screens == ann.firstTime.end() || screens->second.empty()) << "the question is asked once";
+    EXPECT_TRUE(ann.untimed);
+}
+
+TEST_F(QuestMapProgramTest, AChapterWonPlaysItsCutsceneThenShowsItsLevelsInTheirColoursAndItsMarker) {
+    {
+        PreparedProfile prepared;
+        ASSERT_TRUE(prepared.DataRead());
+        SPlayerProfile& ann = prepared.AddPlayer(u"Ann");
+        ann.chapter = 2;
+        ann.level = 1;
+        for (const auto& [stage, percent] : {std::pair{u"Stage1_1", 67}, std::pair{u"Stage1_2", 100}}) {
+            LevelResult& result = ann.results[stage];
+            result.levelName = stage;
+            result.percent = percent;
+            result.rewardFound = true;
+            result.opensCutScene = percent == 100;
+        }
+        ann.firstTime[kFirstTimeCutScene] = {u"CutScene_2"};
+        ann.firstTime[kFirstTimeModes].clear();
+        ASSERT_TRUE(prepared.WriteInto(runtime.UserFolders()));
+    }
+    if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
+    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
+    ASSERT_TRUE(HoverUntil(kQuestButton, kButtonOver)) << "the menu's quest button does not answer";
+    Mouse({"click", "1"});
+    MoveTo(kAside);
+    ASSERT_GT(WaitFor(PixelIs(kSceneCorner, kSecondCutsceneFirstScene)).width, 0u) << "no second cutscene";
+    ASSERT_TRUE(SkipToTheMap()) << "skipping the cutscene leads to no map";
+    EXPECT_GT(WaitFor([](const Image& shot) {
+                  return Shows(shot, kLevel11Ring, kRed) && Shows(shot, kLevel12Ring, kGreen) &&
+                         Shows(shot, kChapter1Marker, kMarkerFill) && Shows(shot, kLevel21Button, kLevelButton) &&
+                         Shows(shot, kLevel22Button, kNeutral);
+              }).width,
+              0u)
+        << "1-1 red, 1-2 green, the first chapter's marker and 2-1 open";
+}
+
+}  // namespace
