@@ -281,7 +281,8 @@ TEST_F(CampEquippingTest, EachStateHasItsLook) {
 
 TEST_F(CampEquippingTest, AnIconOrBadgeWithoutSizeIsNeitherScaledNorPlaced) {
     Instance_Movie* menu = Menu();
-    Instance_Base* empty = menu->CreateInstance(u"empty_place", u"empty").Get();
+    // An instance with no size of its own, as an empty movie has.
+    Instance_Base* empty = menu->CreateEmptyChild(u"empty").Get();
     Instance_Base* icon = menu->CreateInstance(u"but_EQT_Trap", u"icon").Get();
     Instance_Base* badge = menu->CreateInstance(u"equipment_upgrade_level_1", u"badge").Get();
     ASSERT_TRUE(empty && icon && badge);
@@ -369,14 +370,15 @@ TEST_F(CampEquippingTest, ToolTipsTellWhereALevelIsFoundOnTheSideAwayFromTheEdge
 }
 
 TEST_F(CampEquippingTest, ARevealedLevelsTipNamesItsStage) {
-    SetLevel(1, kTrap, kLevelRevealed);
+    // The shotgun's stage list is chapter 2's: its second level is Stage2_2.
+    SetLevel(1, kShotgun, kLevelRevealed);
     CampScreen* camp = OpenSelecting(u"");
     ASSERT_NE(camp, nullptr);
-    MoveTo(LevelIcon(*camp, 1, kTrap));
+    MoveTo(LevelIcon(*camp, 1, kShotgun));
     Frames(1);
-    CToolTip* tip = camp->GetEntry(0)->GetToolTip().Get();
+    CToolTip* tip = camp->GetEntry(CampCatalogueIndex(kShotgun))->GetToolTip().Get();
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->FindChildText(u"text")->GetText(), u"Its blueprint waits in level 2 of Cove.");
+    EXPECT_EQ(tip->FindChildText(u"text")->GetText(), u"Its blueprint waits in level 2 of Reef.");
 }
 
 }  // namespace

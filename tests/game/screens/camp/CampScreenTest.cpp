@@ -61,7 +61,7 @@ TEST_F(CampTest, AnArgumentWithACutSceneDescribesItsLevelAndOkPlaysTheCutScene) 
     EXPECT_EQ(description->GetDefinitionName(), u"EQT_TNT");
     EXPECT_EQ(TextOf(description, u"level"), u"II");
     EXPECT_EQ(TextOf(description, u"description"), u"Blows up 2 rings of cells.");
-    EXPECT_EQ(TextOf(Descriptions(*camp), u"res_R"), u"2");
+    EXPECT_EQ(TextOf(Descriptions(*camp), u"res_R"), u"0") << "the demo's second TNT level costs no chips";
     EXPECT_EQ(TextOf(camp->GetBuyButton(), u"price"), u"280");
     ClickInPlace();  // the preselected icon, picked up on opening, is dropped where it is
     Click(camp->GetOkButton());
