@@ -146,10 +146,10 @@ def write_pictures():
     for level in range(1, 5):
         picture(f"camp_badge_{level}", BADGE, BADGE, pips(level))
     for equipment_id, (short, _, colour, _) in EQUIPMENT.items():
-        picture(f"icon_{short}", ICON, ICON, emblem(colour, 1 + equipment_id % 3))
-        picture(f"icon_{short}_sepia", ICON, ICON, emblem(sepia(colour), 1 + equipment_id % 3))
-    picture("icon_AddEqtSlot", ICON, ICON, plus((200, 190, 150)))
-    picture("icon_AddEqtSlot_sepia", ICON, ICON, plus(sepia((120, 100, 70))))
+        picture(f"camp_icon_{short}", ICON, ICON, emblem(colour, 1 + equipment_id % 3))
+        picture(f"camp_icon_{short}_sepia", ICON, ICON, emblem(sepia(colour), 1 + equipment_id % 3))
+    picture("camp_icon_AddEqtSlot", ICON, ICON, plus((200, 190, 150)))
+    picture("camp_icon_AddEqtSlot_sepia", ICON, ICON, plus(sepia((120, 100, 70))))
     picture("camp_icon_hit", 16, 16, lambda x, y: (0, 0, 0, 255))
     return pictures
 
@@ -164,8 +164,8 @@ def icon(name, art):
              for k in (1, 2)]
     return [
         movie(f"{name}_art", 2, 30, [], [(0, "stop", None), (1, "stop", None)], [
-            track("library", "colour", 0, 0, 1, [frame(-half, -half, tween=0)], definition=f"icon_{art}"),
-            track("library", "sepia", 0, 1, 2, [frame(-half, -half, tween=0)], definition=f"icon_{art}_sepia"),
+            track("library", "colour", 0, 0, 1, [frame(-half, -half, tween=0)], definition=f"camp_icon_{art}"),
+            track("library", "sepia", 0, 1, 2, [frame(-half, -half, tween=0)], definition=f"camp_icon_{art}_sepia"),
         ]),
         movie(name, 8, 30, screens.state_labels(["leave", "over", "down", "disabled"]), screens.state_stops(4), [
             track("library", "art", 1, 0, 8, [frame(0, 0, tween=0)], definition=f"{name}_art"),

@@ -294,7 +294,6 @@ def popups():
               for digit in SEGMENTS]
     glyphs.append(movie("font_sm_plus", 1, 30, [], [], [still("library", "glyph", 0, 0, 0, definition="glyph_plus")]))
     return glyphs + [
-        movie("empty_place", 1, 30, [], [], []),
         movie("TotalScore", 3, 30, [], [], [
             track("library", "icon", 0, 0, 3, [frame(0, 0, tween=0)], definition="TotalScore_icon"),
         ]),

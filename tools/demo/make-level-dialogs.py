@@ -73,7 +73,7 @@ SPRITES = [
 def write_pictures():
     picture, pictures = package.picture_set(os.path.join(DEMO, PACKAGE, ART))
     picture("lost_back", LOST_W, LOST_H, box((150, 40, 40, 255), GOLD, LOST_W, LOST_H, 4))
-    picture("menu_back", MENU_W, MENU_H, box((40, 60, 90, 255), GOLD, MENU_W, MENU_H, 4))
+    picture("ingame_menu_back", MENU_W, MENU_H, box((40, 60, 90, 255), GOLD, MENU_W, MENU_H, 4))
     picture("map_back", MAP_W, MAP_H, box((20, 30, 40, 255), GOLD, MAP_W, MAP_H, 4))
     for name, width, height, pixel, _ in SPRITES:
         picture(name.lower() + "_pic", width, height, pixel)
@@ -104,7 +104,7 @@ def lost_dialog():
 
 
 def ingame_menu():
-    children = [dialog_frames("back", 0, -MENU_W // 2, -MENU_H // 2, definition="menu_back"),
+    children = [dialog_frames("back", 0, -MENU_W // 2, -MENU_H // 2, definition="ingame_menu_back"),
                 text("title", 1, -MENU_W // 2, -MENU_H // 2 + 15, "Paused", MENU_W, size=30, length=DIALOG_LENGTH,
                      height=44)]
     depth = 2

@@ -382,6 +382,8 @@ def power_up_movies(art):
     defs = cost_display(art)
     defs.append(movie("left_panel_circle", 1, 30, [], [],
                       [picture("ring", "slot_ring", art, 0, CIRCLE_RISE, centre=True)]))
+    # The package's one "empty_place": it shows nothing, and its clear square is the hit area of a
+    # power-up icon; the pop-ups and the camp use it as an invisible holder.
     defs.append(movie("empty_place", 1, 30, [], [], [picture("area", "hit_area", art, 0, 0, centre=True)]))
     for name, (title, description) in POWER_UP_TIPS.items():
         defs.append(movie(f"icon_{name}", 1, 30, [], [], [picture("badge", f"icon_{name}", art, 0, 0, centre=True)]))

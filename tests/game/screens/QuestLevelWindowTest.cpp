@@ -130,19 +130,29 @@ std::string ReadWhole(const std::string& path) {
 
 class QuestLevelWindowTest : public TestSupport::ProgramUnderXTest {
 protected:
-    // The test start is the whole argument line.
+    // The test start is the whole argument line. Its player "Tester" plays
+    // with the tutorials' helps off, so that none covers the board.
     void Start(const std::string& stage) {
+        if (!m_testerPrepared) PrepareTester([](SPlayerProfile&) {});
         if (!StartProgram({stage})) GTEST_SKIP() << "no X server";
     }
-    // The test start's player "Tester" as a new player who has equipped TNT
-    // (at its second level), rifle, trap and shovel in the four open slots.
+    // The player as a new player who has equipped TNT (at its second level),
+    // rifle, trap and shovel in the four open slots.
     void EquipTheTester() {
+        PrepareTester([](SPlayerProfile& tester) {
+            tester.slots = {{1, 3}, {0, 4}, {0, 1}, {0, 8}, {}, {}};
+            tester.slotStates = {3, 3, 3, 3, 0, 0};
+        });
+    }
+    template <typename Change>
+    void PrepareTester(Change change) {
         TestSupport::PreparedProfile prepared;
         ASSERT_TRUE(prepared.DataRead());
         SPlayerProfile& tester = prepared.AddPlayer(u"Tester");
-        tester.slots = {{1, 3}, {0, 4}, {0, 1}, {0, 8}, {}, {}};
-        tester.slotStates = {3, 3, 3, 3, 0, 0};
+        tester.tutorials = false;
+        change(tester);
         ASSERT_TRUE(prepared.WriteInto(runtime.UserFolders()));
+        m_testerPrepared = true;
     }
     // Without a window manager the focus can wander off, and the game pauses
     // without it: the focus goes to the program's window again.
@@ -210,6 +220,9 @@ protected:
         Keep(shot, name);
         return shot;
     }
+
+private:
+    bool m_testerPrepared = false;
 };
 
 TEST_F(QuestLevelWindowTest, TheKnownMoveFreesTheBossAndTheCompleteDialogAppearsWithNothingRecorded) {

@@ -36,8 +36,9 @@ REVEALED = (95, 86, 77)
 MAP_PROBES = [(45, 656), (122, 656), (45, 733), (122, 733)]
 MAP_MIDDLE = (88, 700)
 AWAY = (960, 740)  # the backdrop below the board's right side
-# Covered by the map only once it has grown to 1.5 times its size, up and to the right.
-ZOOMED_PROBE = (150, 620)
+# Covered by the map only once it has grown to 1.5 times its size, up and to the right; below the
+# power-up slots, which stay above the map.
+ZOOMED_PROBE = (160, 700)
 # A swap outside the guided cells that would line up three yellows in the bottom row.
 OUTSIDE_SWAP = ((2, 9), (2, 8))
 FIRST_LINE = [(1, 8), (2, 8), (3, 8)]

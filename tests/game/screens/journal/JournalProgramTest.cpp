@@ -37,7 +37,7 @@ constexpr uint32_t kMeadow = 0xE6F0C8;
 constexpr uint32_t kBarePaper = 0xE8DEC8;
 constexpr uint32_t kArrowOver = 0xC86E28;
 constexpr uint32_t kTabOver = 0xFAF0D2;
-constexpr uint32_t kSeaFill = 0x1E4682;
+constexpr uint32_t kSeaFill = 0x143C78;
 constexpr int kTurnAttempts = 4;
 // Sampled book pixels a shot of the sheet differs by from either spread.
 constexpr int kCurlPixels = 2000;
