@@ -63,12 +63,12 @@ PEDESTAL_W, PEDESTAL_H = 140, 180
 PEDESTAL_FILL = (110, 80, 55, 255)
 HOLDER_Y = 200  # layout y of a holder's origin, the trophy's top-left corner
 HOLDER_STEP = 200
-POPUP_W, POPUP_H = 320, 130
+POPUP_W, POPUP_H = 320, 150
 POPUP_Y = 420
 POPUP_FILL = (30, 40, 70, 255)
 RECORDS_X, RECORDS_Y, RECORDS_W, RECORDS_H = 112, 90, 800, 560
 RECORDS_FILL = (20, 30, 50, 255)
-ROW_Y, ROW_STEP = 170, 44
+ROW_Y, ROW_STEP = 200, 44
 BUTTON_Y = 702
 
 # Built-in rows, best first: name, quest score; name, Frenzy score.
@@ -139,7 +139,9 @@ def popup(index, name, shown, words):
         text("title", 1, left, top + 10, shown, POPUP_W, size=20),
         text("TrophyPlay", 2, left + 10, top + 48, "Play on to win its first cup.", POPUP_W - 20, size=16),
         text("TrophyRevard", 3, left + 10, top + 48, f"[Bronze] cup won: {words}.", POPUP_W - 20, size=16),
-        text("TrophyGet", 4, left + 10, top + 84, f"Next, [Bronze]: {words} (X/Y).", POPUP_W - 20, size=16),
+        # The progress may take two lines.
+        text("TrophyGet", 4, left + 10, top + 84, f"Next, [Bronze]: {words} (X/Y).", POPUP_W - 20, size=16,
+             height=48),
         text("TrophyAvailable", 5, left + 10, top + 84, "Every cup of it is yours.", POPUP_W - 20, size=16),
     ])
 
