@@ -48,8 +48,8 @@ ACHIEVEMENTS = {
         (200, 60, 50)),
     4: ("TotalScore", "Treasure Hunter", "Score", 1, (1000, 5000, 20000), "[achievement] quest points",
         (60, 120, 200)),
-    5: ("TimeToSpare", "Beat the Clock", "TimeLeft", 4, (30, 120, 300), "[achievement] seconds to spare",
-        (60, 160, 80)),
+    5: ("TimeToSpare", "Beat the Clock", "LevelsWithTimeLeft", 4, (3, 10, 30),
+        "[achievement] levels won with time to spare", (60, 160, 80)),
     6: ("FrenzyCoins", "Coin Collector", "FrenzyCoins", 5, (100, 500, 2000), "[achievement] Frenzy coins",
         (150, 80, 170)),
 }
@@ -212,14 +212,18 @@ def game_data():
     data = replace_block(data, "achievements", [
         f'<item counterId="{counter}" id="{id}" thresholds="{" ".join(str(t) for t in thresholds)}"/>'
         for id, (_, _, _, counter, thresholds, _, _) in ACHIEVEMENTS.items()], "    ")
-    names = [f'<item id="{id}" name="{name}"/>' for id, (name, *_rest) in ACHIEVEMENTS.items()]
-    data = replace_block(data, "achievementNames", names, "        ")
-    data = replace_block(data, "achievementIds", names, "        ")
+    # The tables by id list their items by id, the tables by name by name.
+    by_id = sorted((id, name) for id, (name, *_rest) in ACHIEVEMENTS.items())
+    data = replace_block(data, "achievementNames", [f'<item id="{id}" name="{name}"/>' for id, name in by_id],
+                         "        ")
+    data = replace_block(data, "achievementIds", [f'<item id="{id}" name="{name}"/>'
+                                                  for id, name in sorted(by_id, key=lambda item: item[1])], "        ")
     variables = re.search(r"<variableIds>(.*?)</variableIds>", data, re.S).group(1)
     known = dict(re.findall(r'<item id="(\d+)" name="([^"]*)"/>', variables))
     for _, _, counter_name, counter, _, _, _ in ACHIEVEMENTS.values():
         known[str(counter)] = counter_name
-    data = replace_block(data, "variableIds", [f'<item id="{id}" name="{name}"/>' for id, name in known.items()],
+    data = replace_block(data, "variableIds", [f'<item id="{id}" name="{name}"/>'
+                                               for id, name in sorted(known.items(), key=lambda item: item[1])],
                          "        ")
     write(path, data)
 

@@ -368,4 +368,25 @@ TEST_F(TrophyRoomTest, TheMenuButtonLeavesForTheMenuAndTheRoomTakesNoMoreInput) 
     EXPECT_NE(Menu(), nullptr);
 }
 
+// Before the first player is named nobody's row is marked: the built-in rows stay as they are.
+class TrophyRoomWithoutPlayerTest : public RoomsTesting::MenuRoomsTest {};
+
+TEST_F(TrophyRoomWithoutPlayerTest, NoRowIsMarkedWithoutACurrentPlayer) {
+    ASSERT_TRUE(Data().GetCurrentPlayerName().empty());
+    StartDarkFade(u"MainMenuScreen", u"trophyroom", nullptr, false, WString());
+    Frames(45);
+    auto* room = Open<TrophyRoomScreen>(u"trophyroom");
+    ASSERT_NE(room, nullptr);
+    for (RecordTable table : {RecordTable::Quest, RecordTable::Frenzy}) {
+        EXPECT_EQ(room->GetPlayerRow(table), 0);
+        const std::vector<std::u16string>& builtIn = table == RecordTable::Quest ? kQuestNames : kFrenzyNames;
+        for (int32_t row = 1; row <= kRecordRows; ++row) {
+            auto* player = DynamicCast<Instance_Text>(room->GetChildByName(RecordTextName(table, u"player", row)).Get());
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->GetText(), builtIn[size_t(row - 1)]);
+            EXPECT_EQ(player->GetColor() & 0xFFFFFF, kWhite);
+        }
+    }
+}
+
 }  // namespace
