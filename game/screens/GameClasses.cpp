@@ -29,6 +29,7 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"ChangePlayerScreen", "DialogScreen"},
     {"FBScreen", "DialogScreen"},
     {"JournalScreen", "PausebleScreen"},
+    {"TrophyRoomScreen", "PausebleScreen"},
     {"QuestScreen", "PausebleScreen"},
     {"NewBlueprintScreen", "DialogScreen"},
     {"CListBoxControl", "Component"},

@@ -1,7 +1,8 @@
 // A stand-in for the optional usage-reporting library, built for the tests
 // only: every export records its ordinal and arguments as a line of text, and
 // the initialisation keeps a copy of the parameter block. Ordinal 9 is left
-// out on purpose, to show that a missing export keeps its default.
+// out on purpose, to show that a missing export keeps its default, except in
+// the variant built with RECORDER_ITEMS, for the tests that listen for items.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include <string>
 
 #define RECORDER_EXPORT extern "C" __attribute__((visibility("default")))
+#ifndef RECORDER_ITEMS
+#define RECORDER_ITEMS 0
+#endif
 
 namespace {
 
@@ -70,6 +74,12 @@ RECORDER_EXPORT void ZEPHClient_Ordinal_8(double seconds, const char16_t* first,
                                           double number, const char16_t* result) {
     Record(8, Number(seconds) + "," + Text(first) + "," + Text(second) + "," + Number(number) + "," + Text(result));
 }
+
+#if RECORDER_ITEMS
+RECORDER_EXPORT void ZEPHClient_Ordinal_9(double seconds, const char16_t* name) {
+    Record(9, Number(seconds) + "," + Text(name));
+}
+#endif
 
 RECORDER_EXPORT void ZEPHClient_Ordinal_10(double seconds, const char16_t* name, const char16_t* value, int last) {
     Record(10, Number(seconds) + "," + Text(name) + "," + Text(value) + "," + std::to_string(last));

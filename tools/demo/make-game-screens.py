@@ -90,20 +90,6 @@ def cursor_arrow(x, y):
     return (20, 20, 20, 255) if edge else (255, 240, 120, 255)
 
 
-def star(size, colour):
-    centre = (size - 1) / 2.0
-
-    def pixel(x, y):
-        import math
-        dx, dy = x - centre, y - centre
-        r = math.hypot(dx, dy)
-        angle = math.atan2(dy, dx)
-        reach = size / 2.0 * (0.55 + 0.45 * abs(math.cos(2.5 * angle)))
-        return colour if r <= reach else TRANSPARENT
-
-    return pixel
-
-
 def write_pictures():
     picture, pictures = package.picture_set(os.path.join(DEMO, PACKAGE, ART))
     for name, (fill, edge) in BUTTON_FACES.items():
@@ -123,7 +109,6 @@ def write_pictures():
     picture("scr_popup_back", 240, 80, box(POPUP_FILL, GOLD, 240, 80, 3))
     picture("scr_cursor", 20, 20, cursor_arrow)
     picture("scr_spark", 16, 16, disc((255, 240, 170), 16))
-    picture("TotalScore_icon", 48, 48, star(48, (250, 200, 40, 255)))
     for digit, lit in SEGMENTS.items():
         picture("glyph_" + digit, GLYPH_W, GLYPH_H, segment_glyph(lit))
     picture("glyph_plus", GLYPH_W, GLYPH_H, plus_glyph)
@@ -294,9 +279,6 @@ def popups():
               for digit in SEGMENTS]
     glyphs.append(movie("font_sm_plus", 1, 30, [], [], [still("library", "glyph", 0, 0, 0, definition="glyph_plus")]))
     return glyphs + [
-        movie("TotalScore", 3, 30, [], [], [
-            track("library", "icon", 0, 0, 3, [frame(0, 0, tween=0)], definition="TotalScore_icon"),
-        ]),
         movie("left_panel_popup", 1, 30, [], [], [
             still("library", "back", 0, 0, 0, definition="scr_popup_back"),
             still("library", "place", 1, 16, 16, definition="empty_place"),
