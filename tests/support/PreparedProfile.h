@@ -2,7 +2,7 @@
 // A profile file that a test prepares for the program it starts: players made
 // by the game's own profile code, over the game data the build wrote beside
 // the program, changed as the test needs, and written as the game writes its
-// profile file.
+// profile file; and the profile file read back as the program left it.
 
 #include <cstdint>
 #include <filesystem>
@@ -64,5 +64,16 @@ private:
     TarnEngine::WString m_current;
     bool m_dataRead = false;
 };
+
+// The profile file as the program left it; false when it cannot be read.
+inline bool ReadProfileFile(const std::string& path, SProfileList& players) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return false;
+    KV::CMemoryInputStream in(std::move(bytes));
+    if (in.ReadInt32() != kProfileFileVersion) return false;
+    ReadProfiles(players, in);
+    return true;
+}
 
 }  // namespace TestSupport

@@ -56,16 +56,6 @@ constexpr uint32_t kDescriptionFill = 0x32281E;
 constexpr uint32_t kEmptySlotCross = 0xC8BE96;
 constexpr uint32_t kMessageFill = 0x285082;
 
-bool ReadProfileFile(const std::string& path, SProfileList& players) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return false;
-    KV::CMemoryInputStream in(std::move(bytes));
-    if (in.ReadInt32() != kProfileFileVersion) return false;
-    ReadProfiles(players, in);
-    return true;
-}
-
 class CampProgramTest : public ProgramUnderXTest {
 protected:
     void PreparePlayer() {

@@ -54,17 +54,6 @@ constexpr uint32_t kIntroFirstScene = 0x28468C;
 constexpr uint32_t kIntroSecondScene = 0x965028;
 constexpr uint32_t kSecondCutsceneFirstScene = 0x1E6E3C;
 
-// The profile file as the program left it; false when it cannot be read.
-bool ReadProfileFile(const std::string& path, SProfileList& players) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return false;
-    KV::CMemoryInputStream in(std::move(bytes));
-    if (in.ReadInt32() != kProfileFileVersion) return false;
-    ReadProfiles(players, in);
-    return true;
-}
-
 class QuestMapProgramTest : public ProgramUnderXTest {
 protected:
     // The skip button, once it answers, until the map shows.
