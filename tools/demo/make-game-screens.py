@@ -142,6 +142,18 @@ def text(name, depth, x, y, words, width, size=18, colour="0xFFFFFF", align="cen
                  color=colour, align=align, valign="top", width=width, height=height or size + 10)
 
 
+def captioned_button(definition, caption, width=BUTTON_W, height=BUTTON_H, size=18):
+    """A game button of its own size with its caption inside it, so that the caption hides with it."""
+    sx, sy = width / BUTTON_W, height / BUTTON_H
+    children = [track("library", face, 1, 2 * k, 2 * k + 2, [frame(0, 0, sx=sx, sy=sy, tween=0)], definition=face)
+                for k, face in enumerate(BUTTON_FACES)]
+    children.append(track("library", "hitbox", 2, 0, 8, [frame(0, 0, sx=sx, sy=sy, tween=0)],
+                          definition="game_button_hitbox"))
+    children.append(text("caption", 3, 0, (height - size) // 2 - 2, caption, width, size=size, length=8,
+                         height=size + 4))
+    return movie(definition, 8, 30, state_labels(["leave", "over", "down", "disabled"]), state_stops(4), children)
+
+
 def button_kit():
     button_labels = state_labels(["leave", "over", "down", "disabled"])
     check_labels = state_labels(["leave", "over", "down", "checked_disabled", "unchecked_disabled"])

@@ -121,10 +121,10 @@ def ingame_menu():
                              length=DIALOG_LENGTH))
         depth += 2
     # The resume button takes the options' OK place; the two leave buttons share one place,
-    # only one of them shows in any level.
+    # only one of them shows in any level, and each holds its own caption so that it hides with it.
     children += button("ResumeButton", depth, -250, 150, "Resume")
-    children += button("BackToIslandButton", depth + 2, 50, 150, "Island map")
-    children += button("BackToMenuButton", depth + 4, 50, 150, "Main menu")
+    children.append(lasting("library", "BackToIslandButton", depth + 2, 50, 150, definition="ingame_island_button"))
+    children.append(lasting("library", "BackToMenuButton", depth + 3, 50, 150, definition="ingame_mainmenu_button"))
     return movie("IngameMenuScreen", DIALOG_LENGTH, 30, FADES, FADE_STOPS, children)
 
 
@@ -151,11 +151,14 @@ def mini_map():
 
 def screen_movies():
     definitions = [lost_dialog(), ingame_menu()] + mini_map()
+    definitions += [screens.captioned_button("ingame_island_button", "Island map"),
+                    screens.captioned_button("ingame_mainmenu_button", "Main menu")]
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"
 
 
 CLASSES = [("LevelLostScreen", "LevelLostScreen"), ("IngameMenuScreen", "IngameMenuScreen"),
-           ("MiniMapScreen", "MapScreen")]
+           ("MiniMapScreen", "MapScreen"), ("ingame_island_button", "CButtonControl"),
+           ("ingame_mainmenu_button", "CButtonControl")]
 
 
 def main():

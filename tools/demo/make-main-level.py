@@ -32,6 +32,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 package = importlib.import_module("make-demo-package")
 bitmap_font = importlib.import_module("make-bitmap-font")
+screens = importlib.import_module("make-game-screens")
 
 DEMO = "demo"
 PACKAGE = "main"
@@ -326,7 +327,26 @@ MAP_CENTRE = (87, 700)
 
 def tutorial_tracks():
     return [still("Map", 39, MAP_CENTRE[0], MAP_CENTRE[1], "tutorial_map_place"),
-            still("percentplace", 61, 12, 290, "tutorial_percentplace")]
+            still("percentplace", 61, 12, 290, "tutorial_percentplace")] + panel_button_tracks()
+
+
+# The panel's menu, help and skip buttons along its foot, under the board map: the menu's game button
+# faces made small, each with its caption. A replayed tutorial level shows the skip button, in the menu
+# button's place; every other level the menu and help buttons.
+PANEL_BUTTON_SIZE = (70, 20)
+PANEL_BUTTON_Y = 747
+PANEL_BUTTONS = [("MenuButton", "panel_menu_button", "Menu", 10), ("HelpButton", "panel_help_button", "Help", 90),
+                 ("SkipButton", "panel_skip_button", "Skip", 10)]
+
+
+def panel_button_tracks():
+    return [still(name, 62 + k, x, PANEL_BUTTON_Y, definition)
+            for k, (name, definition, _, x) in enumerate(PANEL_BUTTONS)]
+
+
+def panel_button_movies():
+    return [screens.captioned_button(definition, caption, *PANEL_BUTTON_SIZE, size=12)
+            for _, definition, caption, _ in PANEL_BUTTONS]
 
 
 def result_screen(name, art, back, message, again):
@@ -417,6 +437,7 @@ def level_movies(art):
         defs.append(movie(f"panel_res_{k + 1}", 1, 30, [], [],
                           [picture("bottle", f"bottle_{k + 1}", art, 0, 0, centre=True)]))
     defs.append(movie("panel_bottles", 1, 30, [], [], bottles))
+    defs += panel_button_movies()
     defs.append(movie("panel_column", 1, 30, [], [], panel_tracks(art)))
     defs += power_up_movies(art)
     # The screen: the panel on the left, nothing over the board but the keys counter; "show" (frames
@@ -463,7 +484,7 @@ CLASSES = [
     ("LevelCompleteScreen", nuggets("Screen", RESULT_SCRIPT)),
     ("level_end_play", nuggets("Button", PLAY_SCRIPT, BUTTON_SOUNDS)),
     ("level_end_menu", nuggets("Button", MENU_SCRIPT, BUTTON_SOUNDS)),
-]
+] + [(definition, nuggets("CButtonControl")) for _, definition, _, _ in PANEL_BUTTONS]
 
 
 def main():

@@ -30,6 +30,12 @@ using TestSupport::Shows;
 // the time left, the plate of the result dialogs and the first letter of the
 // lost banner.
 constexpr Box kPanelFoot{12, 656, 24, 90};  // left of the board map, which stands on the foot
+// The left panel's help button along its foot; the in-game menu's plate and its resume button; the
+// help screen's page.
+constexpr Box kHelpButton{92, 749, 66, 16};
+constexpr Box kPausedPlate{240, 600, 20, 20};
+constexpr Box kResumeButton{262, 534, 200, 44};
+constexpr Box kHelpPage{160, 330, 20, 20};
 constexpr Box kTimeLeft{10, 162, 154, 32};
 constexpr Box kResultPlate{282, 274, 460, 20};
 constexpr Box kLostLetter{417, 385, 5, 30};
@@ -46,6 +52,8 @@ constexpr uint32_t kPanelFill = 0x3A2616;
 constexpr uint32_t kGround = 0xC8A878;
 constexpr uint32_t kCompleteFill = 0x288C46;
 constexpr uint32_t kLostFill = 0x962828;
+constexpr uint32_t kPausedFill = 0x283C5A;
+constexpr uint32_t kHelpPageFill = 0x285096;
 constexpr uint32_t kLetterFill = 0xFF5A46;
 constexpr uint32_t kBossFill = 0xD71E1E;
 // The face of key 1, a colour no other chip has.
@@ -402,6 +410,28 @@ TEST_F(QuestLevelWindowTest, TheKnownMoveFreesAMapPieceThatFliesToItsPlaceOnTheL
     const Image rest = WaitForRest();
     Keep(rest, "map_piece_rest");
     EXPECT_GT(PixelsNear(rest, kMapPlaces, kPlacedPieceFill), before + 400) << "the piece left its place";
+}
+
+TEST_F(QuestLevelWindowTest, EscapeOpensTheInGameMenuWhoseResumeGivesTheLevelBackAndThePanelsHelpButtonOpensTheHelp) {
+    Start("Boss_2");
+    const Box ground = GroundOf({0, 0}, {5, 5});
+    const Image start = WaitForLevel(ground, true);
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    KeepFocus();
+    Mouse({"key", "Escape"});
+    const Image paused = WaitFor(PixelIs(kPausedPlate, kPausedFill), std::chrono::seconds(60));
+    Keep(paused, "paused");
+    ASSERT_GT(paused.width, 0u) << "Escape opened no in-game menu";
+    Click(kResumeButton);
+    ASSERT_GT(WaitFor([&](const Image& shot) { return !Shows(shot, kPausedPlate, kPausedFill) && Shows(shot, ground, kGround); },
+                      std::chrono::seconds(60))
+                  .width,
+              0u)
+        << "the in-game menu's resume button did not give the level back";
+    Click(kHelpButton);
+    const Image help = WaitFor(PixelIs(kHelpPage, kHelpPageFill), std::chrono::seconds(60));
+    Keep(help, "help");
+    EXPECT_GT(help.width, 0u) << "the panel's help button opened no help";
 }
 
 TEST_F(QuestLevelWindowTest, TheVinesAboutTheBossGrowANewVineAfterTheInterval) {
