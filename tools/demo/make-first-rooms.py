@@ -23,7 +23,6 @@ screens = importlib.import_module("make-game-screens")
 DEMO = "demo"
 PACKAGE = "main"
 ART = "rooms_first"
-LIBRARY_FILES = [f"{PACKAGE}\\{ART}_images.xml", f"{PACKAGE}\\{ART}_movies.xml"]
 
 png, box, frame, track, movie, write = (package.png, package.box, package.frame, package.track, package.movie,
                                         package.write)
@@ -188,11 +187,8 @@ CLIP = """  <Definition name="help_clip">
 
 def main():
     pictures = write_pictures()
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), image_definitions(pictures))
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
-    entries = [(name, screens.class_nugget(name, movie_class)) for name, movie_class in CLASSES]
-    package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"), entries + [("help_clip", CLIP)])
-    package.merge_library_list(PACKAGE, LIBRARY_FILES)
+    screens.write_screen_library(PACKAGE, ART, image_definitions(pictures), screen_movies(), CLASSES,
+                                 [("help_clip", CLIP)])
 
 
 if __name__ == "__main__":

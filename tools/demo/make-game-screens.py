@@ -311,6 +311,16 @@ def screen_movies():
 
 # --- Classes of the movies ---
 
+def write_screen_library(package_name, art, images, movies, classes, extra_meta=()):
+    """A script's two library files "<art>_images.xml" and "<art>_movies.xml" in the package, listed in its
+    library list, and the class nuggets of its definitions (name, class) in the package's meta document."""
+    write(os.path.join(DEMO, package_name, f"{art}_images.xml"), images)
+    write(os.path.join(DEMO, package_name, f"{art}_movies.xml"), movies)
+    entries = [(name, class_nugget(name, movie_class)) for name, movie_class in classes]
+    package.merge_meta(os.path.join(DEMO, f"{package_name}_libraries_meta.xml"), entries + list(extra_meta))
+    package.merge_library_list(package_name, [f"{package_name}\\{art}_images.xml", f"{package_name}\\{art}_movies.xml"])
+
+
 def class_nugget(definition, movie_class):
     return (f'  <Definition name="{definition}">\n    <Nuggets>\n'
             f"      <MovieClassNugget><MovieClassName>{movie_class}</MovieClassName></MovieClassNugget>\n"

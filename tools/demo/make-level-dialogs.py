@@ -25,7 +25,6 @@ options = importlib.import_module("make-option-rooms")
 DEMO = "demo"
 PACKAGE = "main"
 ART = "level_dialogs"
-LIBRARY_FILES = [f"{PACKAGE}\\{ART}_images.xml", f"{PACKAGE}\\{ART}_movies.xml"]
 
 box, frame, track, movie, still, write = (package.box, package.frame, package.track, package.movie, package.still,
                                          package.write)
@@ -163,11 +162,8 @@ CLASSES = [("LevelLostScreen", "LevelLostScreen"), ("IngameMenuScreen", "IngameM
 
 def main():
     pictures = write_pictures()
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), package.picture_definitions(f"{PACKAGE}\\{ART}", pictures))
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
-    package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
-                       [(name, screens.class_nugget(name, movie_class)) for name, movie_class in CLASSES])
-    package.merge_library_list(PACKAGE, LIBRARY_FILES)
+    images = package.picture_definitions(f"{PACKAGE}\\{ART}", pictures)
+    screens.write_screen_library(PACKAGE, ART, images, screen_movies(), CLASSES)
 
 
 if __name__ == "__main__":

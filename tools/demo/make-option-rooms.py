@@ -23,7 +23,6 @@ screens = importlib.import_module("make-game-screens")
 DEMO = "demo"
 PACKAGE = "main"
 ART = "rooms_options"
-LIBRARY_FILES = [f"{PACKAGE}\\{ART}_images.xml", f"{PACKAGE}\\{ART}_movies.xml"]
 # The address the demo's more-games button hands to the desktop.
 MORE_GAMES_ADDRESS = "https://quarnel.example.org/demo-games"
 
@@ -178,11 +177,8 @@ MORE_GAMES = f"""<?xml version="1.0" encoding="utf-8"?>
 
 def main():
     pictures = write_pictures()
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), package.picture_definitions(f"{PACKAGE}\\{ART}", pictures))
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
-    package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
-                       [(name, screens.class_nugget(name, movie_class)) for name, movie_class in CLASSES])
-    package.merge_library_list(PACKAGE, LIBRARY_FILES)
+    images = package.picture_definitions(f"{PACKAGE}\\{ART}", pictures)
+    screens.write_screen_library(PACKAGE, ART, images, screen_movies(), CLASSES)
     write(os.path.join(DEMO, "moregames.xml"), MORE_GAMES)
 
 

@@ -25,7 +25,6 @@ rooms = importlib.import_module("make-first-rooms")
 DEMO = "demo"
 PACKAGE = "main"
 ART = "rooms_players"
-LIBRARY_FILES = [f"{PACKAGE}\\{ART}_images.xml", f"{PACKAGE}\\{ART}_movies.xml"]
 
 box, frame, track, movie, still, write = (package.box, package.frame, package.track, package.movie, package.still,
                                          package.write)
@@ -183,11 +182,8 @@ CLASSES += [(name, "CButtonControl") for name in BUTTONS]
 
 def main():
     pictures = write_pictures()
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), package.picture_definitions(f"{PACKAGE}\\{ART}", pictures))
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
-    package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
-                       [(name, screens.class_nugget(name, movie_class)) for name, movie_class in CLASSES])
-    package.merge_library_list(PACKAGE, LIBRARY_FILES)
+    images = package.picture_definitions(f"{PACKAGE}\\{ART}", pictures)
+    screens.write_screen_library(PACKAGE, ART, images, screen_movies(), CLASSES)
 
 
 if __name__ == "__main__":

@@ -32,7 +32,6 @@ board = importlib.import_module("make-main-board")
 DEMO = "demo"
 PACKAGE = "main"
 ART = "quest_map"
-LIBRARY_FILES = [f"{PACKAGE}\\{ART}_images.xml", f"{PACKAGE}\\{ART}_movies.xml"]
 
 box, frame, track, movie, still, write = (package.box, package.frame, package.track, package.movie, package.still,
                                          package.write)
@@ -250,13 +249,10 @@ SPLASHES = {
 
 def main():
     pictures = write_pictures()
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_images.xml"), package.picture_definitions(f"{PACKAGE}\\{ART}", pictures))
-    write(os.path.join(DEMO, PACKAGE, f"{ART}_movies.xml"), screen_movies())
     for name, (comment, hue) in SPLASHES.items():
         write(os.path.join(DEMO, "effects", name + ".xml"), board.effect(comment, "spark", 0.3, 120, 0.7, 140, hue, 0.6))
-    package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
-                       [(name, screens.class_nugget(name, movie_class)) for name, movie_class in CLASSES])
-    package.merge_library_list(PACKAGE, LIBRARY_FILES)
+    images = package.picture_definitions(f"{PACKAGE}\\{ART}", pictures)
+    screens.write_screen_library(PACKAGE, ART, images, screen_movies(), CLASSES)
 
 
 if __name__ == "__main__":
