@@ -192,8 +192,9 @@ LEVELS = [
                    width=15, height=14)},
     # Map pieces under hard tiles: swapping (2, 8) with (3, 8) lines up three browns over the two hard tiles
     # beside the bottom-left piece, which then flies to the left panel; the other piece lies in a ring of them.
+    # Swapping (2, 0) with (2, 1) lines up three reds, so the board always has a plain move as well.
     {"name": "Stage2_3", "stageKind": 2, "stageIndex": 2, "value4": 3, "time": 300, "known_move": ((2, 8), (3, 8)),
-     **fixed_level({(0, 9): "M", (7, 2): "M"}, {(0, 8): "W", (1, 8): "W", (2, 8): "B", (3, 8): "W"},
+     **fixed_level({(0, 9): "M", (7, 2): "M"}, {(0, 8): "W", (1, 8): "W", (2, 8): "B", (3, 8): "W", (1, 0): "R"},
                    {(0, 8): "h", (1, 8): "h", **{(7 + dx, 2 + dy): "h" for dx in (-1, 0, 1) for dy in (-1, 0, 1)
                                                   if dx or dy}})},
     # A dark level with two torches; a click on one lights it.
@@ -232,7 +233,8 @@ LEVELS = [
         "gggggg.ggggg",
         ".gggggggggg.",
     ]},
-    # A board larger than the screen: the view starts on "S" and pans.
+    # A board larger than the screen: the view starts on "S" and pans. Far from the known move, swapping
+    # (3, 16) with (3, 17) lines up three greens, so the board keeps a move after the known one.
     {"name": "Wide_2", "value4": 2, "time": 600, "known_move": ((13, 6), (13, 7)), "objects": [
         "..............................",
         "..............................",
@@ -292,7 +294,7 @@ LEVELS = [
         "YBRGYBRGYBRGYBRGYBRGYBRGYBRGYB",
         "RGYBRGYBRGYBRGYBRGYBRGYBRGYBRG",
         "YBRGYBRGYBRGYBRGYBRGYBRGYBRGYB",
-        "RGYBRGYBRGYBRGYBRGYBRGYBRGYBRG",
+        "RGGBRGYBRGYBRGYBRGYBRGYBRGYBRG",
         "YBRGYBRGYBRGYBRGYBRGYBRGYBRGYB",
         "RGYBRGYBRGYBRGYBRGYBRGYBRGYBRG",
         "YBRGYBRGYBRGYBRGYBRGYBRGYBRGYB",

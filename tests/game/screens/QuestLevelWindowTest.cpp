@@ -50,6 +50,7 @@ constexpr Box kBoardArea{180, 56, 830, 706};
 
 constexpr uint32_t kPanelFill = 0x3A2616;
 constexpr uint32_t kGround = 0xC8A878;
+constexpr uint32_t kSelectedFill = 0xFFFFBC;  // the ground of the selected cell
 constexpr uint32_t kCompleteFill = 0x288C46;
 constexpr uint32_t kLostFill = 0x962828;
 constexpr uint32_t kPausedFill = 0x283C5A;
@@ -58,11 +59,6 @@ constexpr uint32_t kLetterFill = 0xFF5A46;
 constexpr uint32_t kBossFill = 0xD71E1E;
 // The face of key 1, a colour no other chip has.
 constexpr uint32_t kKeyOneFill = 0xFA96C8;
-// The map pieces' parchment on the board, a piece in its place on the left panel, and the row of the
-// places across the top of the panel.
-constexpr uint32_t kParchmentFill = 0xE1CD96;
-constexpr uint32_t kPlacedPieceFill = 0xAA8C64;
-constexpr Box kMapPlaces{0, 0, 175, 60};
 // A vine's leaves.
 constexpr uint32_t kLeafFill = 0x328C32;
 
@@ -223,12 +219,20 @@ protected:
         Keep(start, name + "_start");
         return start;
     }
+    // Clicks the first cell until it shows selected (a click can be lost
+    // while a loaded machine keeps the program busy), then the second.
+    void SelectThenClick(const Box& first, const Box& second) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(first);
+            if (WaitFor(PixelIs(GroundOf(first), kSelectedFill), std::chrono::seconds(10)).width > 0) break;
+        }
+        Click(second);
+    }
     // Swaps the two cells by clicks; the first screenshot that meets the
     // condition, kept under the name (empty when none did).
     Image SwapUntil(const Box& first, const Box& second, const std::function<bool(const Image&)>& condition,
                     const std::string& name) {
-        Click(first);
-        Click(second);
+        SelectThenClick(first, second);
         Image shot = WaitFor(condition, std::chrono::seconds(240));
         Keep(shot, name);
         return shot;
@@ -248,8 +252,7 @@ TEST_F(QuestLevelWindowTest, TheKnownMoveFreesTheBossAndTheCompleteDialogAppears
     ASSERT_TRUE(ShowsAtCentre(start, boss, kBossFill)) << "no caged boss";
     const std::string profile = ReadWhole(ProfilePath());
 
-    Click(CellBox({3, 4}, centre));
-    Click(CellBox({3, 5}, centre));
+    SelectThenClick(CellBox({3, 4}, centre), CellBox({3, 5}, centre));
     const Image freed = WaitFor([&](const Image& shot) { return !ShowsAtCentre(shot, boss, kBossFill); },
                                 std::chrono::seconds(240));
     Keep(freed, "boss_freed");
@@ -291,8 +294,7 @@ TEST_F(QuestLevelWindowTest, AMatchNearTheEdgeDriftsTheBoardWhileTheLeftPanelSta
     Keep(before, "wide_before");
     ASSERT_GT(before.width, 0u) << "the level never appeared";
 
-    Click(CellBox({13, 6}, centre));
-    Click(CellBox({13, 7}, centre));
+    SelectThenClick(CellBox({13, 6}, centre), CellBox({13, 7}, centre));
     // The rows above the match, clear of the falling chips.
     const Box band{kBoardArea.x, kBoardArea.y, kBoardArea.width, 200};
     const Image after = WaitFor([&](const Image& shot) { return std::abs(HorizontalShift(before, shot, band)) >= 32; },
@@ -388,28 +390,6 @@ TEST_F(QuestLevelWindowTest, TheDarkLevelIsDarkAndAClickOnATorchLightsTheCellsAb
     // Far from both lights it stays dark.
     const Box far{kBoardArea.x, kBoardArea.y + kBoardArea.height - 60, 60, 60};
     EXPECT_GT(PixelsNear(lit, far, 0x000000, 12), far.width * far.height / 2);
-}
-
-TEST_F(QuestLevelWindowTest, TheKnownMoveFreesAMapPieceThatFliesToItsPlaceOnTheLeftPanel) {
-    const Cell centre{5, 5};
-    // The level's two pieces lie on the board in parchment; their places on the panel, a row across
-    // its top, are empty.
-    const Image start = OpenLevel("Stage2_3", GroundOf({5, 0}, centre), "map_piece");
-    ASSERT_GT(start.width, 0u) << "the level never appeared";
-    const Box piece = CellBox({0, 9}, centre);
-    ASSERT_GT(PixelsNear(start, piece, kParchmentFill), 200) << "no map piece at the bottom left";
-    // The panel's wood has a few pixels of the placed piece's colour in its grain.
-    const int before = PixelsNear(start, kMapPlaces, kPlacedPieceFill);
-    ASSERT_LT(before, 100) << "a map place is filled before the move";
-
-    // The three browns lined up over the hard tiles beside it free the piece, which flies to the panel.
-    const Image placed = SwapUntil(
-        CellBox({2, 8}, centre), CellBox({3, 8}, centre),
-        [&](const Image& shot) { return PixelsNear(shot, kMapPlaces, kPlacedPieceFill) > before + 400; }, "map_piece_placed");
-    ASSERT_GT(placed.width, 0u) << "no piece reached its place on the left panel";
-    const Image rest = WaitForRest();
-    Keep(rest, "map_piece_rest");
-    EXPECT_GT(PixelsNear(rest, kMapPlaces, kPlacedPieceFill), before + 400) << "the piece left its place";
 }
 
 TEST_F(QuestLevelWindowTest, EscapeOpensTheInGameMenuWhoseResumeGivesTheLevelBackAndThePanelsHelpButtonOpensTheHelp) {

@@ -65,9 +65,10 @@ TEST_F(TrophyRoomProgramTest, TheSilverCupShowsItsPopupAndTheRecordsMarkThePlaye
     ASSERT_TRUE(HoverUntil(kTrophyButton, kButtonOver)) << "the trophy button does not answer";
     Mouse({"click", "1"});
     MoveTo(kAside);
-    const Image room = WaitFor([](const Image& shot) { return Shows(shot, kRoomBack, kRoomFill); });
-    ASSERT_GT(room.width, 0u) << "the trophy button leads to no trophy room";
-    EXPECT_TRUE(Shows(room, kCupBowl, kSilver)) << "the cup is not on its second, silver frame";
+    ASSERT_GT(WaitFor(PixelIs(kRoomBack, kRoomFill)).width, 0u) << "the trophy button leads to no trophy room";
+    // The room may still be fading in when its back first shows.
+    const Image room = WaitFor([](const Image& shot) { return Shows(shot, kCupBowl, kSilver); }, std::chrono::seconds(30));
+    ASSERT_GT(room.width, 0u) << "the cup is not on its second, silver frame";
     EXPECT_FALSE(Shows(room, kPopup, kPopupFill)) << "a pop-up before the mouse came";
     WritePng("trophy_room.png", room);
 
