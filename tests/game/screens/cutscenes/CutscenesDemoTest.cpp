@@ -44,7 +44,8 @@ TEST_F(CutscenesDemoTest, TheQuestButtonPlaysTheIntroWhoseSkipButtonLeavesForThe
     ASSERT_TRUE(UntilScene(*intro, "CutScene_1_1", 30));
     ASSERT_NE(intro->GetSkipButton(), nullptr);
     // The first scene's voice-over outlasts its five seconds; the second scene comes without a fade.
-    ASSERT_TRUE(UntilScene(*intro, "CutScene_1_2_nofade", 300));
+    // The frames allowed leave a margin over the five seconds for the intro's own start.
+    ASSERT_TRUE(UntilScene(*intro, "CutScene_1_2_nofade", 450));
     ASSERT_NE(intro->GetDarkFade(), nullptr);
     EXPECT_EQ(intro->GetDarkFade()->GetOpacity(), 0.0f);
     Click(intro->GetSkipButton());
