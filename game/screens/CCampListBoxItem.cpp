@@ -1,5 +1,7 @@
 #include "game/screens/CCampListBoxItem.h"
 
+#include "game/screens/ScreenChildren.h"
+
 #include "engine/core/lua/LuaObject.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/widgets/ScreenManager.h"
@@ -35,10 +37,6 @@ WString PlaceName(int32_t level) { return WString::Format(u"equepment_place_%d",
 
 void ShowSepia(Instance_Movie& button) {
     if (Instance_Movie* art = button.FindChildMovie(u"art")) art->SetFrame(kSepiaFrame);
-}
-
-void SetTextOf(Instance_Movie& movie, const char16_t* name, const WString& text) {
-    if (Instance_Text* child = movie.FindChildText(name)) child->SetText(text);
 }
 
 }  // namespace
@@ -209,8 +207,8 @@ void CCampListBoxItem::OnLevelEnter(MovieRef button) {
     const float offset = tip->GetWidth(true) / 2.0f + kToolTipGap;
     tip->SetPosition(CampCatalogueIndex(m_equipment) >= kFirstRightEntry ? x - offset : x + offset, y);
     const WString name = CampEquipmentName(m_equipment);
-    SetTextOf(*tip, u"equipment", LookupText(TextGroup(u"Equipments"), name));
-    SetTextOf(*tip, u"level", WString::Format(u"%d", level + 1));
+    SetChildText(tip, u"equipment", LookupText(TextGroup(u"Equipments"), name));
+    SetChildText(tip, u"level", WString::Format(u"%d", level + 1));
     if (Instance_Text* text = tip->FindChildText(u"text")) {
         CGameData* data = CGameData::GetInstance();
         const WString stage = data ? data->GetStageName(level, m_equipment) : WString(u"Stage0_0");

@@ -1,5 +1,7 @@
 #include "game/screens/CampScreen.h"
 
+#include "game/screens/ScreenChildren.h"
+
 #include <vector>
 
 #include "engine/core/lua/LuaObject.h"
@@ -49,10 +51,6 @@ void ShowButton(CButtonControl* button, bool visible, bool enabled) {
     if (!button) return;
     button->SetVisible(visible);
     button->SetEnabled(enabled);
-}
-
-void SetText(Instance_Movie* movie, const WString& path, const WString& text) {
-    if (Instance_Text* child = movie ? movie->FindChildText(path) : nullptr) child->SetText(text);
 }
 
 int32_t Truncated(float value) { return static_cast<int32_t>(value); }
@@ -120,7 +118,7 @@ void CampScreen::Resume(DialogScreen*, QX::DialogResult) { SetPause(kPauseNone);
 
 void CampScreen::ShowMoney() {
     const SPlayerProfile* profile = Profile();
-    SetText(this, u"money_count", WString::Format(u"%d", profile ? profile->money : 0));
+    SetChildText(this, u"money_count", WString::Format(u"%d", profile ? profile->money : 0));
 }
 
 CCampListBoxItem* CampScreen::GetEntry(int32_t index) const {
@@ -205,11 +203,11 @@ void CampScreen::ShowDescription(SIntPair selection) {
             place->RemoveChildByName(u"desc");
             description = DynamicCast<Instance_Movie>(place->CreateInstance(name, u"desc").Get());
         }
-        SetText(description, u"level", kNumerals[level]);
-        SetText(descriptions, u"res_R", value(&SEquipmentDef::redCost));
-        SetText(descriptions, u"res_B", value(&SEquipmentDef::blueCost));
-        SetText(descriptions, u"res_Y", value(&SEquipmentDef::yellowCost));
-        SetText(descriptions, u"res_G", value(&SEquipmentDef::greenCost));
+        SetChildText(description, u"level", kNumerals[level]);
+        SetChildText(descriptions, u"res_R", value(&SEquipmentDef::redCost));
+        SetChildText(descriptions, u"res_B", value(&SEquipmentDef::blueCost));
+        SetChildText(descriptions, u"res_Y", value(&SEquipmentDef::yellowCost));
+        SetChildText(descriptions, u"res_G", value(&SEquipmentDef::greenCost));
         if (Instance_Movie* place = descriptions->FindChildMovie(u"powerup_place")) {
             place->RemoveChildByName(u"equipment");
             place->CreateInstance(u"but_" + name, u"equipment");
@@ -234,7 +232,7 @@ void CampScreen::ShowDescription(SIntPair selection) {
         }
     }
     if (CButtonControl* buy = m_buyButton.Get()) {
-        SetText(buy, u"price", WString::Format(u"%d", Truncated(CampLevelPrice(m_selectedLevel, m_selectedEquipment))));
+        SetChildText(buy, u"price", WString::Format(u"%d", Truncated(CampLevelPrice(m_selectedLevel, m_selectedEquipment))));
     }
     UpdateButtons();
     if (descriptions) descriptions->SetVisible(true);

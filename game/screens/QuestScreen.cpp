@@ -1,5 +1,7 @@
 #include "game/screens/QuestScreen.h"
 
+#include "game/screens/ScreenChildren.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -75,16 +77,8 @@ void ShowIdle(CButtonControl& button) {
 
 const char16_t* ColourLabel(const LevelResult& result) { return result.percent == 100 ? u"Green" : u"Red"; }
 
-void SetText(Instance_Movie* movie, const char16_t* name, const WString& text) {
-    if (Instance_Text* field = movie ? movie->FindChildText(name) : nullptr) field->SetText(text);
-}
-
 void Hide(Instance_Movie& movie, const char16_t* name) {
     if (Instance_Base* child = movie.GetChildByName(name).Get()) child->SetVisible(false);
-}
-
-CButtonControl* FindButton(QuestScreen& screen, const char16_t* name) {
-    return DynamicCast<CButtonControl>(screen.GetChildByName(name).Get());
 }
 
 }  // namespace
@@ -132,13 +126,13 @@ void QuestScreen::OnLoad(WeakRef<Instance_Base> sender) {
     Show(false);
     MoveTo(0.0f, 0.0f);
     if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(this));
-    m_playQuestButton = FindButton(*this, u"PlayQuestButton");
-    m_equipmentButton = FindButton(*this, u"EquipmentButton");
-    m_journalButton = FindButton(*this, u"JornalButton");
-    m_menuButton = FindButton(*this, u"MenuButton");
-    m_optionsButton = FindButton(*this, u"OptionsButton");
+    m_playQuestButton = FindChildButton(*this, u"PlayQuestButton");
+    m_equipmentButton = FindChildButton(*this, u"EquipmentButton");
+    m_journalButton = FindChildButton(*this, u"JornalButton");
+    m_menuButton = FindChildButton(*this, u"MenuButton");
+    m_optionsButton = FindChildButton(*this, u"OptionsButton");
     if (CGameData* data = Data()) {
-        SetText(this, u"score_count", WString::Format(u"%d", data->GetCurrentProfile().score));
+        SetChildText(this, u"score_count", WString::Format(u"%d", data->GetCurrentProfile().score));
     }
     ShowCoins();
     SetMenuButtonsEnabled(true);
@@ -155,7 +149,7 @@ void QuestScreen::OnLoad(WeakRef<Instance_Base> sender) {
 }
 
 void QuestScreen::ShowCoins() {
-    if (CGameData* data = Data()) SetText(this, u"coins_count", WString::Format(u"%d", data->GetCurrentProfile().money));
+    if (CGameData* data = Data()) SetChildText(this, u"coins_count", WString::Format(u"%d", data->GetCurrentProfile().money));
 }
 
 void QuestScreen::SetMenuButtonsEnabled(bool enabled) {
@@ -263,8 +257,8 @@ void QuestScreen::ShowLevelPopup(WeakRef<Instance_Movie> button) {
     }
     const LevelResult* result = FindResult(u"Stage" + chapter + u"_" + number);
     Hide(*popup, result ? u"toplay" : u"replay");
-    SetText(popup, u"CompleteNumber", WString::Format(u"%d%%", result ? result->percent : 0));
-    SetText(popup, u"ScoreCount", WString::Format(u"%d", result ? result->score : 0));
+    SetChildText(popup, u"CompleteNumber", WString::Format(u"%d%%", result ? result->percent : 0));
+    SetChildText(popup, u"ScoreCount", WString::Format(u"%d", result ? result->score : 0));
     if (chapter != u"1" || number != u"1") Hide(*popup, u"tutorial");
 }
 

@@ -1,5 +1,7 @@
 #include "game/screens/TrophyRoomScreen.h"
 
+#include "game/screens/ScreenChildren.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -35,10 +37,6 @@ constexpr float kMusicFadeSeconds = 1.0f;
 constexpr int32_t kFirstTrophyAchievement = 3;
 // The player's row, opaque green.
 constexpr uint32_t kPlayerRowColour = 0xFF00FF00;
-
-CButtonControl* FindButton(const Instance_Movie& screen, const char16_t* name) {
-    return DynamicCast<CButtonControl>(screen.GetChildByName(name).Get());
-}
 
 void ShowChild(Instance_Movie& movie, const char16_t* child, bool visible) {
     if (Instance_Base* node = movie.GetChildByName(child).Get()) node->SetVisible(visible);
@@ -120,9 +118,9 @@ void TrophyRoomScreen::OnLoad(WeakRef<Instance_Base> sender) {
     Show(false);
     MoveTo(kLayoutCentreX, kLayoutCentreY);
     if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(this));
-    m_menuButton = WeakRef<CButtonControl>(FindButton(*this, u"MenuButton"));
-    m_recordsButton = WeakRef<CButtonControl>(FindButton(*this, u"RecordsButton"));
-    m_trophyButton = WeakRef<CButtonControl>(FindButton(*this, u"TrophyButton"));
+    m_menuButton = WeakRef<CButtonControl>(FindChildButton(*this, u"MenuButton"));
+    m_recordsButton = WeakRef<CButtonControl>(FindChildButton(*this, u"RecordsButton"));
+    m_trophyButton = WeakRef<CButtonControl>(FindChildButton(*this, u"TrophyButton"));
     SetPause(GetPause());
     SetRecordsVisible(false);
     BuildRecords(RecordTable::Quest);
