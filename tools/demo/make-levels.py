@@ -164,12 +164,15 @@ def chequer(columns, rows, changes=None):
 
 
 # The first level's guided first move: swapping (3, 8) with (3, 9) lines up three yellows in row 8,
-# away from the boss's cage. The tutorial highlights these two cells.
+# away from the boss's cage. The tutorial highlights these two cells. Swapping (9, 4) with (9, 5), (3, 1)
+# with (3, 2) or (8, 1) with (8, 2) lines up three of a colour around the cage: plain moves where the search
+# for moves looks (it leaves out the outer rows and columns), so that the tidal wave does not sweep the
+# board while the player looks at it.
 FIRST_MOVE = ((3, 8), (3, 9))
 
 LEVELS = [
     {"name": "Stage1_1", "stageKind": 1, "value4": 1, "time": 300, "tiles": CAGED, "objects": CAGED_BOSS,
-     "known_move": FIRST_MOVE, "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y"})},
+     "known_move": FIRST_MOVE, "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y", (8, 5): "G", (2, 2): "G", (7, 2): "Y"})},
     # Journal stages (kind 12): their stage index is their journal page, two
     # pages of chapter 1 and one of chapter 2; winning one finds its story.
     {"name": "Stage1_2", "stageKind": 12, "stageIndex": 0, "value4": 2, "time": 300, "tiles": CAGED,
@@ -192,9 +195,10 @@ LEVELS = [
                    width=15, height=14)},
     # Map pieces under hard tiles: swapping (2, 8) with (3, 8) lines up three browns over the two hard tiles
     # beside the bottom-left piece, which then flies to the left panel; the other piece lies in a ring of them.
-    # Swapping (2, 0) with (2, 1) lines up three reds, so the board always has a plain move as well.
+    # Swapping (8, 5) with (8, 6) lines up three yellows, a plain move where the search for moves looks
+    # (it leaves out the outer rows and columns): without one, five idle seconds bring the tidal wave.
     {"name": "Stage2_3", "stageKind": 2, "stageIndex": 2, "value4": 3, "time": 300, "known_move": ((2, 8), (3, 8)),
-     **fixed_level({(0, 9): "M", (7, 2): "M"}, {(0, 8): "W", (1, 8): "W", (2, 8): "B", (3, 8): "W", (1, 0): "R"},
+     **fixed_level({(0, 9): "M", (7, 2): "M"}, {(0, 8): "W", (1, 8): "W", (2, 8): "B", (3, 8): "W", (7, 6): "Y"},
                    {(0, 8): "h", (1, 8): "h", **{(7 + dx, 2 + dy): "h" for dx in (-1, 0, 1) for dy in (-1, 0, 1)
                                                   if dx or dy}})},
     # A dark level with two torches; a click on one lights it.

@@ -273,4 +273,47 @@ TEST_F(VinesLevelTest, TheBossLevelsVinesSpreadAfterTheInterval) {
     EXPECT_EQ(cell->tiles.back()->kind, 14) << "the new vine lays no vine tile";
 }
 
+// A fixed board keeps a move where the no-more-moves search looks, which
+// leaves out the outer rows and columns: otherwise five idle seconds find
+// no move and the tidal wave sweeps the board before the player's swap.
+class IdleFixedLevelTest : public QuestLevelTest, public testing::WithParamInterface<const char16_t*> {
+protected:
+    IdleFixedLevelTest() : QuestLevelTest(GetParam()) {}
+    std::vector<int32_t> Kinds() {
+        std::vector<int32_t> kinds;
+        const TPoint<int32_t> size = Board().GetSize();
+        for (int32_t y = 0; y < size.y; ++y) {
+            for (int32_t x = 0; x < size.x; ++x) kinds.push_back(Board().GetChipKindAt(x, y));
+        }
+        return kinds;
+    }
+};
+
+TEST_P(IdleFixedLevelTest, TheBoardStaysAsItIsWhileThePlayerWaits) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    const std::vector<int32_t> before = Kinds();
+    // While a tutorial holds the player to its guided cells, the search sees those alone.
+    if (Board().allowedAreas.empty()) {
+        ASSERT_TRUE(FramesUntil([&] {
+            CellList moves;
+            Board().GetMatchStrategy()->FindPossibleMove(Board(), moves);
+            return !moves.empty();
+        }, 60)) << "the search for moves finds none";
+    }
+    // Twelve seconds: past the move search at five and the hint at ten.
+    for (int frame = 0; frame < 240; ++frame) {
+        demo.Frames(1, kFrameMs);
+        Instance_Movie* parent = Board().GetParentMovie().Get();
+        ASSERT_NE(parent, nullptr);
+        ASSERT_EQ(parent->GetNamedChild(u"NoMoreMoves_letters").Get(), nullptr) << "no move found at frame " << frame;
+    }
+    EXPECT_EQ(Kinds(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedLevels, IdleFixedLevelTest,
+                         testing::Values(u"Stage1_1", u"Stage2_2", u"Stage2_3", u"Wide_2", u"Boss_2"),
+                         [](const testing::TestParamInfo<const char16_t*>& info) {
+                             return TarnEngine::WString(info.param).ToAnsi();
+                         });
+
 }  // namespace

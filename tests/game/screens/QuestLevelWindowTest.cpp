@@ -60,6 +60,11 @@ constexpr uint32_t kLetterFill = 0xFF5A46;
 constexpr uint32_t kBossFill = 0xD71E1E;
 // The face of key 1, a colour no other chip has.
 constexpr uint32_t kKeyOneFill = 0xFA96C8;
+// The map pieces' parchment on the board, a piece in its place on the left panel, and the row of the
+// places across the top of the panel.
+constexpr uint32_t kParchmentFill = 0xE1CD96;
+constexpr uint32_t kPlacedPieceFill = 0xAA8C64;
+constexpr Box kMapPlaces{0, 0, 175, 60};
 // A vine's leaves.
 constexpr uint32_t kLeafFill = 0x328C32;
 
@@ -394,6 +399,28 @@ TEST_F(QuestLevelWindowTest, TheDarkLevelIsDarkAndAClickOnATorchLightsTheCellsAb
     // Far from both lights it stays dark.
     const Box far{kBoardArea.x, kBoardArea.y + kBoardArea.height - 60, 60, 60};
     EXPECT_GT(PixelsNear(lit, far, 0x000000, 12), far.width * far.height / 2);
+}
+
+TEST_F(QuestLevelWindowTest, TheKnownMoveFreesAMapPieceThatFliesToItsPlaceOnTheLeftPanel) {
+    const Cell centre{5, 5};
+    // The level's two pieces lie on the board in parchment; their places on the panel, a row across
+    // its top, are empty.
+    const Image start = OpenLevel("Stage2_3", GroundOf({5, 0}, centre), "map_piece");
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    const Box piece = CellBox({0, 9}, centre);
+    ASSERT_GT(PixelsNear(start, piece, kParchmentFill), 200) << "no map piece at the bottom left";
+    // The panel's wood has a few pixels of the placed piece's colour in its grain.
+    const int before = PixelsNear(start, kMapPlaces, kPlacedPieceFill);
+    ASSERT_LT(before, 100) << "a map place is filled before the move";
+
+    // The three browns lined up over the hard tiles beside it free the piece, which flies to the panel.
+    const Image placed = SwapUntil(
+        CellBox({2, 8}, centre), CellBox({3, 8}, centre),
+        [&](const Image& shot) { return PixelsNear(shot, kMapPlaces, kPlacedPieceFill) > before + 400; }, "map_piece_placed");
+    ASSERT_GT(placed.width, 0u) << "no piece reached its place on the left panel";
+    const Image rest = WaitForRest();
+    Keep(rest, "map_piece_rest");
+    EXPECT_GT(PixelsNear(rest, kMapPlaces, kPlacedPieceFill), before + 400) << "the piece left its place";
 }
 
 TEST_F(QuestLevelWindowTest, EscapeOpensTheInGameMenuWhoseResumeGivesTheLevelBackAndThePanelsHelpButtonOpensTheHelp) {

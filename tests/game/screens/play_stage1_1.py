@@ -285,19 +285,26 @@ def play_swaps():
     if problems:
         return problems
     for name, act in (("click", click_swap), ("drag", drag_swap)):
-        # A match drifts the view a little, so the board is found again, at rest, before each move.
-        swaps = []
-        for _ in range(5):
-            image = wait_for_rest(board)
-            board = find_board(image) or board
-            swaps = find_swaps(read_cells(image, board))
-            if swaps:
+        # When no move is left where the game looks for one, its tidal wave sweeps the board after a
+        # few idle seconds, and a slow machine can be that slow between reading the board and the
+        # move: the board is read again and another move made, three times at most.
+        for attempt in range(3):
+            # A match drifts the view a little, so the board is found again, at rest, before each move.
+            swaps = []
+            for _ in range(5):
+                image = wait_for_rest(board)
+                board = find_board(image) or board
+                swaps = find_swaps(read_cells(image, board))
+                if swaps:
+                    break
+                time.sleep(1.0)
+            if not swaps:
+                return problems + [f"{name}: no swap makes a line on the board"]
+            found = [f"{name}: {problem}" for problem in check_move(board, swaps[0], lambda a, b: act(board, a, b))]
+            if not found:
                 break
-            time.sleep(1.0)
-        if not swaps:
-            return problems + [f"{name}: no swap makes a line on the board"]
-        for problem in check_move(board, swaps[0], lambda a, b: act(board, a, b)):
-            problems.append(f"{name}: {problem}")
+            print(f"attempt {attempt + 1}: {found}")
+        problems += found
     return problems
 
 
