@@ -58,6 +58,28 @@ inline bool Shows(const Image& shot, const Box& box, uint32_t rgb) {
     return Near(shot.At(box.ProbeX(), box.ProbeY()), rgb);
 }
 
+// Pixels of the box near the colour.
+inline int PixelsNear(const Image& shot, const Box& box, uint32_t rgb, int tolerance = 8) {
+    int count = 0;
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) count += Near(shot.At(kLayoutX + box.x + x, kLayoutY + box.y + y), rgb, tolerance);
+    }
+    return count;
+}
+
+// Pixels of the box that differ between the two shots.
+inline int Differences(const Image& a, const Image& b, const Box& box, int tolerance = 8) {
+    int count = 0;
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            const int sx = kLayoutX + box.x + x;
+            const int sy = kLayoutY + box.y + y;
+            if (!Near(a.At(sx, sy), b.At(sx, sy) & 0xFFFFFF, tolerance)) ++count;
+        }
+    }
+    return count;
+}
+
 // White pixels of the box: letters, such as the menu's greeting (its sparks are yellow).
 inline int WhitePixels(const Image& shot, const Box& box) {
     int count = 0;

@@ -22,8 +22,10 @@
 namespace {
 
 using TestSupport::Box;
+using TestSupport::Differences;
 using TestSupport::Image;
 using TestSupport::Near;
+using TestSupport::PixelsNear;
 using TestSupport::Shows;
 
 // Layout places of the demo's level screen: the foot plate of the left panel,
@@ -89,30 +91,6 @@ bool ShowsAtCentre(const Image& shot, const Box& box, uint32_t rgb) {
 bool ShowsIconRim(const Image& shot, const Box& slot) {
     const uint32_t pixel = shot.At(slot.CentreX(), slot.CentreY() - 17);
     return Near(pixel, kIconRim, 12) || Near(pixel, kGreyedIconRim, 12);
-}
-
-// Pixels of the box near the colour.
-int PixelsNear(const Image& shot, const Box& box, uint32_t rgb, int tolerance = 8) {
-    int count = 0;
-    for (int y = 0; y < box.height; ++y) {
-        for (int x = 0; x < box.width; ++x) {
-            count += Near(shot.At(TestSupport::kLayoutX + box.x + x, TestSupport::kLayoutY + box.y + y), rgb, tolerance);
-        }
-    }
-    return count;
-}
-
-// Pixels of the box that differ between the two shots by more than the tolerance.
-int Differences(const Image& a, const Image& b, const Box& box, int tolerance = 8) {
-    int count = 0;
-    for (int y = 0; y < box.height; ++y) {
-        for (int x = 0; x < box.width; ++x) {
-            const int sx = TestSupport::kLayoutX + box.x + x;
-            const int sy = TestSupport::kLayoutY + box.y + y;
-            if (!Near(a.At(sx, sy), b.At(sx, sy) & 0xFFFFFF, tolerance)) ++count;
-        }
-    }
-    return count;
 }
 
 // The horizontal shift (b's content moved by it from a's) that best lines up
