@@ -35,7 +35,7 @@ using TarnEngine::Instance_Movie;
 using TarnEngine::WeakRef;
 using TarnEngine::WString;
 
-TARN_IMPLEMENT_INSTANCE_CLASS(GameScreen, Screen, u"GameScreen", nullptr)
+TARN_IMPLEMENT_INSTANCE_CLASS(GameScreen, PausebleScreen, u"GameScreen", nullptr)
 
 namespace {
 
@@ -258,7 +258,7 @@ void GameScreen::FindPanelButtons() {
 void GameScreen::OnKeyDown(WeakRef<Instance_Base> sender, int32_t key) {
     Screen::OnKeyDown(sender, key);
     CButtonControl* menu = m_menuButton.Get();
-    if (key != kKeyEscape || !menu || !menu->IsEnabled() || !menu->GetVisible() || m_pause != kPauseNone ||
+    if (key != kKeyEscape || !menu || !menu->IsEnabled() || !menu->GetVisible() || IsPaused() ||
         m_endDialogOpened || GetRunningFadeChanger()) {
         return;
     }
@@ -333,6 +333,10 @@ void GameScreen::BuildBoard() {
 
     ClearBoard();
     m_board = THolder<CMatchBoard>(new CMatchBoard(WeakRef<Instance_Movie>(this)));
+    // A pause (or a suspend's save) that came while the level loaded holds the new board too.
+    m_board->SetPauseFlags(GetSavedPause());
+    m_board->SavePauseFlags();
+    m_board->SetPauseFlags(PausebleScreen::GetPause());
     m_board->SetMatchStrategy(CDefaultMatchStrategy::Create());
     for (const THolder<IBoardStrategy>& strategy : MakeBoardStrategies(WeakRef<Instance_Movie>(this), level)) {
         m_board->AddStrategy(strategy);
@@ -387,12 +391,32 @@ void GameScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
 // --- Pause ---
 
 void GameScreen::SetPause(BoardPauseType mask) {
-    m_pause = mask;
-    if (m_board) m_board->SetPauseFlags(mask);
+    PausebleScreen::SetPause(mask);
+    if (!m_board) return;
+    m_board->SetPauseFlags(mask);
+    const bool controls = (mask & kPauseBoardControls) == 0;
+    const SLevelRecord* level = m_board->GetLevelRecord();
+    if (!level || level->name != kTutorialStage) {
+        for (CButtonControl* button : {m_menuButton.Get(), m_helpButton.Get()}) {
+            if (button) button->SetEnabled(controls);
+        }
+    } else if (mask == kPauseNone || mask == kPauseCovered || mask == kPauseSuspended) {
+        if (CButtonControl* skip = m_skipButton.Get()) skip->SetEnabled(controls);
+    }
 }
 
 BoardPauseType GameScreen::GetPause() const {
-    return static_cast<BoardPauseType>(m_pause | (m_board ? m_board->GetPauseFlags() : kPauseNone));
+    return static_cast<BoardPauseType>(PausebleScreen::GetPause() | (m_board ? m_board->GetPauseFlags() : kPauseNone));
+}
+
+void GameScreen::SavePauseState() {
+    PausebleScreen::SavePauseState();
+    if (m_board) m_board->SavePauseFlags();
+}
+
+void GameScreen::RestorePauseState() {
+    PausebleScreen::RestorePauseState();
+    if (m_board) m_board->RestorePauseFlags();
 }
 
 // --- The frame ---
@@ -435,7 +459,7 @@ void GameScreen::EndLevel() {
 
 void GameScreen::Tick(float dt) {
     if (!m_board) return;
-    CActionWorker::Update(dt);
+    PausebleScreen::OnUpdate(dt);
     if (m_lostShown && GetActions().empty()) {
         if (!m_endDialogOpened) OpenEndDialog(u"LevelLostScreen");
     } else if (m_endPending) {

@@ -9,15 +9,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/widgets/Screen.h"
 #include "game/core/board/MatchBoard.h"
 #include "game/core/data/GameData.h"
 #include "game/core/framework/Action.h"
 #include "game/screens/CButtonControl.h"
 #include "game/screens/DialogScreen.h"
-#include "game/screens/IPausable.h"
+#include "game/screens/PausebleScreen.h"
 
-class GameScreen : public TarnEngine::Screen, public IPausable, public CActionWorker {
+class GameScreen : public PausebleScreen {
     TARN_DECLARE_CLASS(GameScreen)
 
 public:
@@ -48,10 +47,16 @@ public:
     // The menu button off, the clock held, "IngameMenuScreen" opened and the screen paused.
     void OpenInGameMenu();
 
-    // The mask goes to the board too.
+    // The mask goes to the board too, and the panel's buttons answer only
+    // while bit 0x08 is clear (on the tutorial level its skip button alone
+    // follows, and only the masks 0, 0xEF and 0x1EF). Before the board is
+    // built the mask is kept and handed to it then.
     void SetPause(BoardPauseType mask) override;
     // The screen's mask with the board's pause bits.
     BoardPauseType GetPause() const override;
+    // The screen's and the board's own.
+    void SavePauseState() override;
+    void RestorePauseState() override;
 
     // Builds the level's board: level info, rules, strategies, chip kinds, level.
     void BuildBoard();
@@ -97,7 +102,6 @@ private:
     bool m_endDialogOpened = false;  // the board is no longer driven
     bool m_levelEnded = false;       // the end was acted on
     bool m_clockHeld = false;        // by the end dialog, until the level goes
-    BoardPauseType m_pause = kPauseNone;
     // The level the board was built from; an unknown stage plays this empty record.
     SLevelRecord m_emptyLevel;
 };

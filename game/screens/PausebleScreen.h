@@ -37,6 +37,8 @@ public:
     static void RegisterLua();
 
 protected:
+    // The mask the last SavePauseState kept.
+    BoardPauseType GetSavedPause() const { return m_savedPause; }
     // Advances the action queue unless the mask holds it; subclasses call this first.
     void OnUpdate(float seconds) override;
 

@@ -355,4 +355,23 @@ TEST_F(GameScreenTest, ALostLevelShowsItsLettersThenTheLostDialog) {
 }
 
 }  // namespace
+// A suspend while the level loads: the screen keeps the mask and its save,
+// and the board built afterwards takes both.
+TEST_F(GameScreenTest, APauseAndASaveBeforeTheBoardIsBuiltHoldTheNewBoard) {
+    screen = TarnEngine::DynamicCast<GameScreen>(
+        screens.CreateScreenOfClass(u"GameScreen", "GameScreen", u"", false, true).Get());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->GetBoard()) << "the board is built on the screen's load";
+    screen->SetPause(kPauseRules);
+    screen->SavePauseState();
+    screen->SetPause(kPauseSuspended);
+    EXPECT_EQ(screen->GetPause(), kPauseSuspended);
+
+    screen->BuildBoard();
+    EXPECT_EQ(Board().GetPauseFlags(), kPauseSuspended);
+    screen->RestorePauseState();
+    EXPECT_EQ(Board().GetPauseFlags(), kPauseRules);
+    EXPECT_EQ(screen->GetPause(), kPauseRules);
+}
+
 }  // namespace RulesTest
