@@ -172,7 +172,7 @@ LEVELS = [
      "known_move": FIRST_MOVE, "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y"})},
     # Journal stages (kind 12): their stage index is their journal page, two
     # pages of chapter 1 and one of chapter 2; winning one finds its story.
-    {"name": "Stage1_2", "stageKind": 12, "stageIndex": 0, "value4": 2, "time": 300, "tiles": CAGED,
+    {"name": "Stage1_2", "stageKind": 12, "stageIndex": 0, "value4": 2, "time": 40, "tiles": CAGED,
      "objects": CAGED_BOSS},
     {"name": "Stage1_3", "stageKind": 12, "stageIndex": 1, "value4": 3, "time": 300, "tiles": CAGED,
      "objects": CAGED_BOSS},
