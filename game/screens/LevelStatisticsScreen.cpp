@@ -69,13 +69,6 @@ void StartGlow(Instance_Movie* glow) {
     if (glow) glow->CreateParticleEffect(kGlowEffect, kParticleName, 0.0f, 0.0f);
 }
 
-// A movie without size keeps its scale along that side.
-void ScaleTo(Instance_Base& piece, float size) {
-    const float width = piece.GetWidth(false);
-    const float height = piece.GetHeight(false);
-    piece.SetScale(width > 0.0f ? size / width : 1.0f, height > 0.0f ? size / height : 1.0f);
-}
-
 }  // namespace
 
 void LevelStatisticsScreen::RegisterLua() {
@@ -89,6 +82,12 @@ void LevelStatisticsScreen::SetResult(const LevelResult* result, bool finalBoss,
     m_reward = result && result->rewardFound;
     m_story = result && result->journalFound;
     m_stage = 1;
+}
+
+void LevelStatisticsScreen::ScaleToSquare(Instance_Base& piece, float size) {
+    const float width = piece.GetWidth(false);
+    const float height = piece.GetHeight(false);
+    piece.SetScale(width > 0.0f ? size / width : 1.0f, height > 0.0f ? size / height : 1.0f);
 }
 
 WString LevelStatisticsScreen::ReplaceFirst(const WString& text, const WString& placeholder, const WString& value) {
@@ -300,7 +299,7 @@ void LevelStatisticsScreen::ShowMapPiece() {
     }
     if (auto* art = DynamicCast<Instance_Movie>(created)) {
         art->Update(1.0f);
-        ScaleTo(*art, kPieceSize);
+        ScaleToSquare(*art, kPieceSize);
         art->SetPosition(m_mapPlacePosition.x, m_mapPlacePosition.y);
         if (m_stageDuration != 0.0f) FlyPieceModel(piece, *art, m_mapPlacePosition);
     }

@@ -58,6 +58,8 @@ public:
     // name gives no caption.
     static TarnEngine::WString RewardCaption(const TarnEngine::WString& equipmentName, int32_t equipmentId,
                                              int32_t levelIndex);
+    // Scales the piece to the size square; along a side without size it keeps scale 1.
+    static void ScaleToSquare(TarnEngine::Instance_Base& piece, float size);
     // The text with the first occurrence of the placeholder replaced.
     static TarnEngine::WString ReplaceFirst(const TarnEngine::WString& text, const TarnEngine::WString& placeholder,
                                             const TarnEngine::WString& value);
