@@ -381,7 +381,8 @@ void LevelStatisticsScreen::LeaveForMap() {
 void LevelStatisticsScreen::LeaveMapPieceOverlay() {
     TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
     Instance_Movie* root = screens ? screens->GetRoot().Get() : nullptr;
-    if (root) {
+    // Only a stage of the map has a place there to take the piece.
+    if (root && m_result && IsStageName(m_result->levelName)) {
         root->RemoveChildByName(kMapPieceOverlay);
         Instance_Base* overlay = root->CreateInstance(kMapPieceOverlay, kMapPieceOverlay).Get();
         Instance_Base* first = GetChildByName(u"LevelComplete_piece_1").Get();

@@ -82,7 +82,8 @@ private:
     // Fades from this dialog to the screen; keep-previous false closes every screen.
     void LeaveFor(const TarnEngine::WString& screen, const TarnEngine::WString& argument);
     void LeaveForMap();
-    // The map piece that the level completes, under the screen manager's root, where the map finds it.
+    // The map piece that the level completes, under the screen manager's root, where the map finds it;
+    // the dialog's own pieces go.
     void LeaveMapPieceOverlay();
     // (equipment level index, equipment id) of the level's reward; of the first equipment level in state 2.
     SIntPair LevelReward() const;

@@ -14,6 +14,7 @@
 #include "game/screens/FadeChanger.h"
 #include "game/screens/GameScreen.h"
 #include "game/screens/LevelStatisticsScreen.h"
+#include "game/screens/QuestScreen.h"
 #include "game/screens/ScreenTestSupport.h"
 #include "support/DemoGame.h"
 
@@ -114,6 +115,47 @@ TEST_F(LevelResultsTest, ABodyClickDuringTheCountPlacesAllFourPiecesAndTheQuestB
     ASSERT_NE(Overlay(), nullptr);
     EXPECT_EQ(Piece(*dialog, 1), nullptr);
     EXPECT_EQ(Piece(*dialog, 4), nullptr);
+}
+
+// The whole road of a first win: the map picks the piece up, flies it onto
+// the level, colours the level and opens the next one.
+TEST_F(LevelResultsTest, AfterAFirstWinTheMapFliesThePieceOntoTheLevelColoursItAndOpensTheNext) {
+    result.rewardFound = true;
+    result.percent = 67;
+    LevelStatisticsScreen* dialog = OpenResults();
+    ASSERT_NE(dialog, nullptr);
+    // As a level played from the map does, the win is recorded.
+    Profile().chapter = 1;
+    Profile().level = 1;
+    Profile().firstTime[kFirstTimeCutScene].clear();
+    Profile().firstTime[kFirstTimeScreens].clear();
+    CGameData::GetInstance()->RecordLevelResult(result);
+    dialog->OnMouseDown(WeakRef<Instance_Base>(dialog), 0);
+    ASSERT_TRUE(Waits(*dialog));
+    ClickButton(dialog->GetQuestButton());
+    ASSERT_NE(Overlay(), nullptr);
+
+    const auto map = [&] { return DynamicCast<QuestScreen>(Screens().FindScreen(u"MapScreen")); };
+    ASSERT_TRUE(FramesUntil([&] { return map() != nullptr; }, 200)) << "no map";
+    EXPECT_FALSE(Screens().FindScreen(u"GameScreen"));
+    EXPECT_FALSE(Screens().FindScreen(u"LevelCompleteScreen"));
+    EXPECT_EQ(map()->GetCompletedLevel(), u"Level_1_1");
+    bool flew = false;
+    const auto level = [&](const char16_t* name) { return map()->FindChildMovie(name); };
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            if (Instance_Base* piece = map()->GetChildByName(u"LevelCompletePiece").Get()) {
+                flew = flew || piece->GetRotation() > 0.0f;
+            }
+            return level(u"Level_1_1") && level(u"Level_1_1")->GetCurrentLabel() == u"Red";
+        },
+        200))
+        << "1-1 never turned red";
+    EXPECT_TRUE(flew);
+    ASSERT_TRUE(FramesUntil([&] { return map()->GetPause() == kPauseNone; }, 200));
+    Instance_Base* next = level(u"Level_1_2")->FindChild(u"Button").Get();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->GetVisible()) << "1-2 stays shut";
 }
 
 TEST_F(LevelResultsTest, APressOnAButtonBeforeTheDialogWaitsOnlyFastForwards) {
