@@ -34,11 +34,7 @@ protected:
     SPlayerProfile& Profile() { return CGameData::GetInstance()->GetCurrentProfile(); }
     template <class Condition>
     bool FramesUntil(Condition condition, int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (condition()) return true;
-            demo.Frames(1, kFrameMs);
-        }
-        return static_cast<bool>(condition());
+        return demo.FramesUntil(condition, frames, kFrameMs);
     }
     bool BoardOpens() {
         return demo.started && FramesUntil([&] { return Level() && Level()->GetBoard(); }, 60) &&
