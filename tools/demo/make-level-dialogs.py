@@ -112,7 +112,7 @@ def boss_face(hue):
 
 BOSS_HUES = [(200, 90, 40), (60, 140, 200), (90, 170, 60), (170, 80, 170), (200, 170, 50),
              (120, 120, 130), (210, 120, 140), (60, 170, 160), (150, 110, 70), (220, 60, 60)]
-# Equipment without a blueprint picture of its own elsewhere in the package.
+# Equipment whose "<name>_symbol" this script draws already for the mini map.
 SYMBOL_OWNERS = {"Whip"}
 
 
