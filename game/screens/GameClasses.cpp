@@ -20,6 +20,7 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"OptionsScreen", "DialogScreen"},
     {"IngameMenuScreen", "OptionsScreen"},
     {"LevelLostScreen", "DialogScreen"},
+    {"LevelStatisticsScreen", "DialogScreen"},
     {"MapScreen", "DialogScreen"},
     {"CreditsScreen", "PausebleScreen"},
     {"CutsceneScreen", "PausebleScreen"},

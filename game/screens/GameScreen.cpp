@@ -28,6 +28,7 @@
 #include "game/screens/CDeformLoft.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/HelpScreen.h"
+#include "game/screens/LevelStatisticsScreen.h"
 #include "game/screens/MovieTextPopup.h"
 
 using TarnEngine::Instance_Base;
@@ -448,6 +449,9 @@ void GameScreen::EndLevel() {
         CGameData* game = CGameData::GetInstance();
         if (game && !m_levelInfo.testStart) game->RecordLevelResult(m_board->levelResult);
         OpenEndDialog(u"LevelCompleteScreen");
+        if (auto* results = TarnEngine::DynamicCast<LevelStatisticsScreen>(m_endDialog.Get())) {
+            results->SetResult(&m_board->levelResult, m_finalBossLevel, m_board);
+        }
     } else if (m_board->GetState() == kBoardLost && !m_lostShown) {
         ReportLevelEnded(EndReason::TimeExpired);
         const WeakRef<Instance_Movie> letters =

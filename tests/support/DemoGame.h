@@ -85,6 +85,15 @@ struct DemoGame {
             engine.StepFrame(true);
         }
     }
+    // Frames until the condition holds; false when it never does.
+    template <class Condition>
+    bool FramesUntil(Condition condition, int frames, int milliseconds) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (condition()) return true;
+            Frames(1, milliseconds);
+        }
+        return static_cast<bool>(condition());
+    }
 
     const std::filesystem::path startFolder = std::filesystem::current_path();
     ScratchUserFolders userFolders;

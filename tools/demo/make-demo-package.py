@@ -389,10 +389,11 @@ def picture_definitions(folder, pictures, extra=()):
     return "\n".join(lines) + "\n"
 
 
-def merge_meta(path, entries):
+def merge_meta(path, entries, retired=()):
     """The class list keeps every other script's definition entry as it is and
-    gains these (name, entry text) pairs in place of its own earlier ones."""
-    ours = {name for name, _ in entries}
+    gains these (name, entry text) pairs in place of its own earlier ones; the
+    retired names' entries go."""
+    ours = {name for name, _ in entries} | set(retired)
     kept = []
     if os.path.exists(path):
         with open(path, encoding="utf-8") as existing:

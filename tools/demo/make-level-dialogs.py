@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the dialogs over a running level: "LevelLostScreen" with its map
-and replay buttons, the in-game menu "IngameMenuScreen" (the options'
+"""Writes the dialogs over a running level: the results of a won level
+"LevelCompleteScreen" (its statistic movie "LevelStatistic" with the score,
+coins, caption, reward place, the four places of the map pieces and the
+quest, journal and equipment buttons; the four map pieces
+"LevelComplete_piece_1".."4", the bosses, the story item, the equipment
+blueprints "<name>_symbol", the glow effect "alfa_photo" and the counting
+and piece sounds), "LevelLostScreen" with its map and replay buttons, the in-game menu "IngameMenuScreen" (the options'
 sliders and check boxes, the untimed box and the resume and leave buttons),
 and the mini map "MiniMapScreen" with its cell sprites.
 
@@ -21,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 package = importlib.import_module("make-demo-package")
 screens = importlib.import_module("make-game-screens")
 options = importlib.import_module("make-option-rooms")
+camp = importlib.import_module("make-camp")
 
 DEMO = "demo"
 PACKAGE = "main"
@@ -35,6 +41,16 @@ DIALOG_LENGTH = 20
 LOST_W, LOST_H = 480, 240
 MENU_W, MENU_H = 560, 560
 MAP_W, MAP_H = 860, 600
+# The results: a green plate; the map pieces are quarters of a 128 square, shown 50 units square.
+RESULT_W, RESULT_H = 620, 470
+RESULT_FILL = (40, 140, 70, 255)
+PIECE = 64
+PIECE_PLACE = (-250, -70)  # the top-left piece's place; the others right of it and below
+PIECE_STEP = 50
+RESULT_BUTTON_W, RESULT_BUTTON_H = 180, 44
+PARCHMENT = (235, 215, 160, 255)
+SEA = (60, 120, 190, 255)
+ISLAND = (90, 160, 70, 255)
 CELL = 32
 # The whip's reach circle: scaled by reach / 10, it spans the reach in cells of 32.
 RING = 640
@@ -69,8 +85,55 @@ SPRITES = [
 ]
 
 
+def map_piece(quarter):
+    """A quarter of the map piece: parchment with sea and an island, the quarters 1 2 / 3 4."""
+    ox, oy = PIECE * (quarter % 2), PIECE * (quarter // 2)
+
+    def pixel(x, y):
+        gx, gy = ox + x, oy + y
+        if gx < 3 or gy < 3 or gx > 124 or gy > 124:
+            return (120, 80, 30, 255)
+        d = math.hypot(gx + 0.5 - 64, gy + 0.5 - 64)
+        if d < 34:
+            return ISLAND
+        return SEA if d < 54 else PARCHMENT
+    return pixel
+
+
+def boss_face(hue):
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 40, y + 0.5 - 40)
+        if d > 38:
+            return (0, 0, 0, 0)
+        return (30, 20, 10, 255) if d > 34 or (abs(x - 28) < 4 and abs(y - 32) < 4) or (abs(x - 52) < 4 and abs(y - 32) < 4) \
+            else hue + (255,)
+    return pixel
+
+
+BOSS_HUES = [(200, 90, 40), (60, 140, 200), (90, 170, 60), (170, 80, 170), (200, 170, 50),
+             (120, 120, 130), (210, 120, 140), (60, 170, 160), (150, 110, 70), (220, 60, 60)]
+# Equipment whose "<name>_symbol" this script draws already for the mini map.
+SYMBOL_OWNERS = {"Whip"}
+
+
+def symbols():
+    return [(short, colour) for short, _, colour, _ in camp.EQUIPMENT.values() if short not in SYMBOL_OWNERS]
+
+
 def write_pictures():
     picture, pictures = package.picture_set(os.path.join(DEMO, PACKAGE, ART))
+    picture("result_back", RESULT_W, RESULT_H, box(RESULT_FILL, GOLD, RESULT_W, RESULT_H, 4))
+    picture("result_slot", 250, 190, box((30, 100, 55, 255), GOLD, 250, 190, 2))
+    picture("result_map_slot", 2 * PIECE_STEP + 8, 2 * PIECE_STEP + 8,
+            box((30, 100, 55, 255), GOLD, 2 * PIECE_STEP + 8, 2 * PIECE_STEP + 8, 2))
+    for quarter in range(4):
+        picture(f"result_piece_{quarter + 1}", PIECE, PIECE, map_piece(quarter))
+    for k, hue in enumerate(BOSS_HUES):
+        picture(f"result_boss_{k}", 80, 80, boss_face(hue))
+    picture("result_boss_red", 80, 80, disc(80, (230, 30, 30, 90)))
+    picture("result_story_item", 64, 64, box((240, 230, 200, 255), (140, 90, 40, 255), 64, 64, 5))
+    for short, colour in symbols():
+        picture(f"symbol_{short.lower()}", 64, 64, box(colour + (255,), GOLD, 64, 64, 4))
     picture("lost_back", LOST_W, LOST_H, box((150, 40, 40, 255), GOLD, LOST_W, LOST_H, 4))
     picture("ingame_menu_back", MENU_W, MENU_H, box((40, 60, 90, 255), GOLD, MENU_W, MENU_H, 4))
     picture("map_back", MAP_W, MAP_H, box((20, 30, 40, 255), GOLD, MAP_W, MAP_H, 4))
@@ -91,6 +154,82 @@ def button(name, depth, x, y, caption):
 
 FADES = [("show", 0), ("hide", 10)]
 FADE_STOPS = [(9, "stop", None), (19, "stop", None)]
+
+
+def result_button(definition, caption):
+    return screens.captioned_button(definition, caption, RESULT_BUTTON_W, RESULT_BUTTON_H)
+
+
+def still_picture(name, picture, depth, x, y):
+    return still("library", name, depth, x, y, definition=picture + "")
+
+
+def result_statistic():
+    """The statistic movie, about the dialog's centre."""
+    left, top = -RESULT_W // 2, -RESULT_H // 2
+    px, py = PIECE_PLACE
+    children = [
+        text("TextLevel", 1, left + 20, top + 18, "[Stage], level [1]: [0]% done", RESULT_W - 40, size=26,
+             height=36),
+        text("BossText", 2, left + 20, top + 18, "[Environment]: the [Animal Name] is caught!", RESULT_W - 40,
+             size=26, height=36),
+        text("TextFinalBoss", 3, left + 20, top + 56, "The whole island is free!", RESULT_W - 40, size=18,
+             colour="0xFFE080"),
+        text("ScoreLabel", 4, left + 30, top + 76, "Score", 120, size=20, align="left"),
+        text("score_count", 5, left + 130, top + 76, "0", 150, size=20, colour="0xFFE080", align="left"),
+        text("CoinsLabel", 6, 20, top + 76, "Coins", 120, size=20, align="left"),
+        text("coins_count", 7, 120, top + 76, "0", 150, size=20, colour="0xFFE080", align="left"),
+        text("MapLabel", 8, px - 10, py - 32, "Map pieces", 2 * PIECE_STEP + 20, size=16),
+        still("library", "map_slot", 9, px - 4, py - 4, definition="result_map_slot"),
+        still("library", "BossPlace", 10, px + PIECE_STEP, py + PIECE_STEP, definition="result_place"),
+        still("library", "StoryPlace", 11, 20, -80, definition="result_story_place"),
+        text("Text", 12, 20, -72, "A blueprint found:", 250, size=18),
+        text("Text_no", 13, 20, -72, "No blueprint this time", 250, size=18),
+        still("library", "equipment", 14, 145, 0, definition="result_place"),
+        still("library", "particle_glow_equipment", 15, 145, 0, definition="result_place"),
+        text("StoryText", 16, 20, 60, "", 250, size=18, colour="0xFFE080", height=50),
+        text("Text_journal", 17, -290, 120, "A journal page waits", 200, size=15),
+        text("Text_journal_no", 18, -290, 120, "No new journal page", 200, size=15),
+        still("library", "particle_glow_journal", 19, -200, 172, definition="result_place"),
+        still("library", "JournalButton", 20, -290, 150, definition="result_journal_button"),
+        still("library", "QuestButton", 21, -90, 150, definition="result_quest_button"),
+        still("library", "EquipmentButton", 22, 110, 150, definition="result_equipment_button"),
+    ]
+    for k in range(4):
+        x, y = px + PIECE_STEP * (k % 2), py + PIECE_STEP * (k // 2)
+        children.append(still("library", f"MapPlace{k + 1}", 23 + k, x, y, definition="result_place"))
+    return movie("result_statistic", 1, 30, [], [], children)
+
+
+def result_movies():
+    definitions = [
+        movie("result_place", 1, 30, [], [], []),
+        movie("result_story_place", 1, 30, [], [], [still("library", "slot", 0, 0, 0,
+                                                           definition="result_slot")]),
+        result_statistic(),
+        result_button("result_journal_button", "Journal"),
+        result_button("result_quest_button", "Island map"),
+        result_button("result_equipment_button", "Camp"),
+        movie("LevelCompleteScreen", DIALOG_LENGTH, 30, FADES, FADE_STOPS, [
+            dialog_frames("back", 0, -RESULT_W // 2, -RESULT_H // 2, definition="result_back"),
+            lasting("library", "LevelStatistic", 1, 0, 0, definition="result_statistic"),
+        ]),
+    ]
+    # The pieces stand from their top-left corner, so that pieces 1 and 3 give the whole piece's centre.
+    for k in range(4):
+        definitions.append(movie(f"LevelComplete_piece_{k + 1}", 1, 30, [], [], [
+            still("library", "art", 0, 0, 0, definition=f"result_piece_{k + 1}")]))
+    bosses = [track("library", "face", 0, k, k + 1, [frame(-40, -40, tween=0)], definition=f"result_boss_{k}")
+              for k in range(len(BOSS_HUES))]
+    bosses.append(track("library", "BossRed", 1, 0, len(BOSS_HUES), [frame(-40, -40, tween=0)],
+                        definition="result_boss_red"))
+    definitions.append(movie("bosses", len(BOSS_HUES), 30, [], [(0, "stop", None)], bosses))
+    definitions.append(movie("StoryItem", 1, 30, [], [], [still("library", "scroll", 0, -32, -32,
+                                                                definition="result_story_item")]))
+    for short, _ in symbols():
+        definitions.append(movie(f"{short}_symbol", 1, 30, [], [], [
+            still("library", "pic", 0, -32, -32, definition=f"symbol_{short.lower()}")]))
+    return definitions
 
 
 def lost_dialog():
@@ -149,19 +288,28 @@ def mini_map():
 
 
 def screen_movies():
-    definitions = [lost_dialog(), ingame_menu()] + mini_map()
+    definitions = result_movies() + [lost_dialog(), ingame_menu()] + mini_map()
     definitions += [screens.captioned_button("ingame_island_button", "Island map"),
                     screens.captioned_button("ingame_mainmenu_button", "Main menu")]
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"
 
 
-CLASSES = [("LevelLostScreen", "LevelLostScreen"), ("IngameMenuScreen", "IngameMenuScreen"),
+CLASSES = [("LevelCompleteScreen", "LevelStatisticsScreen"), ("result_journal_button", "CButtonControl"),
+           ("result_quest_button", "CButtonControl"), ("result_equipment_button", "CButtonControl"),
+           ("LevelLostScreen", "LevelLostScreen"), ("IngameMenuScreen", "IngameMenuScreen"),
            ("MiniMapScreen", "MapScreen"), ("ingame_island_button", "CButtonControl"),
            ("ingame_mainmenu_button", "CButtonControl")]
 
 
+# The results count while the score shows and chime as each map piece comes.
+SOUNDS = [("Timer Count", "coin_1.wav"), ("Item appearance", "flower.wav")]
+
+
 def main():
     pictures = write_pictures()
+    write(os.path.join(DEMO, "effects", "alfa_photo.xml"),
+          screens.effect_file("Sparks about a reward the level results show.", 100000, 20))
+    package.merge_sounds("The level results' counting and map pieces.", SOUNDS)
     images = package.picture_definitions(f"{PACKAGE}\\{ART}", pictures)
     screens.write_screen_library(PACKAGE, ART, images, screen_movies(), CLASSES)
 

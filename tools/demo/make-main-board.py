@@ -549,13 +549,18 @@ def write_effects():
               effect(comment, "spark", emitter_life, rate, life, speed, hue, size))
 
 
-# --- The mesh of the flying map pieces: the demo's quad showing the piece's texture ---
+# --- The meshes of the flying map pieces: the demo's quad showing the piece's texture ---
+
+# "wer1" carries the board's pieces to the left panel, "wer0" to "wer5" the results' pieces.
+MAP_PIECE_MESHES = 6
+
 
 def write_mesh():
     with open(os.path.join(DEMO, "media", "quad.md5mesh"), encoding="utf-8") as source:
         text = source.read()
     text = re.sub(r'shader "[^"]*"', f'shader "{PACKAGE}\\\\{ART}\\\\render_texture.png"', text)
-    write(os.path.join(DEMO, "wer1.md5mesh"), text)
+    for mesh in range(MAP_PIECE_MESHES):
+        write(os.path.join(DEMO, f"wer{mesh}.md5mesh"), text)
 
 
 

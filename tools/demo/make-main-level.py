@@ -6,15 +6,8 @@ the board's entry presentation plays, the keys counter "keys_count", the
 panel's counters, bars and resource bottles the statistics fill in, the
 clock with its frost ("LeftPanel.Clock.freeze_anim", labels "show" and
 "hide") and its cover for untimed play, the "NoMoreMoves_letters" and
-"LevelLost_letters" banners, which play once and stop, and the stand-in
-result screen "LevelCompleteScreen" (make-level-dialogs.py writes the lost
-level's dialog).
-
-A result screen's buttons close "GameScreen" at once; once the result
-screen itself has gone (its Lua "OnUnload"), "GameScreen" opens again for
-the player's current level, or the main menu opens. The screen manager
-hands back a closing screen of the same name, so the new level screen waits
-for the old one to leave.
+"LevelLost_letters" banners, which play once and stop (make-level-dialogs.py
+writes the dialogs that follow a level's end).
 
 The level screen's files are its own (demo/main/level_*.xml and
 demo/main/level/); the package's library list demo/main_libraries.xml and
@@ -130,8 +123,6 @@ BAR = (150, 18)
 GAUGE = (10, 48)
 # A flat colour of the panel's foot that nothing else on the level screen shows.
 FOOT_COLOUR = (58, 38, 22, 255)
-COMPLETE_COLOUR = (40, 140, 70, 255)
-RESULT_SIZE = (480, 240)
 # The power-up slots: "PowerUp<k>" places the icon of slot k - 1 at its centre. Slots 3 to 6 (the
 # equipped power-ups of the open panel slots) stand in a row between the bottles and the foot; the
 # keys, the slot item and any further icon stand on the foot, clear of its left edge.
@@ -202,7 +193,6 @@ def pictures():
         "gauge_back": (GAUGE[0], GAUGE[1], plate((30, 20, 12, 255), *GAUGE)),
         "coin": (24, 24, coin),
         "foot": (154, 100, lambda x, y: FOOT_COLOUR),
-        "result_complete": (RESULT_SIZE[0], RESULT_SIZE[1], plate(COMPLETE_COLOUR, *RESULT_SIZE)),
     }
     for name, draw in POWER_UP_ICONS.items():
         art[f"icon_{name}"] = (ICON, ICON, draw)
@@ -349,25 +339,6 @@ def panel_button_movies():
             for _, definition, caption, _ in PANEL_BUTTONS]
 
 
-def result_screen(name, art, back, message, again):
-    """A stand-in result screen: a message, a button to play on and one back to the menu."""
-    w, h = RESULT_SIZE
-    return movie(name, 1, 30, [], [], [
-        picture("back", back, art, 0, 0),
-        text("message", 2, 20, 40, message, w - 40, size=28, height=50),
-        still("PlayButton", 3, 20, 150, "level_end_play"),
-        text("PlayLabel", 4, 20, 161, again, 200, size=16),
-        still("MenuButton", 5, w - 220, 150, "level_end_menu"),
-        text("MenuLabel", 6, w - 220, 161, "Menu", 200, size=16),
-    ])
-
-
-def button_faces():
-    """The menu package's button faces: normal, hovered, pressed."""
-    return [track("library", face, 1, k, k + 1, [frame(0, 0, tween=0)], definition=face)
-            for k, face in enumerate(("button_up", "button_over", "button_down"))]
-
-
 def cost_display(art):
     """"circle_select": group "circle<n>" shows n + 1 costs, "circle_<n>_<r>_<k>" (a movie) the k-th
     of them in the colour of resource r; the panel shows the group and the circles it needs."""
@@ -452,23 +423,7 @@ def level_movies(art):
     ]))
     defs.append(letters("NoMoreMoves_letters", art, "no_more_moves"))
     defs.append(letters("LevelLost_letters", art, "level_lost"))
-    defs.append(movie("level_end_play", 3, 30, [], [], button_faces()))
-    defs.append(movie("level_end_menu", 3, 30, [], [], button_faces()))
-    defs.append(result_screen("LevelCompleteScreen", art, "result_complete", "Level complete!", "Next level"))
     return "<Definitions>\n" + "\n".join(defs) + "\n</Definitions>\n"
-
-
-# The buttons name the screen to open once the result screen has gone; the
-# result screen opens it from its "OnUnload", after "GameScreen" has left.
-PLAY_SCRIPT = ("OnButtonClick = function(self) g_ScreenMgr:CloseScreen('GameScreen', false) "
-               "g_LevelEndNext = 'GameScreen' end")
-MENU_SCRIPT = ("OnButtonClick = function(self) g_ScreenMgr:CloseScreen('GameScreen', false) "
-               "g_LevelEndNext = 'MainMenuScreen' end")
-RESULT_SCRIPT = ("OnUnload = function(self) local next = g_LevelEndNext g_LevelEndNext = nil "
-                 "if next then g_ScreenMgr:CreateScreen(next, '', false, true) end end")
-BUTTON_SOUNDS = ("      <SoundEffectNugget><EventName>bttn_mouseover</EventName><SoundName>button_enter</SoundName>"
-                 "</SoundEffectNugget>\n      <SoundEffectNugget><EventName>bttn_click</EventName>"
-                 "<SoundName>button_click</SoundName></SoundEffectNugget>\n")
 
 
 def nuggets(movie_class, script=None, extra=""):
@@ -479,11 +434,10 @@ def nuggets(movie_class, script=None, extra=""):
     return f"\n      <MovieClassNugget><MovieClassName>{movie_class}</MovieClassName></MovieClassNugget>{lua}\n{extra}    "
 
 
+# The buttons of the stand-in result screen that the level results replaced.
+RETIRED = ["level_end_play", "level_end_menu"]
 CLASSES = [
     ("GameScreen", nuggets("GameScreen")),
-    ("LevelCompleteScreen", nuggets("Screen", RESULT_SCRIPT)),
-    ("level_end_play", nuggets("Button", PLAY_SCRIPT, BUTTON_SOUNDS)),
-    ("level_end_menu", nuggets("Button", MENU_SCRIPT, BUTTON_SOUNDS)),
 ] + [(definition, nuggets("CButtonControl")) for _, definition, _, _ in PANEL_BUTTONS]
 
 
@@ -497,7 +451,7 @@ def main():
     package.merge_library_list(PACKAGE, LIBRARY_FILES)
     package.merge_meta(os.path.join(DEMO, f"{PACKAGE}_libraries_meta.xml"),
                        [(key, f'  <Definition name="{key}">\n    <Nuggets>{body}</Nuggets>\n  </Definition>\n')
-                        for key, body in CLASSES])
+                        for key, body in CLASSES], retired=RETIRED)
 
 
 if __name__ == "__main__":

@@ -629,6 +629,31 @@ void CFlyMapPiceAction::Stop() {
     if (image) image->Delete();
 }
 
+Instance_Image* CreateMapPieceModel(Instance_Movie& parent, const WString& name, const WString& mesh,
+                                    TPoint<float> position) {
+    auto* image = DynamicCast<Instance_Image>(parent.CreateInstance(u"renderTexture.png", name).Get());
+    if (!image) return nullptr;
+    if (auto* factory = TarnEngine::MeshModelFactory::GetInstance()) image->SetMeshModel(factory->CreateMeshModel(mesh));
+    image->SetScaleY(-1.0f);
+    image->SetRegistrationPoint(image->GetImageWidth() / 2.0f, image->GetImageHeight() / 2.0f);
+    image->SetPosition(position.x, position.y);
+    if (MeshModel* model = image->GetMeshModel()) {
+        SetModelRotation(*model, kMapPieceTiltX, kMapPieceTiltY, kMapPieceTiltZ);
+        model->SetPosition(0.0f, 0.0f, 0.0f);
+    }
+    return image;
+}
+
+void DressMapPieceModel(Instance_Image* image, const Instance_Movie* art) {
+    MeshModel* model = image ? image->GetMeshModel() : nullptr;
+    if (!model) return;
+    if (const Instance_Image* picture = art ? FirstChildImage(*art) : nullptr) {
+        model->SetTexture(picture->GetTexture());
+        model->SetTextureRect(picture->GetTextureRect());
+    }
+    model->CreateBuffers();
+}
+
 void MapPieceFlight::Prepare(CMatchBoard& board, int32_t pieceCount) {
     m_pieceCount = pieceCount;
     m_places.clear();
@@ -660,21 +685,9 @@ void MapPieceFlight::FlyPiece(CMatchBoard& board, const THolder<CGameObjectBase>
     panel->GlobalToLocal(start.x, start.y);
 
     const bool isArt = picture == u"tile_art";
-    auto* image = DynamicCast<Instance_Image>(
-        panel->CreateInstance(u"renderTexture.png", WString::Format(u"%dbottom_pice3d", m_flownCount)).Get());
-    MeshModel* model = nullptr;
+    Instance_Image* image = CreateMapPieceModel(*panel, WString::Format(u"%dbottom_pice3d", m_flownCount),
+                                                u"wer1.md5mesh", start);
     if (image) {
-        if (auto* factory = TarnEngine::MeshModelFactory::GetInstance()) {
-            image->SetMeshModel(factory->CreateMeshModel(u"wer1.md5mesh"));
-        }
-        model = image->GetMeshModel();
-        image->SetScaleY(-1.0f);
-        image->SetRegistrationPoint(image->GetImageWidth() / 2.0f, image->GetImageHeight() / 2.0f);
-        image->SetPosition(start.x, start.y);
-        if (model) {
-            SetModelRotation(*model, kMapPieceTiltX, kMapPieceTiltY, kMapPieceTiltZ);
-            model->SetPosition(0.0f, 0.0f, 0.0f);
-        }
         board.AddAction(MakeAction<CFlyMapPiceAction>(WeakRef<Instance_Image>(image), false, flightTime, 0.0f, 0.0f,
                                                       isArt ? 1.0f : 2.0f, 20.0f, 1.0f));
     }
@@ -682,10 +695,7 @@ void MapPieceFlight::FlyPiece(CMatchBoard& board, const THolder<CGameObjectBase>
     ++m_flownCount;
     Instance_Movie* bottom =
         AsMovie(panel->CreateInstance(picture, WString::Format(u"%dbottom_pice", m_flownCount)));
-    if (const Instance_Image* art = bottom ? FirstChildImage(*bottom) : nullptr; art && model) {
-        model->SetTexture(art->GetTexture());
-        model->SetTextureRect(art->GetTextureRect());
-    }
+    DressMapPieceModel(image, bottom);
     if (!isArt) {
         if (bottom) bottom->Delete();
         bottom = AsMovie(panel->CreateInstance(u"tile_1", WString::Format(u"%dbottom_pice2", m_flownCount)));
@@ -710,8 +720,6 @@ void MapPieceFlight::FlyPiece(CMatchBoard& board, const THolder<CGameObjectBase>
         bottom->SetPosition(target.x, target.y);
         bottom->SetVisible(false);
     }
-    if (model) model->CreateBuffers();
-
     THolder<CActionBase> flight = MakeFlyAction(
         WeakRef<Instance_Base>(image), flightTime, MakeDoLineStrategy(start, target),
         MakeDoLineStrategy(TPoint<float>{1.0f, 1.0f}, TPoint<float>{0.75f, 0.75f}), MakeDoNothingStrategy<float>(),

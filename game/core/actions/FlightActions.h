@@ -78,6 +78,15 @@ private:
     WeakRef<TarnEngine::Instance_Image> m_image;
 };
 
+// An image of "renderTexture.png" of that name on the parent showing the 3D
+// mesh, its centre on the position, the model at the map piece's base tilt;
+// null when the image cannot be made.
+TarnEngine::Instance_Image* CreateMapPieceModel(Instance_Movie& parent, const WString& name, const WString& mesh,
+                                                TPoint<float> position);
+// The model takes the texture of the art's first image child, mapped into
+// that image's part of the texture, and builds its buffers.
+void DressMapPieceModel(TarnEngine::Instance_Image* image, const Instance_Movie* art);
+
 // Carries freed map pieces to their places on the left panel: a turning 3D
 // copy flies there while the flat piece waits hidden in its place.
 class MapPieceFlight {

@@ -68,14 +68,9 @@ protected:
         return demo.started && FramesUntil([&] { return Level() && Level()->GetBoard(); }, 60) &&
                FramesUntil([&] { return Board().GetPauseFlags() == kPauseNone; }, 120);
     }
-    // Frames until the condition holds; false when it never does.
     template <class Condition>
     bool FramesUntil(Condition condition, int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (condition()) return true;
-            demo.Frames(1, kFrameMs);
-        }
-        return static_cast<bool>(condition());
+        return demo.FramesUntil(condition, frames, kFrameMs);
     }
 
     TestSupport::DemoGame demo;

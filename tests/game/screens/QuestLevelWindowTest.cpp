@@ -1,7 +1,8 @@
 // The built program under an X server of the test's own, started on a demo
 // level by its test start and played with synthetic clicks: on the boss level
-// the known move frees the boss, who is carried off, and the complete dialog
-// appears while the profile file stays as it was; on the ten-second level the
+// the known move frees the boss, who is carried off, and the results appear
+// while the profile file stays as it was, a click on them places the map
+// pieces and their quest button leads to the island map; on the ten-second level the
 // clock counts down, the lost letters play and the lost dialog follows; on
 // the wide level a match near the edge drifts the board while the left panel
 // stays put; the tester, equipped through a profile the test prepares, sees
@@ -12,6 +13,7 @@
 // level a new vine grows after the spread interval. The screenshots are left
 // in the test's folder as quest_*.png.
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -41,6 +43,13 @@ constexpr Box kHelpPage{160, 330, 20, 20};
 constexpr Box kTimeLeft{10, 162, 154, 32};
 constexpr Box kScore{12, 210, 150, 30};
 constexpr Box kResultPlate{282, 274, 460, 20};
+// The results' map pieces: a parchment corner of each, the 2 x 2 pieces standing from (262, 314),
+// 50 units square; the quest button below them; and the island map's sea.
+constexpr Box kPieceCorners[] = {{266, 318, 4, 4}, {354, 318, 4, 4}, {266, 406, 4, 4}, {354, 406, 4, 4}};
+constexpr uint32_t kParchment = 0xEBD7A0;
+constexpr Box kQuestButton{422, 534, 180, 44};
+constexpr Box kSea{480, 620, 20, 20};
+constexpr uint32_t kSeaFill = 0x143C78;
 constexpr Box kLostLetter{417, 385, 5, 30};
 // The tester's power-up icons in the left panel's slots, TNT first.
 constexpr Box kIconSlots[] = {{7, 600, 36, 36}, {48, 600, 36, 36}, {89, 600, 36, 36}, {130, 600, 36, 36}};
@@ -245,6 +254,48 @@ TEST_F(QuestLevelWindowTest, TheKnownMoveFreesTheBossAndTheCompleteDialogAppears
     Keep(complete, "boss_complete");
     ASSERT_GT(complete.width, 0u) << "no complete dialog";
     EXPECT_EQ(ReadWhole(ProfilePath()), profile) << "a test start recorded the level";
+}
+
+TEST_F(QuestLevelWindowTest, TheResultsComeAfterTheWinAClickPlacesTheMapPiecesAndTheQuestButtonLeadsToTheMap) {
+    Start("Boss_2");
+    const Cell centre{5, 5};
+    const Box boss{562 - 10, 377 - 10, 20, 20};
+    const Image start = WaitForLevel(GroundOf({0, 0}, centre), true);
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    SelectThenClick(CellBox({3, 4}, centre), CellBox({3, 5}, centre));
+    const Image freed = WaitFor([&](const Image& shot) { return !ShowsAtCentre(shot, boss, kBossFill); },
+                                std::chrono::seconds(240));
+    Keep(freed, "results_freed");
+    // The open fault of a board that shuffled itself between the clicks leaves the score as it was.
+    if (freed.width == 0 && Differences(start, Screenshot(), kScore) == 0) {
+        GTEST_SKIP() << "the board shuffled itself before the swap";
+    }
+    ASSERT_GT(freed.width, 0u) << "the boss stayed";
+    const auto won = std::chrono::steady_clock::now();
+    const Image complete = WaitFor(PixelIs(kResultPlate, kCompleteFill), std::chrono::seconds(300));
+    ASSERT_GT(complete.width, 0u) << "no results";
+    EXPECT_GE(std::chrono::steady_clock::now() - won, std::chrono::seconds(1));
+    Keep(complete, "results_open");
+
+    // A click on the dialog's body places the four pieces at once.
+    Click(kResultPlate);
+    const Image placed = WaitFor(
+        [](const Image& shot) {
+            return std::all_of(std::begin(kPieceCorners), std::end(kPieceCorners),
+                               [&](const Box& corner) { return ShowsAtCentre(shot, corner, kParchment); });
+        },
+        std::chrono::seconds(120));
+    Keep(placed, "results_placed");
+    ASSERT_GT(placed.width, 0u) << "the map pieces were never placed";
+
+    // The button waits for the sequence's end, a few frames later.
+    Image map;
+    for (int attempt = 0; attempt < 10 && map.width == 0; ++attempt) {
+        Click(kQuestButton);
+        map = WaitFor(PixelIs(kSea, kSeaFill), std::chrono::seconds(20));
+    }
+    Keep(map, "results_map");
+    ASSERT_GT(map.width, 0u) << "the quest button led to no map";
 }
 
 TEST_F(QuestLevelWindowTest, TheClockCountsDownTheLettersPlayAndTheLostDialogFollows) {

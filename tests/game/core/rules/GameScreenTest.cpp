@@ -60,7 +60,7 @@ protected:
         world.Import(MovieXml("GameScreen", 1, 30, "") + MovieXml("blackback", 1, 30, "") +
                      MovieXml("LevelCompleteScreen", 1, 30, "") + MovieXml("LevelLostScreen", 1, 30, "") +
                      MovieXml("LevelLost_letters", 4, 30, ""));
-        // The result dialogs stand in as plain screens, as in the demo.
+        // The result dialogs stand in as plain screens.
         for (const char* dialog : {"LevelCompleteScreen", "LevelLostScreen"}) {
             const auto meta = TarnEngine::Testing::ParseXml(
                 std::string("<Meta><Definition name=\"") + dialog +
