@@ -5,11 +5,8 @@
 // follows and the camp shows the trap's first level owned, in colour. The
 // profile written on the way out holds the owned level.
 
-#include <signal.h>
-
 #include "game/core/framework/DataStream.h"
 #include "game/screens/camp/CampProgramSupport.h"
-#include "support/PreparedProfile.h"
 
 namespace {
 
@@ -23,22 +20,10 @@ constexpr Box kCongratulation = At(272, 345);
 constexpr uint32_t kPuzzleFill = 0x233C8C;
 constexpr uint32_t kCongratulationFill = 0xF0BE28;
 
-class BlueprintProgramTest : public CampProgramTestBase {
-protected:
-    void PreparePlayer() {
-        PreparedProfile prepared;
-        ASSERT_TRUE(prepared.DataRead());
-        SPlayerProfile& ann = prepared.AddPlayer(u"Ann");
-        ann.progress[1].levelStates = {1, 0, 0, 0};
-        // No intro before the map, no help in the camp.
-        ann.firstTime[kFirstTimeCutScene].clear();
-        ann.firstTime[kFirstTimeModes].clear();
-        ASSERT_TRUE(prepared.WriteInto(runtime.UserFolders()));
-    }
-};
+using BlueprintProgramTest = CampProgramTestBase;
 
 TEST_F(BlueprintProgramTest, TheCampsBlueprintIsSolvedByItsSolveButtonAndComesBackOwned) {
-    PreparePlayer();
+    PrepareAnn([](SPlayerProfile& ann) { ann.progress[1].levelStates = {1, 0, 0, 0}; });
     if (HasFatalFailure()) return;
     if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
     OpenCampFromMenu();
@@ -58,9 +43,8 @@ TEST_F(BlueprintProgramTest, TheCampsBlueprintIsSolvedByItsSolveButtonAndComesBa
               0u)
         << "the congratulation leads back to no camp with the trap's level owned";
 
-    ASSERT_EQ(kill(program, SIGTERM), 0);
-    const int status = WaitForProgramEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EndProgram();
+    if (HasFatalFailure()) return;
     SProfileList players;
     ASSERT_TRUE(ReadProfileFile(ProfilePath(), players));
     ASSERT_TRUE(players.profiles.contains(u"Ann"));

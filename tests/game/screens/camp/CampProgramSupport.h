@@ -3,6 +3,7 @@
 // layout places and colours its tests look at, and the road to it from the
 // menu through the quest map.
 
+#include "support/PreparedProfile.h"
 #include "support/ProgramUnderX.h"
 
 namespace TestSupport {
@@ -23,6 +24,18 @@ constexpr uint32_t kTrapColour = 0xC83C32;
 
 class CampProgramTestBase : public ProgramUnderXTest {
 protected:
+    // Writes the player "Ann" as the function sets her up, with no intro
+    // before the map and no help in the camp.
+    template <class Setup>
+    void PrepareAnn(Setup setup) {
+        PreparedProfile prepared;
+        ASSERT_TRUE(prepared.DataRead());
+        SPlayerProfile& ann = prepared.AddPlayer(u"Ann");
+        setup(ann);
+        ann.firstTime[kFirstTimeCutScene].clear();
+        ann.firstTime[kFirstTimeModes].clear();
+        ASSERT_TRUE(prepared.WriteInto(runtime.UserFolders()));
+    }
     // A click once the button shows its hovered face.
     bool ClickWhenUp(const Box& button) {
         if (!HoverUntil(button, kButtonOver)) return false;

@@ -10,8 +10,6 @@
 // so until its OK, and OK leads back to the map. The profile written on the
 // way out holds what was bought and equipped.
 
-#include <signal.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,7 +17,6 @@
 
 #include "game/core/framework/DataStream.h"
 #include "game/screens/camp/CampProgramSupport.h"
-#include "support/PreparedProfile.h"
 
 namespace {
 
@@ -48,20 +45,15 @@ constexpr uint32_t kMessageFill = 0x285082;
 class CampProgramTest : public CampProgramTestBase {
 protected:
     void PreparePlayer() {
-        PreparedProfile prepared;
-        ASSERT_TRUE(prepared.DataRead());
-        SPlayerProfile& ann = prepared.AddPlayer(u"Ann");
-        ann.money = 500;
-        ann.slotStates = {3, 3, 3, 0, 0, 0};
-        ann.progress[1].levelStates = {3, 2, 1, 0};
-        ann.progress[1].prices[1] = 150.0f;
-        ann.progress[2].levelStates = {3, 0, 0, 0};
-        ann.progress[4].levelStates = {3, 0, 0, 0};
-        ann.slots[2] = {0, 2};
-        // No intro before the map, no help in the camp.
-        ann.firstTime[kFirstTimeCutScene].clear();
-        ann.firstTime[kFirstTimeModes].clear();
-        ASSERT_TRUE(prepared.WriteInto(runtime.UserFolders()));
+        PrepareAnn([](SPlayerProfile& ann) {
+            ann.money = 500;
+            ann.slotStates = {3, 3, 3, 0, 0, 0};
+            ann.progress[1].levelStates = {3, 2, 1, 0};
+            ann.progress[1].prices[1] = 150.0f;
+            ann.progress[2].levelStates = {3, 0, 0, 0};
+            ann.progress[4].levelStates = {3, 0, 0, 0};
+            ann.slots[2] = {0, 2};
+        });
     }
     // Presses on the one box, moves there in steps and releases on the other.
     void DragBetween(const Box& from, const Box& to) {
@@ -145,9 +137,8 @@ TEST_F(CampProgramTest, TheCampFromTheMapDescribesEquipsDragsBuysAndLeadsBack) {
     MoveTo(kAside);
     ASSERT_GT(WaitFor(PixelIs(kSea, kSeaFill)).width, 0u) << "OK leads to no map";
 
-    ASSERT_EQ(kill(program, SIGTERM), 0);
-    const int status = WaitForProgramEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EndProgram();
+    if (HasFatalFailure()) return;
     SProfileList players;
     ASSERT_TRUE(ReadProfileFile(ProfilePath(), players));
     ASSERT_TRUE(players.profiles.contains(u"Ann"));
