@@ -5,7 +5,6 @@
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/CheatMode.h"
-
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/TextHelpers.h"
@@ -40,14 +39,15 @@ constexpr BoardPauseType kEndPause = static_cast<BoardPauseType>(0xEE);
 
 int32_t g_currentBlueprintId = 0;
 
-// StartBlueprintPuzzle(id): true when the fade to the puzzle has started.
+// StartBlueprintPuzzle(id): true when the fade to the puzzle of that
+// equipment (a whole number from 1) has started.
 int StartBlueprintPuzzleLua(lua_State* L) {
     if (!lua_isnumber(L, 1)) {
         LogGameData("StartBlueprintPuzzle needs an equipment id", u"");
         return TarnEngine::lua::PushBool(L, false);
     }
     const lua_Number id = lua_tonumber(L, 1);
-    const bool inRange = id >= 0 && id <= INT32_MAX && id == static_cast<lua_Number>(static_cast<int32_t>(id));
+    const bool inRange = id >= 1 && id <= INT32_MAX && id == static_cast<lua_Number>(static_cast<int32_t>(id));
     if (!inRange) LogGameData("StartBlueprintPuzzle: not an equipment id", u"");
     return TarnEngine::lua::PushBool(L, inRange && BlueprintPuzzleScreen::StartPuzzle(static_cast<int32_t>(id)));
 }

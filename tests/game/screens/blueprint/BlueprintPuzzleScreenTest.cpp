@@ -213,7 +213,7 @@ TEST_F(BlueprintPuzzleTest, TheScriptOpenerTakesAnEquipmentIdAndNothingElse) {
     LuaMgr* lua = LuaMgr::GetInstance();
     ASSERT_NE(lua, nullptr);
     for (const char16_t* call : {u"StartBlueprintPuzzle('trap')", u"StartBlueprintPuzzle(1.5)",
-                                 u"StartBlueprintPuzzle(-1)", u"StartBlueprintPuzzle()"}) {
+                                 u"StartBlueprintPuzzle(0)", u"StartBlueprintPuzzle(-1)", u"StartBlueprintPuzzle()"}) {
         SCOPED_TRACE(ToUtf8(WString(call)));
         EXPECT_TRUE(lua->DoString(call));
         Frames(kFadeFrames);
