@@ -61,6 +61,7 @@ TEST(GameClassesTest, EveryListedClassIsRegisteredUnderItsParentAfterIt) {
         const RClass* parent = RClass::FindClass(entry.parent);
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(cls->GetParent(), parent);
+        ASSERT_NE(entry.luaParent, nullptr);
         EXPECT_EQ(std::string(entry.parent), entry.luaParent);
         // A game parent comes earlier in the list.
         const bool gameParent = IsKindOf<PausebleScreen>(Make(entry.parent).get()) ||
@@ -111,6 +112,7 @@ TEST_F(GameClassesLuaTest, LuaClassNamesReadNameEmptyUntilTheLuaStateRegistersTh
         ASSERT_NE(object, nullptr);
         EXPECT_STREQ(object->GetClass()->GetName(), entry.name);
         EXPECT_STREQ(object->GetLuaClassName(), entry.name);
+        ASSERT_NE(entry.luaParent, nullptr);
         // The Lua parent is the direct one: the class's ancestors are its parent's and the parent.
         std::set<std::string> expected = LuaAncestors(lua.GetState(), entry.luaParent);
         expected.insert(entry.luaParent);
