@@ -1,5 +1,10 @@
 #include "game/screens/BlueprintPuzzleScreen.h"
 
+#include "engine/core/lua/LuaArgs.h"
+#include "engine/core/lua/LuaMgr.h"
+#include "engine/scene/ui/UserInterface.h"
+#include "engine/scene/widgets/ScreenManager.h"
+#include "game/core/data/CheatMode.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/TextHelpers.h"
@@ -24,13 +29,31 @@ TARN_IMPLEMENT_LUA_CLASS(BlueprintPuzzleScreen)
 
 namespace {
 
-// Where "BackButton" leads until the camp exists.
-constexpr char16_t kBackTarget[] = u"MainMenuScreen";
+constexpr char16_t kScreenName[] = u"BlueprintPuzzleScreen";
+constexpr char16_t kBackTarget[] = u"CampScreen";
+constexpr int32_t kKeyWin = 'E';
+constexpr int32_t kKeyRestart = 'R';
 constexpr int32_t kHiddenTextBlueprint = 2;
 // The board stops while the congratulation plays; the screen's own actions run on.
 constexpr BoardPauseType kEndPause = static_cast<BoardPauseType>(0xEE);
 
 int32_t g_currentBlueprintId = 0;
+
+// StartBlueprintPuzzle(id): true when the fade to the puzzle of that
+// equipment (a whole number from 1) has started.
+int StartBlueprintPuzzleLua(lua_State* L) {
+    if (!lua_isnumber(L, 1)) {
+        LogGameData("StartBlueprintPuzzle needs an equipment id", u"");
+        return TarnEngine::lua::PushBool(L, false);
+    }
+    const lua_Number id = lua_tonumber(L, 1);
+    const bool inRange = id >= 1 && id <= INT32_MAX && id == static_cast<lua_Number>(static_cast<int32_t>(id));
+    if (!inRange) LogGameData("StartBlueprintPuzzle: not an equipment id", u"");
+    return TarnEngine::lua::PushBool(L, inRange && BlueprintPuzzleScreen::StartPuzzle(static_cast<int32_t>(id)));
+}
+
+const bool g_luaStartRegistered =
+    (TarnEngine::lua::AddGlobalFunction("StartBlueprintPuzzle", &StartBlueprintPuzzleLua), true);
 
 }  // namespace
 
@@ -50,6 +73,15 @@ int32_t BlueprintPuzzleScreen::GetCurrentBlueprintId() {
 }
 
 void BlueprintPuzzleScreen::SetCurrentBlueprintId(int32_t id) { g_currentBlueprintId = id; }
+
+bool BlueprintPuzzleScreen::StartPuzzle(int32_t id) {
+    TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
+    if (!screens || screens->GetOpenScreens().empty() || GetRunningFadeChanger()) return false;
+    TarnEngine::Screen* top = screens->GetOpenScreens().back();
+    SetCurrentBlueprintId(id);
+    return StartDarkFade(top->GetName(), kScreenName, TarnEngine::DynamicCast<PausebleScreen>(top), false, u"") !=
+           nullptr;
+}
 
 void BlueprintPuzzleScreen::ClearBoard() {
     // The board, its actions and its strategies hold one another until it is cleared.
@@ -74,6 +106,9 @@ Button* BlueprintPuzzleScreen::FindButton(const char16_t* name) const {
 void BlueprintPuzzleScreen::OnLoad(WeakRef<Instance_Base> sender) {
     if (sender.Get() != this) return;
     Show(false);
+    if (TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance()) {
+        ui->AddGlobalKeyInputHandler(GetWeakRef());
+    }
     MoveTo(0.0f, 0.0f);
     SetUpBoard();
     Screen::OnLoad(sender);
@@ -105,6 +140,7 @@ void BlueprintPuzzleScreen::SetUpBoard() {
 
     m_board->SetMatchStrategy(CBlueprintMatchStrategy::Create());
     m_board->AddStrategy(CBoardMoveStrategy::Create());
+    if (m_extraStrategy) m_board->AddStrategy(m_extraStrategy);
     m_board->AddStrategy(CBlueprintHistoryStrategy::Create());
     m_board->AddStrategy(CBlueprintSolveStrategy::Create());
     m_board->LoadLevel(found ? *found : m_emptyLevel);
@@ -120,6 +156,9 @@ void BlueprintPuzzleScreen::Restart() {
     }
     SetUpBoard();
     m_board->SetState(kBoardPlaying);
+    // A puzzle that had ended or was replaying its solution is played afresh.
+    m_gameOver = false;
+    if (GetPause() == kPauseBoardControls) SetPause(kPauseNone);
 }
 
 // --- Presses, drags and buttons ---
@@ -143,6 +182,16 @@ void BlueprintPuzzleScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
 
 void BlueprintPuzzleScreen::DragSwap() {
     if ((GetPause() & kPauseBoardControls) == 0) BoardInput::DragSwap(*m_board, m_pressPoint);
+}
+
+void BlueprintPuzzleScreen::OnKeyDown(WeakRef<Instance_Base>, int32_t key) {
+    // Once the end is under way the puzzle is over: no second win, no fresh board.
+    if (!IsCheatMode() || !m_board || m_endShown) return;
+    if (key == kKeyWin) {
+        m_board->SetState(kBoardWon);
+    } else if (key == kKeyRestart) {
+        Restart();
+    }
 }
 
 void BlueprintPuzzleScreen::OnButtonClick(Button* button) {

@@ -4,11 +4,13 @@
 // undo and its stored solution. Presses and drags select and swap; "UndoButton"
 // takes the last move back, "ResetButton" rebuilds the puzzle, "SolveButton"
 // plays the stored solution with the controls frozen, and "BackButton" fades
-// back to the menu. Once the board has ended and its actions have run out,
+// back to the camp. Once the board has ended and its actions have run out,
 // a won puzzle completes the blueprint's next level, the congratulation plays
-// and the screen goes back by itself.
+// and the screen goes back by itself. Scripts open it for an equipment with
+// the global "StartBlueprintPuzzle"(id).
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/scene/widgets/Button.h"
 #include "game/core/board/MatchBoard.h"
@@ -28,11 +30,17 @@ public:
     // equipment id whose level "<name>_1" exists (0 when none does).
     static int32_t GetCurrentBlueprintId();
     static void SetCurrentBlueprintId(int32_t id);
+    // Makes the equipment's blueprint the current one and fades from the top
+    // screen to this one; false, with nothing changed, while another
+    // transition runs or when no screen is open.
+    static bool StartPuzzle(int32_t id);
 
     void Close(bool result) override;
     void OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
     void OnMouseDown(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t button) override;
     void OnMouseUp(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t button) override;
+    // Cheat keys: 'E' wins the puzzle, 'R' starts it afresh.
+    void OnKeyDown(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t key) override;
     void OnButtonClick(TarnEngine::Button* button) override;
 
     // Stores the mask; any mask but 8 goes to the board as well (8 freezes the
@@ -40,6 +48,9 @@ public:
     // bit 8 is clear.
     void SetPause(BoardPauseType mask) override;
 
+    // A further board strategy, added after the move strategy by every set-up
+    // from the next one on; empty adds none.
+    void SetExtraStrategy(THolder<IBoardStrategy> strategy) { m_extraStrategy = std::move(strategy); }
     // A fresh board for the current blueprint's level.
     void SetUpBoard();
     // The puzzle from the start: the old board and its movies go, a new one is set up in state 0.
@@ -76,5 +87,6 @@ private:
     TarnEngine::WeakRef<TarnEngine::Button> m_resetButton;
     TarnEngine::WeakRef<TarnEngine::Button> m_undoButton;
     TarnEngine::WeakRef<TarnEngine::Button> m_solveButton;
+    THolder<IBoardStrategy> m_extraStrategy;
     SLevelRecord m_emptyLevel;
 };

@@ -6,10 +6,12 @@
 
 using namespace TarnEngine;
 
-TARN_IMPLEMENT_INSTANCE_CLASS(FBScreen, DialogScreen, u"FBScreen", &FBScreen::RegisterLua)
+// Registered under the engine screen: for the registry and for scripts it is
+// no game dialog, so the screen transition's cast does not take it.
+TARN_IMPLEMENT_INSTANCE_CLASS(FBScreen, Screen, u"FBScreen", &FBScreen::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(FBScreen)
 
-void FBScreen::RegisterLua() { RegisterPlainLuaClass<FBScreen>("FBScreen", DialogScreen::LuaClassName()); }
+void FBScreen::RegisterLua() { RegisterPlainLuaClass<FBScreen>("FBScreen", Screen::LuaClassName()); }
 
 void FBScreen::OnLoad(WeakRef<Instance_Base> sender) {
     if (sender.Get() != this) return;

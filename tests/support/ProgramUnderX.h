@@ -249,6 +249,13 @@ protected:
         program = 0;
         return status;
     }
+    // Ends the program with the termination signal, on which it writes the
+    // profile file on its way out, and expects a clean exit.
+    void EndProgram() {
+        ASSERT_EQ(kill(program, SIGTERM), 0);
+        const int status = WaitForProgramEnd();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
     // The name typed into the first player's dialog and, once its OK button
     // answers, confirmed with Enter. False when the button never answered.
     bool TypeTheFirstName(const std::string& name) {

@@ -8,7 +8,8 @@ every equipment's icon "but_<name>" (its "art" in colour on frame 0, in
 sepia on frame 1), its description movie "<name>", the empty slot's icon
 "but_EQT_AddEqtSlot", the level badges "equipment_upgrade_level_1" to "_4",
 the two tool tips, the boxes "equipment_panel_full" and "TutorialPopup_18",
-and the sounds "Equip" and "button_click_island".
+the sounds "Equip" and "button_click_island", and the camp's "BlueprintButton",
+a plain engine button whose script opens the trap's blueprint puzzle.
 
 The demo's equipment takes names of the form "EQT_<name>" (the results
 screens drop the first four characters, the camp uses the whole name): the
@@ -287,7 +288,31 @@ def camp_screen():
         still("library", "equipment_descriptions", 31, DESC_X, 60, definition="camp_descriptions"),
         still("library", "equipments_panel", 32, PANEL_X, PANEL_Y - 10, definition="camp_panel"),
         still("library", "ButtonOk", 33, DESC_X + DESC_W // 2, 730, definition="room_ok_button"),
+        still("library", "BlueprintButton", 34, DESC_X + DESC_W // 2, 30, definition="camp_blueprint_button"),
     ])
+
+
+# The puzzle of the trap's blueprint (equipment 1), through the game's own opener.
+BLUEPRINT_SCRIPT = "OnButtonClick = function(self) StartBlueprintPuzzle(1) end"
+
+
+def blueprint_button():
+    """A plain engine button: its frames 0 to 2 are the normal, hovered and pressed faces, its caption over them."""
+    left, top = -screens.BUTTON_W // 2, -screens.BUTTON_H // 2
+    faces = [track("library", face, 1, k, k + 1, [frame(left, top, tween=0)], definition=face)
+             for k, face in enumerate(("gbtn_up", "gbtn_over", "gbtn_down"))]
+    words = track("text", "caption", 2, 0, 3, [frame(left, top + 11, tween=0)], text="Blueprint", face="DejaVuSans",
+                  size=18, color="0xFFFFFF", align="center", valign="top", width=screens.BUTTON_W, height=28)
+    return movie("camp_blueprint_button", 3, 30, [], [], faces + [words])
+
+
+def blueprint_button_meta():
+    return ("camp_blueprint_button",
+            '  <Definition name="camp_blueprint_button">\n    <Nuggets>\n'
+            "      <MovieClassNugget><MovieClassName>Button</MovieClassName></MovieClassNugget>"
+            "<LuaClassNugget><LuaClassName>Button</LuaClassName>"
+            f"<LuaScriptText>{BLUEPRINT_SCRIPT}</LuaScriptText></LuaClassNugget>\n"
+            "    </Nuggets>\n  </Definition>\n")
 
 
 def tool_tip(name, words):
@@ -313,7 +338,7 @@ def message(name, words):
 def screen_movies():
     definitions = (icons() + descriptions() + [list_entry()] + slot_button() + [slot_panel(), buy_button()]
                    + [rooms.captioned_button(name, caption) for name, caption in SHOP_BUTTONS.items()]
-                   + [description_panel(), camp_screen(),
+                   + [description_panel(), camp_screen(), blueprint_button(),
                       tool_tip("EQT_sepia_popup", "Its blueprint was found in level {0} of {1}: set its price."),
                       tool_tip("EQT_sepia_alpha_popup", "Its blueprint waits in level {0} of {1}."),
                       message("equipment_panel_full", "Every open slot is taken."),
@@ -368,7 +393,7 @@ SOUNDS = [("Equip", "button_click.wav"), ("button_click_island", "button_click.w
 def main():
     pictures = write_pictures()
     images = package.picture_definitions(f"{PACKAGE}\\{ART}", pictures)
-    screens.write_screen_library(PACKAGE, ART, images, screen_movies(), CLASSES)
+    screens.write_screen_library(PACKAGE, ART, images, screen_movies(), CLASSES, [blueprint_button_meta()])
     rename_equipment()
     equipment_texts()
     package.merge_sounds("The camp's equip and level-button sounds.", SOUNDS)

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 #include "engine/core/lua/LuaMgr.h"
 #include "game/screens/CCheckBoxControl.h"
@@ -32,6 +33,25 @@ using Owned = std::unique_ptr<RObject, ObjectDeleter>;
 
 Owned Make(const char* name) { return Owned(RClass::CreateByName(name)); }
 
+// The names of the Lua class's ancestors ("__parents" of its class table).
+std::set<std::string> LuaAncestors(lua_State* L, const char* className) {
+    std::set<std::string> names;
+    lua_getfield(L, LUA_REGISTRYINDEX, className);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "__parents");
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            while (lua_next(L, -2) != 0) {
+                lua_pop(L, 1);
+                if (lua_type(L, -1) == LUA_TSTRING) names.insert(lua_tostring(L, -1));
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return names;
+}
+
 TEST(GameClassesTest, EveryListedClassIsRegisteredUnderItsParentAfterIt) {
     std::set<std::string> seen;
     for (const SGameClassEntry& entry : GetGameClassList()) {
@@ -41,6 +61,8 @@ TEST(GameClassesTest, EveryListedClassIsRegisteredUnderItsParentAfterIt) {
         const RClass* parent = RClass::FindClass(entry.parent);
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(cls->GetParent(), parent);
+        ASSERT_NE(entry.luaParent, nullptr);
+        EXPECT_EQ(std::string(entry.parent), entry.luaParent);
         // A game parent comes earlier in the list.
         const bool gameParent = IsKindOf<PausebleScreen>(Make(entry.parent).get()) ||
                                 std::string(entry.parent) == "CButtonControl";
@@ -90,7 +112,25 @@ TEST_F(GameClassesLuaTest, LuaClassNamesReadNameEmptyUntilTheLuaStateRegistersTh
         ASSERT_NE(object, nullptr);
         EXPECT_STREQ(object->GetClass()->GetName(), entry.name);
         EXPECT_STREQ(object->GetLuaClassName(), entry.name);
+        ASSERT_NE(entry.luaParent, nullptr);
+        // The Lua parent is the direct one: the class's ancestors are its parent's and the parent.
+        std::set<std::string> expected = LuaAncestors(lua.GetState(), entry.luaParent);
+        expected.insert(entry.luaParent);
+        EXPECT_EQ(LuaAncestors(lua.GetState(), entry.name), expected);
     }
+}
+
+TEST_F(GameClassesLuaTest, TheSocialDialogIsRegisteredAsAPlainScreenForScriptsAndCasts) {
+    LuaMgr lua;
+    ASSERT_TRUE(lua.Initialize());
+    const std::set<std::string> ancestors = LuaAncestors(lua.GetState(), "FBScreen");
+    EXPECT_TRUE(ancestors.contains("Screen"));
+    EXPECT_FALSE(ancestors.contains("DialogScreen"));
+    EXPECT_FALSE(ancestors.contains("PausebleScreen"));
+    const Owned social = Make("FBScreen");
+    EXPECT_EQ(DynamicCast<PausebleScreen>(social.get()), nullptr);
+    EXPECT_EQ(DynamicCast<DialogScreen>(social.get()), nullptr);
+    EXPECT_NE(DynamicCast<Screen>(social.get()), nullptr);
 }
 
 }  // namespace

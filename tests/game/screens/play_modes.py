@@ -9,8 +9,7 @@ colours makes a line and raises the score, and when the time is up the
 results stand-in shows.
 
 "blueprint": the menu's "Blueprint" opens the first blueprint; its "Solve"
-plays the stored solution, the congratulation shows and the demo menu
-returns.
+plays the stored solution, the congratulation shows and the camp follows.
 
 Screenshots of each step are written to the folder named by
 QUARNEL_SCREENSHOTS, when set.
@@ -47,6 +46,8 @@ RESULTS_PROBE = (300, 300)  # inside the results stand-in's panel, above its tex
 COUNTDOWN_FRAME = (250, 220, 120)  # the countdown's gold frame around the screen's centre
 CONGRATULATION_FILL = (240, 190, 40)
 SOLVE_BUTTON = (87, 276)
+CAMP_LIST_PROBE = (25, 300)  # the camp's list back, left of its icons
+CAMP_LIST_FILL = (40, 30, 20)
 WAIT = 120.0
 save = play.save
 
@@ -159,8 +160,7 @@ def frenzy():
 
 
 def blueprint():
-    # A player plays only once named: the menu that the puzzle returns to
-    # asks for no name then.
+    # A player plays only once named.
     if not open_from_menu(BLUEPRINT_BUTTON, named=True):
         return ["the main menu or the first player's dialogs never appeared"]
     if not wait_for(shows(COLUMN_PROBE, BLUEPRINT_FILL)) or play.wait_for_board() is None:
@@ -173,10 +173,10 @@ def blueprint():
     if not cheered:
         return ["no congratulation after Solve"]
     save(cheered, "blueprint-congratulation")
-    menu = wait_for(shows(play.MENU_PROBE, play.MENU_FILL), seconds=60)
-    if not menu:
-        return ["the demo menu did not return after the congratulation"]
-    save(menu, "blueprint-menu")
+    camp = wait_for(shows(CAMP_LIST_PROBE, CAMP_LIST_FILL), seconds=60)
+    if not camp:
+        return ["the camp did not follow the congratulation"]
+    save(camp, "blueprint-camp")
     return []
 
 

@@ -10,31 +10,21 @@
 // so until its OK, and OK leads back to the map. The profile written on the
 // way out holds what was bought and equipped.
 
-#include <signal.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/core/framework/DataStream.h"
-#include "support/PreparedProfile.h"
-#include "support/ProgramUnderX.h"
+#include "game/screens/camp/CampProgramSupport.h"
 
 namespace {
 
 using namespace TestSupport;
 
-// A box whose probe is the point (x, y) of the layout.
-constexpr Box At(int x, int y) { return {x - 10, y - 10, 20, 20}; }
-
-constexpr Box kSea{480, 620, 20, 20};
-constexpr Box kMapCampButton{205, 698, 200, 44};
-// The camp: its list's back, the trap's four level icons and the rifle's
-// first, the description panel, the shop button and the OK button, the
-// three open slots and a place off the panel.
-constexpr Box kListBack = At(25, 300);
-constexpr Box kTrapLevel1 = At(75, 135);
+// The camp: the trap's second level icon and the rifle's first, the
+// description panel, the shop button and the OK button, the three open
+// slots and a place off the panel.
 constexpr Box kTrapLevel2 = At(165, 135);
 constexpr Box kRifleLevel1 = At(75, 405);
 // The top of the ring an icon shows while the mouse is over it.
@@ -48,31 +38,22 @@ constexpr Box kSlot2 = At(205, 685);
 constexpr Box kOffThePanel = At(600, 450);
 constexpr Box kMessage = At(322, 304);
 constexpr Box kMessageOk{412, 412, 200, 44};
-constexpr Box kAside{-120, 800, 4, 4};
-constexpr uint32_t kSeaFill = 0x143C78;
-constexpr uint32_t kListFill = 0x281E14;
-constexpr uint32_t kTrapColour = 0xC83C32;
 constexpr uint32_t kDescriptionFill = 0x32281E;
 constexpr uint32_t kEmptySlotCross = 0xC8BE96;
 constexpr uint32_t kMessageFill = 0x285082;
 
-class CampProgramTest : public ProgramUnderXTest {
+class CampProgramTest : public CampProgramTestBase {
 protected:
     void PreparePlayer() {
-        PreparedProfile prepared;
-        ASSERT_TRUE(prepared.DataRead());
-        SPlayerProfile& ann = prepared.AddPlayer(u"Ann");
-        ann.money = 500;
-        ann.slotStates = {3, 3, 3, 0, 0, 0};
-        ann.progress[1].levelStates = {3, 2, 1, 0};
-        ann.progress[1].prices[1] = 150.0f;
-        ann.progress[2].levelStates = {3, 0, 0, 0};
-        ann.progress[4].levelStates = {3, 0, 0, 0};
-        ann.slots[2] = {0, 2};
-        // No intro before the map, no help in the camp.
-        ann.firstTime[kFirstTimeCutScene].clear();
-        ann.firstTime[kFirstTimeModes].clear();
-        ASSERT_TRUE(prepared.WriteInto(runtime.UserFolders()));
+        PrepareAnn([](SPlayerProfile& ann) {
+            ann.money = 500;
+            ann.slotStates = {3, 3, 3, 0, 0, 0};
+            ann.progress[1].levelStates = {3, 2, 1, 0};
+            ann.progress[1].prices[1] = 150.0f;
+            ann.progress[2].levelStates = {3, 0, 0, 0};
+            ann.progress[4].levelStates = {3, 0, 0, 0};
+            ann.slots[2] = {0, 2};
+        });
     }
     // Presses on the one box, moves there in steps and releases on the other.
     void DragBetween(const Box& from, const Box& to) {
@@ -100,23 +81,14 @@ protected:
         }
         return false;
     }
-    bool ClickWhenUp(const Box& button) {
-        if (!HoverUntil(button, kButtonOver)) return false;
-        Mouse({"click", "1"});
-        return true;
-    }
 };
 
 TEST_F(CampProgramTest, TheCampFromTheMapDescribesEquipsDragsBuysAndLeadsBack) {
     PreparePlayer();
     if (HasFatalFailure()) return;
     if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
-    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
-    ASSERT_TRUE(ClickWhenUp(kQuestButton)) << "the menu's quest button does not answer";
-    MoveTo(kAside);
-    ASSERT_GT(WaitFor(PixelIs(kSea, kSeaFill)).width, 0u) << "the quest leads to no map";
-    ASSERT_TRUE(ClickWhenUp(kMapCampButton)) << "the map's camp button does not answer";
-    MoveTo(kAside);
+    OpenCampFromMenu();
+    if (HasFatalFailure()) return;
     ASSERT_GT(WaitFor([](const Image& shot) {
                   return Shows(shot, kListBack, kListFill) && Shows(shot, kTrapLevel1, kTrapColour) &&
                          !Shows(shot, kDescriptions, kDescriptionFill);
@@ -165,9 +137,8 @@ TEST_F(CampProgramTest, TheCampFromTheMapDescribesEquipsDragsBuysAndLeadsBack) {
     MoveTo(kAside);
     ASSERT_GT(WaitFor(PixelIs(kSea, kSeaFill)).width, 0u) << "OK leads to no map";
 
-    ASSERT_EQ(kill(program, SIGTERM), 0);
-    const int status = WaitForProgramEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EndProgram();
+    if (HasFatalFailure()) return;
     SProfileList players;
     ASSERT_TRUE(ReadProfileFile(ProfilePath(), players));
     ASSERT_TRUE(players.profiles.contains(u"Ann"));

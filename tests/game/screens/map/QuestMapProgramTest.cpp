@@ -6,8 +6,6 @@
 // chapter sees its closing cutscene first, then both levels in their colours
 // and the chapter's marker.
 
-#include <signal.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -103,10 +101,8 @@ TEST_F(QuestMapProgramTest, ANewPlayerComesThroughTheIntroToTheFirstLevelAndItsT
               0u)
         << "the answer starts no level";
 
-    // The termination signal ends the program, which writes the profile on its way out.
-    ASSERT_EQ(kill(program, SIGTERM), 0);
-    const int status = WaitForProgramEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EndProgram();
+    if (HasFatalFailure()) return;
     SProfileList players;
     ASSERT_TRUE(ReadProfileFile(ProfilePath(), players));
     ASSERT_TRUE(players.profiles.contains(u"Ann"));
