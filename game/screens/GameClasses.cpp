@@ -19,6 +19,7 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"HelpScreen", "DialogScreen", "DialogScreen"},
     {"OptionsScreen", "DialogScreen", "DialogScreen"},
     {"IngameMenuScreen", "OptionsScreen", "OptionsScreen"},
+    {"GameScreen", "PausebleScreen", "PausebleScreen"},
     {"LevelLostScreen", "DialogScreen", "DialogScreen"},
     {"LevelStatisticsScreen", "DialogScreen", "DialogScreen"},
     {"MapScreen", "DialogScreen", "DialogScreen"},

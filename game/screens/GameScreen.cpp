@@ -36,7 +36,8 @@ using TarnEngine::Instance_Movie;
 using TarnEngine::WeakRef;
 using TarnEngine::WString;
 
-TARN_IMPLEMENT_INSTANCE_CLASS(GameScreen, PausebleScreen, u"GameScreen", nullptr)
+TARN_IMPLEMENT_INSTANCE_CLASS(GameScreen, PausebleScreen, u"GameScreen", &GameScreen::RegisterLua)
+TARN_IMPLEMENT_LUA_CLASS(GameScreen)
 
 namespace {
 
@@ -210,6 +211,10 @@ void GameScreen::ReleaseClock() {
     if (!m_clockHeld) return;
     m_clockHeld = false;
     HoldClock(false);
+}
+
+void GameScreen::RegisterLua() {
+    TarnEngine::RegisterPlainLuaClass<GameScreen>("GameScreen", PausebleScreen::LuaClassName());
 }
 
 void GameScreen::Close(bool result) {

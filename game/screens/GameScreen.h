@@ -18,6 +18,7 @@
 
 class GameScreen : public PausebleScreen {
     TARN_DECLARE_CLASS(GameScreen)
+    TARN_DECLARE_LUA_CLASS(GameScreen)
 
 public:
     GameScreen();
@@ -33,6 +34,8 @@ public:
     // that draw on the screen are given it (empty: they draw nothing there).
     static std::vector<THolder<IBoardStrategy>> MakeBoardStrategies(
         const TarnEngine::WeakRef<TarnEngine::Instance_Movie>& screen, const SLevelRecord& level);
+
+    static void RegisterLua();
 
     void Close(bool result) override;
     void OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
