@@ -28,6 +28,9 @@
 #include "game/screens/CDeformLoft.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/HelpScreen.h"
+#include "game/screens/MapScreen.h"
+#include "game/core/actions/FlightActions.h"
+#include "game/core/data/CheatMode.h"
 #include "game/screens/LevelStatisticsScreen.h"
 #include "game/screens/MovieTextPopup.h"
 
@@ -43,6 +46,17 @@ namespace {
 
 constexpr int32_t kGameTimeChannel = 1;
 constexpr int32_t kKeyEscape = 27;
+// The developer keys' board properties and values.
+constexpr int32_t kKeyNumpadPlus = 107;
+constexpr int32_t kCheatProperty18 = 18;
+constexpr int32_t kCheatProperty31 = 31;
+constexpr int32_t kCheatProperty62 = 62;
+constexpr int32_t kCheatProperty68 = 68;
+constexpr float kCheatResourceAmount = 100.0f;
+constexpr ChipAttribute kCheatRecreateAttribute = static_cast<ChipAttribute>(28);
+constexpr int32_t kCheatPowerUp = 19;  // TNT
+constexpr int32_t kCheatMapEquipment = 5;
+constexpr int32_t kCheatMapLevel = 3;
 constexpr int32_t kBoardMenuClicked = 5;
 constexpr char16_t kInGameMenu[] = u"IngameMenuScreen";
 constexpr char16_t kLostDialog[] = u"LevelLostScreen";
@@ -263,12 +277,62 @@ void GameScreen::FindPanelButtons() {
 
 void GameScreen::OnKeyDown(WeakRef<Instance_Base> sender, int32_t key) {
     Screen::OnKeyDown(sender, key);
+    DeveloperKey(key);
     CButtonControl* menu = m_menuButton.Get();
     if (key != kKeyEscape || !menu || !menu->IsEnabled() || !menu->GetVisible() || IsPaused() ||
         m_endDialogOpened || GetRunningFadeChanger()) {
         return;
     }
     OnButtonClick(menu);
+}
+
+// Keys for trying levels out, while cheat mode is on and the board is not paused.
+void GameScreen::DeveloperKey(int32_t key) {
+    if (!IsCheatMode() || !m_board || m_board->GetPauseFlags() != kPauseNone) return;
+    CMatchBoard& board = *m_board;
+    const auto post = [&board](int32_t property, int32_t argument) { board.SetProperty(property, argument, 0.0f); };
+    switch (key) {
+    case 'E': post(kCheatProperty18, 2); break;
+    case '0': post(kCheatProperty18, 0); break;
+    case 'A': post(kCheatProperty31, 0); break;
+    case 'J': post(kCheatProperty62, 0); break;
+    case 'U': post(kCheatProperty68, 0); break;
+    case kKeyNumpadPlus:
+        for (int32_t resource = 1; resource <= 4; ++resource) {
+            board.SetProperty(BoardProperty::ResourceCollected, resource, kCheatResourceAmount);
+        }
+        break;
+    case 'C': {
+        const RectI window = board.playWindow;
+        for (int32_t column = window.left + 1; column <= window.right - 3; ++column) {
+            for (int32_t row = window.top + 2; row <= window.bottom - 3; ++row) {
+                const THolder<CCellBase> cell = board.GetCell(column, row);
+                if (cell && cell->object) cell->object->CreateMovie(board, board.GetEffectMovie(), kCheatRecreateAttribute);
+            }
+        }
+        break;
+    }
+    case 'R': board.SetState(kBoardLost); break;
+    case 'T': m_armedPowerUp = kCheatPowerUp; break;
+    case 'M':
+        if (TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance()) {
+            auto* map = TarnEngine::DynamicCast<MapScreen>(screens->CreateScreen(u"MiniMapScreen", u"", false, true).Get());
+            if (map) map->SetBoard(m_board, kCheatMapEquipment, kCheatMapLevel);
+        }
+        break;
+    case 'F': {
+        m_pressPoint = BoardInput::MousePosition();
+        const THolder<CCellBase>& hovered = board.GetHoveredCell();
+        const TPoint<int32_t> centre = board.playWindow.GetCenter();
+        if (hovered && hovered->object) {
+            if (const THolder<CActionBase> flight = MakeFibonacciAction(m_board, hovered, board.GetCell(centre.x, centre.y))) {
+                board.AddAction(flight);
+            }
+        }
+        break;
+    }
+    default: break;
+    }
 }
 
 void GameScreen::OnButtonClick(TarnEngine::Button* button) {

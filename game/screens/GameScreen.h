@@ -81,6 +81,8 @@ protected:
 private:
     // The level has ended and its delay is over: the results, or the lost letters.
     void EndLevel();
+    // The developer keys of cheat mode.
+    void DeveloperKey(int32_t key);
     void OpenEndDialog(const TarnEngine::WString& definition);
     // Opens the dialog with this screen's result handler and holds the clock; with pause, pauses the screen.
     DialogScreen* OpenLevelDialog(const TarnEngine::WString& definition, bool pause);

@@ -12,6 +12,7 @@
 #include "engine/core/base/Random.h"
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/widgets/ScreenManager.h"
+#include "game/core/data/CheatMode.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/rules/RulesTestSupport.h"
 #include "game/core/strategies/BoardBackStrategy.h"
@@ -372,6 +373,31 @@ TEST_F(GameScreenTest, APauseAndASaveBeforeTheBoardIsBuiltHoldTheNewBoard) {
     screen->RestorePauseState();
     EXPECT_EQ(Board().GetPauseFlags(), kPauseRules);
     EXPECT_EQ(screen->GetPause(), kPauseRules);
+}
+
+// The developer keys answer in cheat mode alone, and only while the board is
+// not paused: T arms the TNT, numpad plus fills the four resources, R loses.
+TEST_F(GameScreenTest, DeveloperKeysActOnlyInCheatModeOnAnUnpausedBoard) {
+    Open();
+    const auto key = [&](int32_t code) { screen->OnKeyDown(TarnEngine::WeakRef<TarnEngine::Instance_Base>(screen), code); };
+    key('R');
+    EXPECT_EQ(Board().GetState(), kBoardPlaying) << "outside cheat mode";
+    SetCheatModeForTesting(true);
+    Board().SetPauseFlags(kPauseRules);
+    key('R');
+    EXPECT_EQ(Board().GetState(), kBoardPlaying) << "on a paused board";
+    Board().SetPauseFlags(kPauseNone);
+
+    key(107);
+    EXPECT_EQ(Events("Property 64 ").size(), 4u);
+    EXPECT_EQ(Events("Property 64 arg 4 value 100").size(), 1u);
+    key('T');
+    const TPoint<float> cell = CellPoint(3, 3);
+    Press(cell);
+    EXPECT_FALSE(Board().GetSelectedCell()) << "the armed TNT takes the press, not the selection";
+    key('R');
+    EXPECT_EQ(Board().GetState(), kBoardLost);
+    SetCheatModeForTesting(false);
 }
 
 }  // namespace RulesTest
