@@ -25,6 +25,8 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"CutsceneScreen", "PausebleScreen"},
     {"IntroScreen", "CutsceneScreen"},
     {"FrenzyPuzzleScreen", "PausebleScreen"},
+    {"FrenzyShopScreen", "DialogScreen"},
+    {"FrenzyStatisticsScreen", "DialogScreen"},
     {"BlueprintPuzzleScreen", "PausebleScreen"},
     {"ChangePlayerScreen", "DialogScreen"},
     {"FBScreen", "DialogScreen"},
