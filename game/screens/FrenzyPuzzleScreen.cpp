@@ -291,9 +291,15 @@ void FrenzyPuzzleScreen::RestorePauseState() {
 
 void FrenzyPuzzleScreen::OpenResults() {
     m_resultsDue = false;
-    DialogScreen* dialog = OpenGameDialog(kResultsDialog);
-    m_resultsScreen = WeakRef<Instance_Base>(dialog);
-    if (auto* results = TarnEngine::DynamicCast<FrenzyStatisticsScreen>(dialog)) results->SetResult(&m_board->levelResult);
+    TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
+    Instance_Movie* opened = screens ? screens->CreateScreen(kResultsDialog, u"", false, true).Get() : nullptr;
+    m_resultsScreen = WeakRef<Instance_Base>(opened);
+    if (auto* results = TarnEngine::DynamicCast<FrenzyStatisticsScreen>(opened)) {
+        results->SetResult(&m_board->levelResult);
+        results->GetResultDelegates().Add(KV::MakeDelegate(this, &FrenzyPuzzleScreen::OnDialogResult));
+    } else {
+        LogGameData("Frenzy results are not a results screen", kResultsDialog);
+    }
     SetPause(kPauseCovered);
     HoldClock(true);
 }
