@@ -218,6 +218,19 @@ TEST_F(FrenzyScreensTest, PurchasesGoToThePlacesCornerFirstAndEmptySlotsAreSkipp
     EXPECT_EQ(PowerUpShown(3), u"");
 }
 
+// The camp and the map pass the level as an index into the equipment's per-level lists.
+TEST_F(FrenzyScreensTest, AnEquipmentGameShowsThePriceOfTheLevelIndexItWasOpenedFor) {
+    SkipHelp();
+    const SEquipmentDef* equipment = FindEquipment(1);
+    ASSERT_NE(equipment, nullptr);
+    ASSERT_GE(equipment->coinsMax.size(), 2u);
+    Ann().progress[1].prices = equipment->coinsMax;
+    Enter(u"1-1");
+    Play();
+    EXPECT_TRUE(Game()->FindChildMovie(u"Place")->GetVisible());
+    EXPECT_EQ(PanelText(Game(), u"Place.Price"), std::to_string(static_cast<int>(equipment->coinsMax[1])));
+}
+
 TEST_F(FrenzyScreensTest, TheShopHandsItsSlotsToTheGameWithZeroForEmptySlots) {
     SkipHelp();
     Ann().money = 1000;
