@@ -30,7 +30,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 package = importlib.import_module("make-demo-package")
 screens = importlib.import_module("make-game-screens")
-board = importlib.import_module("make-main-board")
+dialogs = importlib.import_module("make-level-dialogs")
 
 DEMO = "demo"
 PACKAGE = "main"
@@ -41,9 +41,7 @@ box, frame, track, movie, still = package.box, package.frame, package.track, pac
 text, dialog_frames = screens.text, screens.dialog_frames
 GOLD = screens.GOLD
 TRANSPARENT = (0, 0, 0, 0)
-DIALOG_LENGTH = 20
-FADES = [("show", 0), ("hide", 10)]
-FADE_STOPS = [(9, "stop", None), (19, "stop", None)]
+DIALOG_LENGTH, FADES, FADE_STOPS = dialogs.DIALOG_LENGTH, dialogs.FADES, dialogs.FADE_STOPS
 
 # Plain colours that tell the dialogs apart in screenshots.
 SHOP_FILL = (40, 70, 60, 255)
@@ -107,10 +105,6 @@ def write_pictures():
     picture("frenzy_black", FACE, FACE, lambda x, y: BLACK_OVERLAY)
     picture("frenzy_popup_back", 300, 80, box((250, 240, 200, 255), (120, 90, 40, 255), 300, 80, 2))
     return pictures
-
-
-def lasting(kind, name, depth, x, y, sx=1.0, sy=1.0, **extra):
-    return track(kind, name, depth, 0, DIALOG_LENGTH, [frame(x, y, sx=sx, sy=sy, tween=0)], **extra)
 
 
 def offer_button():
