@@ -155,7 +155,7 @@ def shop():
     for kind in range(1, 9):
         x = OFFER_LEFT + OFFER_STEP * ((kind - 1) % 4)
         y = OFFER_TOPS[(kind - 1) // 4]
-        panel.append(still("library", f"cell_{kind}_place", depth, x - 10, y - 10, definition="frenzy_cell_place"))
+        panel.append(still("library", f"cell_{kind}_place", depth, x - 10, y - 10, definition="frenzy_offer_place"))
         panel.append(track("library", f"cell_{kind}", depth + 1, 0, 1, [frame(x, y, sx=SCALE, sy=SCALE, tween=0)],
                            definition="frenzy_offer_button"))
         panel.append(text(f"name_cell_{kind}", depth + 2, x - 40, y + CELL + 14, POWERUPS[kind - 1][0], CELL + 80,
@@ -216,6 +216,9 @@ def screen_movies():
     definitions = offer_button() + marks() + popups() + shop() + results()
     definitions += [screens.captioned_button(name, caption) for name, caption in CAPTIONED]
     definitions.append(movie("frenzy_empty_place", 1, FPS, [], [], []))
+    # An offer's place is a movie of its own, so that the shop hears the mouse enter and leave it.
+    definitions.append(movie("frenzy_offer_place", 1, FPS, [], [], [still("library", "picture", 0, 0, 0,
+                                                                       definition="frenzy_cell_place")]))
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"
 
 

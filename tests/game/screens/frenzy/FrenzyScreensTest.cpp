@@ -433,6 +433,33 @@ TEST_F(FrenzyScreensTest, EnabledOffersShowWhiteAndDisabledOnesGrey) {
     }
 }
 
+TEST_F(FrenzyScreensTest, AnOffersPlaceShowsItsToolTipUntilTheMouseLeaves) {
+    SkipHelp();
+    Enter();
+    Instance_Movie* place = Shop()->FindChildMovie(u"FrenzyShop.cell_3_place");
+    ASSERT_NE(place, nullptr);
+    Shop()->OnMouseEnter(WeakRef<Instance_Base>(place));
+    ASSERT_NE(Shop()->GetToolTip(), nullptr);
+    EXPECT_EQ(Shop()->GetToolTip()->GetDefinitionName(), u"frenzy_popup_cell_3");
+    Shop()->OnMouseEnter(WeakRef<Instance_Base>(Shop()));
+    EXPECT_NE(Shop()->GetToolTip(), nullptr) << "the shop itself is no offer";
+    Shop()->OnMouseLeave(WeakRef<Instance_Base>(place));
+    EXPECT_EQ(Shop()->GetToolTip(), nullptr);
+}
+
+TEST_F(FrenzyScreensTest, TheCheatKeysEndTheRunningGame) {
+    SkipHelp();
+    SetCheatModeForTesting(true);
+    for (const auto& [key, state] : {std::pair{'E', kBoardWon}, std::pair{'R', kBoardLost}}) {
+        SCOPED_TRACE(key);
+        Enter();
+        Play();
+        for (int frame = 0; frame < 300 && Game()->GetBoard()->GetPauseFlags() != kPauseNone; ++frame) Frames(1);
+        Game()->OnKeyDown({}, key);
+        EXPECT_EQ(Game()->GetBoard()->GetState(), state);
+    }
+}
+
 // --- The results ---
 
 class FrenzyResultsTest : public FrenzyScreensTest {
