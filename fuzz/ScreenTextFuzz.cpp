@@ -8,7 +8,8 @@
 // each placeholder the text held is replaced once, whatever the value holds; a
 // cutscene argument gives a name before its first '|', a first scene of 0 or
 // more, and one of the three next screens; the camp's argument gives the
-// text between its first two '|' as its cutscene.
+// text between its first two '|' as its cutscene; the Frenzy argument gives
+// the numbers of its first two '-' separated parts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "game/screens/CMoregamesButton.h"
 #include "game/screens/CampScreen.h"
 #include "game/screens/CutsceneScreen.h"
+#include "game/screens/FrenzyPuzzleScreen.h"
 #include "game/screens/NewPlayerScreen.h"
 #include "game/screens/QuestScreen.h"
 
@@ -124,6 +126,12 @@ void FuzzCampArgument(const WString& argument) {
     if (parsed.cutscene != argument.substr(bar + 1, length)) std::abort();
 }
 
+void FuzzFrenzyArgument(const WString& argument) {
+    const SIntPair pair = FrenzyPuzzleScreen::ParseArgument(argument);
+    if (argument.find(u'-') == WString::npos && pair.first != 0) std::abort();
+    if (argument.empty() && pair != SIntPair{}) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -135,5 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzPlaceholders(units, data, size);
     FuzzCutsceneArgument(units);
     FuzzCampArgument(units);
+    FuzzFrenzyArgument(units);
     return 0;
 }

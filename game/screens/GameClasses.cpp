@@ -27,6 +27,8 @@ constexpr SGameClassEntry kGameClasses[] = {
     {"CutsceneScreen", "PausebleScreen", "PausebleScreen"},
     {"IntroScreen", "CutsceneScreen", "CutsceneScreen"},
     {"FrenzyPuzzleScreen", "PausebleScreen", "PausebleScreen"},
+    {"FrenzyShopScreen", "DialogScreen", "DialogScreen"},
+    {"FrenzyStatisticsScreen", "DialogScreen", "DialogScreen"},
     {"BlueprintPuzzleScreen", "PausebleScreen", "PausebleScreen"},
     {"ChangePlayerScreen", "DialogScreen", "DialogScreen"},
     {"FBScreen", "Screen", "Screen"},

@@ -9,7 +9,8 @@ readable game data (demo/gamedata/leveldata.xml and gamedata.xml):
   (chip kind 24, attribute 23) lie under its top row, with its stored
   solution; the rules refill with kind 23, which has no attribute 23.
 
-The Frenzy settings are also set by name in demo/Settings.xml, whose values
+The Frenzy settings (the game length, the bonus tiles and the shop's
+prices) are also set by name in demo/Settings.xml, whose values
 the game reads over the binary data's.
 
 Only these entries are replaced or appended: the other levels, tile and chip
@@ -41,7 +42,11 @@ BONUS_SETS = {
 }
 # The Frenzy settings by id and by the name demo/Settings.xml gives them (its values win).
 SETTINGS = {13: ("FrenzyBonusChance", 40), 25: ("FrenzyOuterRing", 6), 26: ("FrenzyMiddleRing", 3),
-            27: ("FrenzyInnerArea", 1), 28: ("FrenzyGameLength", 60)}
+            27: ("FrenzyInnerArea", 1), 28: ("FrenzyGameLength", 45),
+            # The shop's prices of the eight Frenzy power-ups.
+            17: ("FrenzyMultiplierPrice", 150), 18: ("FrenzyExtraTimePrice", 200), 19: ("FrenzyExtraCoveredPrice", 250),
+            20: ("FrenzySpeedBonusPrice", 300), 21: ("FrenzyBoardFlowPrice", 350), 22: ("FrenzyMatchAllPrice", 400),
+            23: ("FrenzyCornerPrice", 450), 24: ("FrenzyCrossfirePrice", 500)}
 SETTINGS_XML = os.path.join("demo", "Settings.xml")
 BLUEPRINT = "EQT_Trap_1"
 # Its solution: each step lifts a yellow chip into a line of two yellows. The

@@ -2,11 +2,10 @@
 """Writes the art of the two play modes into the demo's "main" package:
 
 - "FrenzyPuzzleScreen": a left column with the clock ("timer"), the score
-  ("bonus"), the coins ("Coins"), the multiplier ("Multiplayer") and the
+  ("bonus"), the coins ("Coins"), the multiplier ("Multiplayer"), the
   equipment place ("Place" with "Price", the 100-frame "progress" bar and
-  the slots "PowerUpPlace1" to "PowerUpPlace4");
-- "FrenzyCompleteScreen", a stand-in results screen (class Screen) whose
-  button goes back to the demo menu;
+  the slots "PowerUpPlace1" to "PowerUpPlace4") and the "MenuButton" and
+  "HelpButton" (the shop and the results are make-frenzy-screens.py's);
 - "BlueprintPuzzleScreen": a left column with "BackButton", "ResetButton",
   "UndoButton", "SolveButton" and the "bluescreen_text" caption;
 - the countdown "123_go_to_start", whose labels name the sounds it plays;
@@ -53,7 +52,6 @@ GROUND_EDGE = (128, 96, 64, 255)
 # Plain colours that tell the screens apart in screenshots.
 FRENZY_FILL = (30, 70, 95, 255)
 BLUEPRINT_FILL = (35, 60, 140, 255)
-RESULTS_FILL = (110, 50, 130, 255)
 CONGRATULATION_FILL = (240, 190, 40, 255)
 BONUS_TILE_RINGS = {1: (250, 220, 60, 255), 2: (90, 200, 240, 255), 3: (230, 90, 220, 255)}
 POWERUP_HUES = [(230, 80, 60), (240, 160, 40), (230, 220, 60), (90, 200, 80), (60, 190, 200), (80, 120, 240),
@@ -100,7 +98,6 @@ def pictures():
         "slot_back": (60, 60, box((40, 60, 80, 255), (150, 170, 190, 255), 60, 60, 2)),
         "bar": (1, 14, lambda x, y: (90, 220, 90, 255)),
         "bar_back": (130, 18, box((20, 20, 20, 255), (150, 150, 150, 255), 130, 18, 2)),
-        "results_back": (560, 320, box(RESULTS_FILL, GOLD, 560, 320, 4)),
         "congratulation": (520, 110, box(CONGRATULATION_FILL, (120, 60, 10, 255), 520, 110, 5)),
         "countdown_back": (220, 180, box((20, 20, 30, 200), GOLD, 220, 180, 3)),
         "flower": (64, 64, petal_flower),
@@ -205,16 +202,9 @@ def frenzy_movies(art):
         column.append(text(name + "Caption", 1 + 2 * k, 12, 20 + 90 * k, caption, 150, size=18))
         column.append(text(name, 2 + 2 * k, 12, 46 + 90 * k, start, 150, size=30, colour="0xFFE080"))
     column.append(track("library", "Place", 10, 0, 1, [frame(12, 400, tween=0)], definition="frenzy_place"))
+    column += button("MenuButton", "Menu", 11, 12, 668)
+    column += button("HelpButton", "Help", 13, 12, 712)
     defs.append(shown("FrenzyPuzzleScreen", column))
-    defs.append(movie("FrenzyCompleteScreen", 1, FPS, [], [], [
-        screens.backdrop("shade", 0, "scr_pause_shade", 0, 0, 64, 48),
-        picture("back", "results_back", art, 232, 224, depth=1),
-        text("title", 2, 232, 260, "Time is up!", 560, size=40, height=56),
-        text("caption", 3, 232, 330, "The Frenzy room is closed for today.", 560, size=20),
-        track("library", "MenuButton", 4, 0, 1, [frame(412, 440, tween=0)], definition="frenzy_menu_button"),
-        text("MenuButtonLabel", 5, 412, 451, "Menu", screens.BUTTON_W),
-    ]))
-    defs.append(menu_button())
     return defs
 
 
@@ -248,19 +238,9 @@ def mode_movies(art):
 
 # --- Classes, scripts and sounds ---
 
-# The results stand-in's button (a game button with a script) closes both Frenzy screens and opens the demo menu.
-MENU_SCRIPT = ("OnButtonClick = function(self) "
-               "g_ScreenMgr:CloseScreen('FrenzyCompleteScreen', false) "
-               "g_ScreenMgr:CloseScreen('FrenzyPuzzleScreen', false) "
-               "g_ScreenMgr:CreateScreen('MainMenuScreen', '', true, false) end")
-CLASSES = [("FrenzyPuzzleScreen", "FrenzyPuzzleScreen"), ("BlueprintPuzzleScreen", "BlueprintPuzzleScreen"),
-           ("FrenzyCompleteScreen", "Screen")]
-
-
-def menu_button():
-    """The game button under a class of its own, whose script leads back to the demo menu."""
-    return movie("frenzy_menu_button", 8, FPS, screens.state_labels(["leave", "over", "down", "disabled"]),
-                 screens.state_stops(4), screens.state_faces(list(screens.BUTTON_FACES)) + [screens.hitbox(8, 2)])
+CLASSES = [("FrenzyPuzzleScreen", "FrenzyPuzzleScreen"), ("BlueprintPuzzleScreen", "BlueprintPuzzleScreen")]
+# Entries this script wrote once and no longer does: the results stand-in's button.
+RETIRED = {"frenzy_menu_button"}
 
 
 def meta_entries():
@@ -268,9 +248,6 @@ def meta_entries():
     for definition, movie_class in CLASSES:
         entries.append((definition, f"\n      <MovieClassNugget><MovieClassName>{movie_class}</MovieClassName>"
                                     "</MovieClassNugget>\n    "))
-    entries.append(("frenzy_menu_button", "\n      <MovieClassNugget><MovieClassName>CButtonControl</MovieClassName>"
-                                          "</MovieClassNugget>\n      <LuaClassNugget><LuaScriptText>"
-                                          f"{MENU_SCRIPT}</LuaScriptText></LuaClassNugget>\n    "))
     return entries
 
 
@@ -281,7 +258,7 @@ def merge_meta():
         existing = source.read()
     ours = dict(meta_entries())
     kept = [match.group(0) for match in re.finditer(r'  <Definition name="([^"]*)">.*?\n  </Definition>\n', existing, re.S)
-            if match.group(1) not in ours]
+            if match.group(1) not in ours and match.group(1) not in RETIRED]
     added = "".join(f'  <Definition name="{name}">\n    <Nuggets>{body}</Nuggets>\n  </Definition>\n'
                     for name, body in ours.items())
     write(path, "<Meta>\n" + "".join(kept) + added + "</Meta>\n")

@@ -115,17 +115,14 @@ void CFrenzyStatisticStrategy::ShowEquipment() {
         m_remainingPrice = 0.0f;
         return;
     }
-    const auto& names = GetGameData().names.powerUpNames;
-    const auto name = names.find(m_equipmentType);
-    Instance_Movie* slot = m_powerUpPlace.Get();
-    if (slot && name != names.end() && name->second.name.size() > 4) {
-        const WString symbol = name->second.name.Mid(4, name->second.name.size()) + u"_symbol";
+    const WString symbol = EquipmentSymbolName(m_equipmentType);
+    if (Instance_Movie* slot = m_powerUpPlace.Get(); slot && !symbol.empty()) {
         if (Instance_Base* icon = slot->CreateInstance(symbol, u"icon").Get()) icon->SetScale(0.8f, 0.8f);
     }
-    // The lists start at level 1; a level outside them reads 0.
+    // The level is the index into the per-level lists; a level outside them reads 0.
     if (const SEquipmentDef* equipment = FindEquipment(m_equipmentType)) {
-        m_discountTarget = LevelValue(equipment->discountMax, m_equipmentLevel - 1);
-        m_fullPrice = LevelValue(equipment->coinsMax, m_equipmentLevel - 1);
+        m_discountTarget = LevelValue(equipment->discountMax, m_equipmentLevel);
+        m_fullPrice = LevelValue(equipment->coinsMax, m_equipmentLevel);
     }
     SetText(m_priceText, Whole(m_fullPrice));
     m_remainingPrice = StoredPrice();
@@ -137,7 +134,7 @@ float CFrenzyStatisticStrategy::StoredPrice() const {
     if (!game) return m_fullPrice;
     const auto& progress = game->GetCurrentProfile().progress;
     const auto entry = progress.find(m_equipmentType);
-    const int32_t index = m_equipmentLevel - 1;
+    const int32_t index = m_equipmentLevel;
     // Nothing stored yet: nothing was discounted.
     if (entry == progress.end() || index < 0 || static_cast<size_t>(index) >= entry->second.prices.size()) {
         return m_fullPrice;
@@ -464,7 +461,7 @@ void CFrenzyStatisticStrategy::OnStable(CMatchBoard&, LevelResult* result) {
     profile.money = TruncateClamped<int32_t>(static_cast<float>(profile.money) + m_coins);
     if (!m_hasEquipment) return;
     const auto entry = profile.progress.find(m_equipmentType);
-    const int32_t index = m_equipmentLevel - 1;
+    const int32_t index = m_equipmentLevel;
     if (entry != profile.progress.end() && index >= 0 && static_cast<size_t>(index) < entry->second.prices.size()) {
         entry->second.prices[static_cast<size_t>(index)] = m_remainingPrice;
     }

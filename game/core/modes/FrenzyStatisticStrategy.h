@@ -23,7 +23,7 @@ public:
     virtual ~IFrenzyEquipmentChoice() = default;
     // The equipment id; 0 when none was chosen.
     virtual int32_t GetEquipmentType() const = 0;
-    // Its level, 1 for the first entry of the equipment's per-level lists.
+    // Its level index, 0 for the first entry of the equipment's per-level lists.
     virtual int32_t GetEquipmentLevel() const = 0;
 };
 

@@ -105,6 +105,13 @@ const WString* FindEquipmentName(int32_t equipmentId) {
     return found == names.end() ? nullptr : &found->second.name;
 }
 
+WString EquipmentSymbolName(int32_t equipmentId) {
+    constexpr size_t kPrefixLength = 4;
+    const WString* name = FindEquipmentName(equipmentId);
+    if (!name || name->size() <= kPrefixLength) return WString();
+    return name->Mid(kPrefixLength, name->size()) + u"_symbol";
+}
+
 float LevelValue(const std::vector<float>& values, int32_t level) {
     return level >= 0 && static_cast<size_t>(level) < values.size() ? values[static_cast<size_t>(level)] : 0.0f;
 }

@@ -89,6 +89,10 @@ CellList GetPowerUpTargets(int32_t type, const THolder<CMatchBoard>& board, floa
 const SEquipmentDef* FindEquipment(int32_t equipmentId);
 // The equipment's name in the game data's power-up names ("EQT_Trap"), or null.
 const WString* FindEquipmentName(int32_t equipmentId);
+// The definition of the equipment's symbol: its name without the "EQT_"
+// prefix, followed by "_symbol"; empty when the name is missing or holds
+// nothing past the prefix.
+WString EquipmentSymbolName(int32_t equipmentId);
 // The entry of an equipment record's per-level list at the level; 0 past the list.
 float LevelValue(const std::vector<float>& values, int32_t level);
 // Takes the equipment's red, green, yellow and blue costs at the level from

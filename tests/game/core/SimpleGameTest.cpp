@@ -128,7 +128,8 @@ TEST_F(SimpleGameOnDemoDataTest, DemoGameDataAndAnUnnamedPlayerAreLoadedAtStart)
     EXPECT_NE(FindLevel(u"Boss_2"), nullptr);
     EXPECT_NE(FindLevel(u"Frenzy_1"), nullptr);
     EXPECT_NE(FindLevel(u"EQT_Trap_1"), nullptr);
-    EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 60.0f);
+    EXPECT_FLOAT_EQ(GetGameData().settings.at(28).value, 45.0f);
+    EXPECT_FLOAT_EQ(GetGameData().settings.at(17).value, 150.0f);
     EXPECT_EQ(GetGameData().equipment.at(1).var1Values, (std::vector<float>{2, 3, 5, 8}));
     // The first level's tutorial starts at help 39.
     ASSERT_GE(GetGameData().helpSteps.size(), 40u);

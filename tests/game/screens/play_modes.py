@@ -3,10 +3,11 @@
 display it is given; the program runs on a test copy of the data archive
 whose Frenzy game lasts 10 s.
 
-"frenzy": the menu's "Frenzy" opens the Frenzy room; its countdown shows,
-the clock counts down between two screenshots, a swap found from the cells'
-colours makes a line and raises the score, and when the time is up the
-results stand-in shows.
+"frenzy": the menu's "Frenzy" opens the Frenzy room; the Frenzy help of a
+first visit is closed and the shop's "Play" starts the game; its countdown
+shows, the clock counts down between two screenshots, a swap found from the
+cells' colours makes a line and raises the score, and when the time is up
+the results show.
 
 "blueprint": the menu's "Blueprint" opens the first blueprint; its "Solve"
 plays the stored solution, the congratulation shows and the camp follows.
@@ -42,7 +43,10 @@ COLUMN_PROBE = (90, 740)  # low in the mode screens' left column, clear of its t
 FRENZY_FILL = (30, 70, 95)
 BLUEPRINT_FILL = (35, 60, 140)
 RESULTS_FILL = (110, 50, 130)
-RESULTS_PROBE = (300, 300)  # inside the results stand-in's panel, above its texts
+RESULTS_PROBE = (232, 174)  # inside the results panel, left of its title
+FRENZY_PAGE, FRENZY_PAGE_FILL = (172, 234), (140, 70, 30)
+SHOP_PROBE, SHOP_FILL = (110, 90), (40, 70, 60)
+SHOP_PLAY = (392, 656)
 COUNTDOWN_FRAME = (250, 220, 120)  # the countdown's gold frame around the screen's centre
 CONGRATULATION_FILL = (240, 190, 40)
 SOLVE_BUTTON = (87, 276)
@@ -118,9 +122,33 @@ def column_area(image, left, top, width, height):
     return [image.at(x, y) for y in range(top, top + height, 2) for x in range(left, left + width, 2)]
 
 
+def click_at(point):
+    play.xdotool("mousemove", *point)
+    time.sleep(0.5)
+    play.xdotool("click", 1)
+
+
+def through_help_and_shop():
+    """The first visit's help closed when it shows, then the shop's "Play"; whether the shop showed."""
+    first = wait_for(lambda image: shows(FRENZY_PAGE, FRENZY_PAGE_FILL)(image) or shows(SHOP_PROBE, SHOP_FILL)(image))
+    if first is None:
+        return False
+    if shows(FRENZY_PAGE, FRENZY_PAGE_FILL)(first):
+        click_at(HELP_CLOSE)
+    shop = wait_for(shows(SHOP_PROBE, SHOP_FILL))
+    if shop is None:
+        return False
+    save(shop, "frenzy-shop")
+    click_at(SHOP_PLAY)
+    play.xdotool("mousemove", 8, 8)
+    return True
+
+
 def frenzy():
     if not open_from_menu(FRENZY_BUTTON):
         return ["the main menu never appeared"]
+    if not through_help_and_shop():
+        return ["neither the Frenzy help nor the shop showed"]
     counting = wait_for(countdown_frame, step=0.1)
     if not counting:
         return ["the countdown never showed"]
@@ -154,7 +182,7 @@ def frenzy():
         problems.append("the score did not change after a line was made")
     results = wait_for(shows(RESULTS_PROBE, RESULTS_FILL), seconds=GAME_SECONDS * 30)
     if not results:
-        return problems + ["the results stand-in never showed"]
+        return problems + ["the results never showed"]
     save(results, "frenzy-results")
     return problems
 

@@ -363,7 +363,7 @@ TEST_F(FrenzyGameTest, TheGameEndsOnlyAfterOnePointThreeSecondsWithoutAMatch) {
 
 TEST_F(FrenzyGameTest, TheProgressStopsAtFrame99AndThePriceNeverRisesAboveTheStoredOne) {
     GiveEquipment();
-    Choose(kRod, 2);
+    Choose(kRod, 1);
     Build();
     EndCountdown();
     EXPECT_TRUE(Place()->GetVisible());
@@ -394,7 +394,7 @@ TEST_F(FrenzyGameTest, AZeroDiscountTargetEarnsNothingAndALevelOutsideTheListsRe
         int32_t level;
         const char* price;
     };
-    for (const Case& test : {Case{1, "350"}, Case{7, "0"}}) {
+    for (const Case& test : {Case{0, "350"}, Case{7, "0"}}) {
         SCOPED_TRACE(test.level);
         GiveEquipment();
         Choose(kRod, test.level);
@@ -475,7 +475,7 @@ TEST_F(FrenzyGameTest, EachOfTheEightScreenBonusesActsOnTheBoardOrItsNumbers) {
 
 TEST_F(FrenzyGameTest, TheEndStoresTheRemainingPriceTheScoreAndTheCoins) {
     GiveEquipment();
-    Choose(kRod, 2);
+    Choose(kRod, 1);
     Build();
     EndCountdown();
     CellList coins = Row(3);
