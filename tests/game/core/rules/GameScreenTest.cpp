@@ -308,6 +308,14 @@ TEST_F(GameScreenTest, ADragOfMoreThanFifteenUnitsSwapsAlongItsLongerAxis) {
             recorder = THolder<BoardTest::RecordingStrategy>(new BoardTest::RecordingStrategy);
         }
     }
+    // From an edge cell towards the outside there is no neighbour to swap with.
+    Open(u"off the edge");
+    const TPoint<float> edge = CellPoint(0, 3);
+    Press(edge);
+    world.ui.SetMousePosition({edge.x - 16.0f, edge.y});
+    screen->Tick(0.0f);
+    EXPECT_TRUE(Events("Property 58 ").empty());
+    EXPECT_TRUE(Board().GetSelectedCell()) << "the pressed cell stays selected";
 }
 
 TEST_F(GameScreenTest, TheResultsOpenOneSecondAfterTheWinAndOnlyOnce) {
