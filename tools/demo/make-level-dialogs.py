@@ -301,8 +301,10 @@ CLASSES = [("LevelCompleteScreen", "LevelStatisticsScreen"), ("result_journal_bu
            ("ingame_mainmenu_button", "CButtonControl")]
 
 
-# The results count while the score shows and chime as each map piece comes.
-SOUNDS = [("Timer Count", "coin_1.wav"), ("Item appearance", "flower.wav")]
+# The results count while the score shows and chime as each map piece comes; the lost dialog
+# sounds as it opens; the mini map's whip cracks.
+SOUNDS = [("Timer Count", "coin_1.wav"), ("Item appearance", "flower.wav"), ("Lost chime", "low_on_time.wav"),
+          ("Whip_USE", "swing.wav")]
 
 
 def main():
