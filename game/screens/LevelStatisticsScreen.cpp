@@ -9,6 +9,7 @@
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/TextHelpers.h"
+#include "game/core/powerups/PowerUps.h"
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/core/framework/GeneralActions.h"
@@ -216,12 +217,10 @@ void LevelStatisticsScreen::ShowReward() {
     Instance_Movie* place = statistic ? statistic->FindChildMovie(u"equipment") : nullptr;
     if (equipmentId != 0 && !m_story) {
         Hide(statistic, u"Text_no");
-        const auto& names = GetGameData().names.powerUpNames;
-        const auto found = names.find(equipmentId);
-        const WString name = found == names.end() ? WString() : found->second.name;
-        SetChildText(statistic, u"StoryText", RewardCaption(name, equipmentId, levelIndex));
-        if (place && name.size() > 4) {
-            m_rewardSymbol = place->CreateInstance(name.Mid(4, WString::npos) + u"_symbol", u"blue print");
+        const WString* found = FindEquipmentName(equipmentId);
+        SetChildText(statistic, u"StoryText", RewardCaption(found ? *found : WString(), equipmentId, levelIndex));
+        if (const WString symbol = EquipmentSymbolName(equipmentId); place && !symbol.empty()) {
+            m_rewardSymbol = place->CreateInstance(symbol, u"blue print");
             if (Instance_Base* symbol = m_rewardSymbol.Get()) symbol->SetScale(0.5f, 0.5f);
         }
         StartGlow(m_equipmentGlow.Get());
