@@ -164,15 +164,23 @@ def chequer(columns, rows, changes=None):
 
 
 # The first level's guided first move: swapping (3, 8) with (3, 9) lines up three yellows in row 8,
-# away from the boss's cage. The tutorial highlights these two cells. Swapping (9, 4) with (9, 5), (3, 1)
-# with (3, 2) or (8, 1) with (8, 2) lines up three of a colour around the cage: plain moves where the search
-# for moves looks (it leaves out the outer rows and columns), so that the tidal wave does not sweep the
-# board while the player looks at it.
+# away from the boss's cage. The tutorial highlights these two cells. Swapping (9, 4) with (9, 5) lines up
+# three greens beside the cage, a plain move where the search for moves looks (it leaves out the outer
+# rows and columns), so that the tidal wave does not sweep the board while the player looks at it.
 FIRST_MOVE = ((3, 8), (3, 9))
+# After the first move, four swaps break the twelve cage tiles, three at a time, and free the boss:
+# (6, 2) with (6, 3) the top row's right three, (2, 3) with (3, 3) the left side's top three, (6, 6) with
+# (7, 6) the right side's bottom three and (2, 6) with (3, 6) the bottom row's left three. The chips are
+# placed for the board after the first move, which moves columns 1 to 3 down by one.
+# The boss's own four cells hold no chip of the layout.
+BOSS_CELLS = {(4 + dx, 4 + dy): "." for dx in (0, 1) for dy in (0, 1)}
+STAGE1_1_CAGE_BREAKERS = {(4, 3): "R", (5, 3): "R", (6, 3): "Y", (6, 2): "R", (3, 3): "Y", (3, 4): "Y",
+                          (6, 4): "B", (6, 5): "B", (5, 6): "R", (2, 5): "R"}
 
 LEVELS = [
     {"name": "Stage1_1", "stageKind": 1, "value4": 1, "time": 300, "tiles": CAGED, "objects": CAGED_BOSS,
-     "known_move": FIRST_MOVE, "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y", (8, 5): "G", (2, 2): "G", (7, 2): "Y"})},
+     "known_move": FIRST_MOVE, "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y", (8, 5): "G",
+                                                         **STAGE1_1_CAGE_BREAKERS, **BOSS_CELLS})},
     # Journal stages (kind 12): their stage index is their journal page, two
     # pages of chapter 1 and one of chapter 2; winning one finds its story.
     # The second level's clock is short: waiting it out loses the level.

@@ -6,7 +6,8 @@
 // dialog follows, whose replay plays the level afresh. Chapter 2 and 3's
 // levels carry the quest objects: hidden bonus items, a key that drops onto
 // its lock, a map piece freed by the known move, a dark level whose torches
-// light on a click, and vines that spread on the timer.
+// light on a click, and vines that spread on the timer. The first level's
+// guided move and four swaps free its boss whatever chips fall in.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/core/strategies/BoardHelpStrategy.h"
 #include "game/core/strategies/BossStrategy.h"
 #include "game/core/strategies/BoardStatisticStrategy.h"
 #include "game/core/strategies/DefaultBonusStrategy.h"
@@ -267,6 +269,83 @@ TEST_F(VinesLevelTest, TheBossLevelsVinesSpreadAfterTheInterval) {
     ASSERT_FALSE(cell->tiles.empty());
     EXPECT_EQ(cell->tiles.back()->kind, 14) << "the new vine lays no vine tile";
 }
+
+// The first level's guided move and then four swaps break the twelve cage
+// tiles about its boss, whatever chips fall in from the top: each swap's
+// chips lie below every match made before it in their columns, so the
+// random chips that fall in never reach them. A few seeds of the chip
+// generator stand for the program's own, which it seeds from the clock.
+class FirstLevelTest : public QuestLevelTest, public testing::WithParamInterface<uint32_t> {
+protected:
+    FirstLevelTest() : QuestLevelTest(u"Stage1_1") {}
+    CBoardHelpStrategy* Help() { return Strategy<CBoardHelpStrategy>(); }
+    // The cells whose top tile is the cage's, as the cage's corner had it when the level opened.
+    int CageTiles() {
+        if (m_cage < 0) {
+            const THolder<CCellBase>& corner = Board().GetCell(3, 3);
+            if (!corner || corner->tiles.empty()) return -1;
+            m_cage = corner->tiles.back()->kind;
+        }
+        int count = 0;
+        for (const THolder<CCellBase>& cell : Board().GetCells()) {
+            count += cell && !cell->tiles.empty() && cell->tiles.back()->kind == m_cage ? 1 : 0;
+        }
+        return count;
+    }
+    // Frames until the board has stood still for a second, unpaused; the
+    // tutorial's helps are closed by their OK buttons as they come.
+    bool Settles() {
+        std::vector<int32_t> last;
+        int still = 0;
+        for (int frame = 0; frame < 1200; ++frame) {
+            demo.Frames(1, kFrameMs);
+            const bool helpShows = Help() && Help()->GetCurrentHelp() != -1;
+            if (helpShows && frame % 10 == 9) {
+                if (Instance_Movie* ok = Help()->GetOkButton().Get()) {
+                    ok->GetEventHandler()->OnMouseEnter(WeakRef<Instance_Base>(ok));
+                    ok->GetEventHandler()->OnMouseDown(WeakRef<Instance_Base>(ok), 0);
+                    ok->GetEventHandler()->OnMouseUp(WeakRef<Instance_Base>(ok), 0);
+                }
+            }
+            std::vector<int32_t> kinds;
+            for (const THolder<CCellBase>& cell : Board().GetCells()) {
+                kinds.push_back(cell && cell->object ? cell->object->kind : -1);
+            }
+            const bool quiet = !helpShows && Board().GetPauseFlags() == kPauseNone && Board().GetMoveKind() == kMoveNone &&
+                               kinds == last;
+            still = quiet ? still + 1 : 0;
+            if (still >= 20 || Board().GetState() == kBoardWon) return true;
+            last = std::move(kinds);
+        }
+        return false;
+    }
+
+private:
+    int32_t m_cage = -1;
+};
+
+TEST_P(FirstLevelTest, TheGuidedMoveAndFourSwapsBreakTheCageAndFreeTheBoss) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    TarnEngine::GetThreadRandom().Seed(GetParam());
+    ASSERT_EQ(CageTiles(), 12);
+    Press(3, 8);
+    Press(3, 9);
+    ASSERT_TRUE(Settles()) << "the board never came to rest after the guided move";
+    ASSERT_EQ(CageTiles(), 12) << "the guided move reached the cage";
+    constexpr int kSwaps[][4] = {{6, 2, 6, 3}, {2, 3, 3, 3}, {7, 6, 6, 6}, {2, 6, 3, 6}};
+    int expected = 12;
+    for (const auto& swap : kSwaps) {
+        Press(swap[0], swap[1]);
+        Press(swap[2], swap[3]);
+        ASSERT_TRUE(Settles()) << "the board never came to rest after the swap at " << swap[0] << ", " << swap[1];
+        expected -= 3;
+        EXPECT_EQ(CageTiles(), expected) << "after the swap at " << swap[0] << ", " << swap[1];
+    }
+    ASSERT_TRUE(FramesUntil([&] { return Strategy<CBossStrategy>()->GetBosses().empty(); }, 200)) << "the boss stayed";
+    EXPECT_TRUE(FramesUntil([&] { return Screens().FindScreen(u"LevelCompleteScreen") != nullptr; }, 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstLevelTest, testing::Values(1u, 2u, 3u, 4u));
 
 // A fixed board keeps a move where the no-more-moves search looks, which
 // leaves out the outer rows and columns: otherwise five idle seconds find

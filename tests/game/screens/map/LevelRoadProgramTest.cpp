@@ -1,9 +1,19 @@
-// The built program under an X server of the test's own. A player who has
-// won level 1-1 and plays against the clock opens level 1-2 from the map and
-// waits: its forty seconds run out, the lost letters play, then the lost
-// dialog, whose "Try again" starts the level afresh with its clock full.
-// Escape opens the in-game menu; its island button asks whether to leave,
-// and yes leads back to the map.
+// The built program under an X server of the test's own. A new player comes
+// through the intro to the map, opens level 1-1 against the clock, plays its
+// guided first move and the four swaps that break its cage: the results come
+// at least a second after the boss is freed, a click places the map pieces,
+// and the island map button leads to the map, where the piece flies onto
+// 1-1, which turns green, and 1-2 opens. A player who has won level 1-1 and
+// plays against the clock opens level 1-2 from the map and waits: its forty
+// seconds run out, the lost letters play, then the lost dialog, whose "Try
+// again" starts the level afresh with its clock full. Escape opens the
+// in-game menu; its island button asks whether to leave, and yes leads back
+// to the map.
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "game/core/profile/PlayerProfile.h"
 #include "support/PreparedProfile.h"
@@ -12,6 +22,33 @@
 namespace {
 
 using namespace TestSupport;
+
+// The intro's first scene and its skip button; the map's level 1-1 with its button and ring.
+constexpr Box kSceneCorner{10, 10, 4, 4};
+constexpr Box kSkipButton{794, 684, 200, 44};
+constexpr uint32_t kIntroFirstScene = 0x28468C;
+constexpr Box kLevel11Button{208, 458, 4, 4};
+constexpr Box kLevel11Ring{238, 460, 4, 4};
+constexpr uint32_t kGreen = 0x28B43C;
+// The first level's board: its boss's red disk, a selected cell's ground, the first move's help and
+// the two helps that follow with their OK buttons (probed at their top-left corners), the results'
+// plate, the corners of the placed pieces and the island map button.
+constexpr uint32_t kBossFill = 0xD71E1E;
+constexpr uint32_t kSelectedFill = 0xFFFFBC;
+constexpr Box kFirstMoveOk{686, 221, 208, 52};
+constexpr Box kMapHelpOk{406, 641, 208, 52};
+constexpr Box kBossHelpOk{498, 405, 208, 52};
+constexpr uint32_t kHelpOkFace = 0x465AA0;
+constexpr uint32_t kHelpOkOverFace = 0x6482DC;
+constexpr uint32_t kCompleteFill = 0x288C46;
+constexpr Box kPieceCorners[] = {{266, 318, 4, 4}, {354, 318, 4, 4}, {266, 406, 4, 4}, {354, 406, 4, 4}};
+constexpr uint32_t kParchment = 0xEBD7A0;
+constexpr Box kQuestResultButton{422, 534, 180, 44};
+// The guided first move of level 1-1, then the swaps that break its cage three tiles at a time; each
+// swap's first cell lies outside the cage, whose tiles hide a selected cell's ground.
+using CellPlace = std::pair<int, int>;
+constexpr CellPlace kGuidedMove[] = {{3, 8}, {3, 9}};
+constexpr CellPlace kCageSwaps[][2] = {{{6, 2}, {6, 3}}, {{2, 3}, {3, 3}}, {{7, 6}, {6, 6}}, {{2, 6}, {3, 6}}};
 
 // The map: its sea and the button of level 1-2, probed above and left of where the pointer rests, both
 // left of the journal mark at its centre.
@@ -38,6 +75,71 @@ constexpr uint32_t kPausedFill = 0x283C5A;
 
 class LevelRoadProgramTest : public ProgramUnderXTest {
 protected:
+    // The layout place of the board's top-left cell. The view moves as the
+    // board is explored, so it is found anew from the boss's red disk, the
+    // centre of its 2 x 2 cells from (4, 4).
+    std::optional<CellPlace> BoardCorner() {
+        const Image shot = Screenshot();
+        long sumX = 0, sumY = 0, count = 0;
+        for (int y = kBoardArea.y; y < kBoardArea.y + kBoardArea.height; ++y) {
+            for (int x = kBoardArea.x; x < kBoardArea.x + kBoardArea.width; ++x) {
+                if (!Near(shot.At(kLayoutX + x, kLayoutY + y), kBossFill, 8)) continue;
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+        if (count < 300) return std::nullopt;
+        return CellPlace{static_cast<int>(sumX / count) - 5 * 64, static_cast<int>(sumY / count) - 5 * 64};
+    }
+    void ClickCell(CellPlace corner, CellPlace cell) {
+        Click({corner.first + 64 * cell.first + 16, corner.second + 64 * cell.second + 16, 32, 32});
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    // Swaps two cells of the board, found anew, and waits for it to come to rest.
+    // With settle, waits for the board to come to rest after the swap.
+    bool Swap(CellPlace first, CellPlace second, bool settle = true) {
+        WaitStill();
+        const std::optional<CellPlace> corner = BoardCorner();
+        if (!corner) return false;
+        // A click can be lost while the program is busy: the first cell is clicked until it shows selected.
+        const Box ground{corner->first + 64 * first.first + 3, corner->second + 64 * first.second + 3, 4, 4};
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ClickCell(*corner, first);
+            const Image selected = WaitFor(PixelIs(ground, kSelectedFill), std::chrono::seconds(10));
+            if (selected.width > 0) break;
+        }
+        ClickCell(*corner, second);
+        MoveTo(kAside);
+        if (!settle) return true;
+        const Image last = WaitStill();
+        return true;
+    }
+    // Screenshots 0.7 s apart until three in a row agree on the board (the
+    // view moves after a match and after a help); the last.
+    Image WaitStill() {
+        Image last = Screenshot();
+        for (int quiet = 0, tries = 0; quiet < 2 && tries < 90 && ProgramRunning(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            Image shot = Screenshot();
+            quiet = Differences(last, shot, kBoardArea, 24) == 0 ? quiet + 1 : 0;
+            last = std::move(shot);
+        }
+        return last;
+    }
+    // An OK button of the tutorial's helps, at rest or under the pointer.
+    static bool ShowsOk(const Image& shot, const Box& ok) {
+        return Shows(shot, ok, kHelpOkFace) || Shows(shot, ok, kHelpOkOverFace);
+    }
+    // Waits for a help's OK button, clicks it and waits for the help to go.
+    bool CloseHelp(const Box& ok) {
+        if (WaitFor([&ok](const Image& shot) { return ShowsOk(shot, ok); }, std::chrono::seconds(120)).width == 0) return false;
+        MoveTo(ok);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Mouse({"click", "1"});
+        return WaitFor([&ok](const Image& shot) { return !ShowsOk(shot, ok); }, std::chrono::seconds(120)).width > 0;
+    }
+
     // Ann has won 1-1, answered the timed question with yes and seen every tutorial.
     void PrepareAnn() {
         PreparedProfile prepared;
@@ -58,6 +160,68 @@ protected:
     }
     bool ShowsTheLevel(const Image& shot) { return Shows(shot, kPanelFoot, kPanelFill); }
 };
+
+TEST_F(LevelRoadProgramTest, ANewPlayerWinsTheFirstLevelFromTheMapSeesItsResultsAndItsPieceFliesOntoTheMap) {
+    if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
+    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
+    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first player was not named";
+    Mouse({"click", "1"});
+    MoveTo(kAside);
+    ASSERT_GT(WaitFor(PixelIs(kSceneCorner, kIntroFirstScene)).width, 0u) << "the quest plays no intro";
+    ASSERT_TRUE(HoverUntil(kSkipButton, kButtonOver)) << "the intro's skip button does not answer";
+    Mouse({"click", "1"});
+    MoveTo(kAside);
+    ASSERT_GT(WaitFor(PixelIs(kSea, kSeaFill), std::chrono::seconds(120)).width, 0u) << "skipping the intro leads to no map";
+    ASSERT_TRUE(HoverUntil(kLevel11Button, kLevelButtonOver)) << "level 1-1's button does not answer";
+    Mouse({"click", "1"});
+    ASSERT_GT(WaitFor(PixelIs(kQuestion, kQuestionFill)).width, 0u) << "the first level asks no timed question";
+    ASSERT_TRUE(HoverUntil(kYesButton, kButtonOver)) << "the question's yes does not answer";
+    Mouse({"click", "1"});
+    MoveTo(kAside);
+
+    // The guided first move while its help shows, then the two helps that follow.
+    ASSERT_GT(WaitFor([](const Image& shot) { return ShowsOk(shot, kFirstMoveOk); }, std::chrono::seconds(240)).width, 0u)
+        << "the first move's help never appeared";
+    ASSERT_TRUE(Swap(kGuidedMove[0], kGuidedMove[1])) << "no board";
+    ASSERT_TRUE(CloseHelp(kMapHelpOk)) << "the map help did not come and go";
+    ASSERT_TRUE(CloseHelp(kBossHelpOk)) << "the boss help did not come and go";
+
+    // The four swaps break the cage; the results come at least a second after the last.
+    for (const auto& swap : kCageSwaps) {
+        ASSERT_TRUE(Swap(swap[0], swap[1], &swap != &kCageSwaps[3])) << "the board went";
+    }
+    const auto bossShows = [](const Image& shot) { return PixelsNear(shot, kBoardArea, kBossFill) > 300; };
+    ASSERT_GT(WaitFor([&](const Image& shot) { return !bossShows(shot); }, std::chrono::seconds(120)).width, 0u)
+        << "the boss stayed";
+    const auto won = std::chrono::steady_clock::now();
+    const Image complete = WaitFor(PixelIs(kResultPlate, kCompleteFill), std::chrono::seconds(300));
+    ASSERT_GT(complete.width, 0u) << "no results: the cage was not broken";
+    EXPECT_GE(std::chrono::steady_clock::now() - won, std::chrono::seconds(1));
+    Click(kResultPlate);
+    ASSERT_GT(WaitFor(
+                  [](const Image& shot) {
+                      return std::all_of(std::begin(kPieceCorners), std::end(kPieceCorners),
+                                         [&](const Box& place) { return PixelsNear(shot, place, kParchment) >= 12; });
+                  },
+                  std::chrono::seconds(120))
+                  .width,
+              0u)
+        << "the map pieces were never placed";
+
+    // The island map button leads to the map: the piece flies onto 1-1, which turns green, and 1-2 opens.
+    Image map;
+    for (int attempt = 0; attempt < 10 && map.width == 0; ++attempt) {
+        Click(kQuestResultButton);
+        map = WaitFor(PixelIs(kSea, kSeaFill), std::chrono::seconds(20));
+    }
+    ASSERT_GT(map.width, 0u) << "the island map button led to no map";
+    MoveTo(kAside);
+    const Image done = WaitFor(
+        [](const Image& shot) { return Shows(shot, kLevel11Ring, kGreen) && Shows(shot, kLevel12Button, kLevelButton); },
+        std::chrono::seconds(240));
+    KeepLast(done);
+    EXPECT_GT(done.width, 0u) << "1-1 did not turn green or 1-2 did not open";
+}
 
 TEST_F(LevelRoadProgramTest, TheClockOfLevelOneTwoRunsOutTheReplayStartsItAfreshAndTheMenuLeadsBackToTheIsland) {
     PrepareAnn();
