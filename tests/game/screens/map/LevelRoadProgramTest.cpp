@@ -17,19 +17,14 @@
 
 #include "game/core/profile/PlayerProfile.h"
 #include "support/PreparedProfile.h"
+#include "game/screens/map/MapProgramSupport.h"
 #include "support/ProgramUnderX.h"
 
 namespace {
 
 using namespace TestSupport;
+using namespace MapProgram;
 
-// The intro's first scene and its skip button; the map's level 1-1 with its button and ring.
-constexpr Box kSceneCorner{10, 10, 4, 4};
-constexpr Box kSkipButton{794, 684, 200, 44};
-constexpr uint32_t kIntroFirstScene = 0x28468C;
-constexpr Box kLevel11Button{208, 458, 4, 4};
-constexpr Box kLevel11Ring{238, 460, 4, 4};
-constexpr uint32_t kGreen = 0x28B43C;
 // The first level's board: its boss's red disk, a selected cell's ground, the first move's help and
 // the two helps that follow with their OK buttons (probed at their top-left corners), the results'
 // plate, the corners of the placed pieces and the island map button.
@@ -50,14 +45,9 @@ using CellPlace = std::pair<int, int>;
 constexpr CellPlace kGuidedMove[] = {{3, 8}, {3, 9}};
 constexpr CellPlace kCageSwaps[][2] = {{{6, 2}, {6, 3}}, {{2, 3}, {3, 3}}, {{7, 6}, {6, 6}}, {{2, 6}, {3, 6}}};
 
-// The map: its sea and the button of level 1-2, probed above and left of where the pointer rests, both
-// left of the journal mark at its centre.
-constexpr Box kSea{480, 620, 20, 20};
+// The map's button of level 1-2, probed above and left of where the pointer rests, left of the journal
+// mark at its centre.
 constexpr Box kLevel12Button{306, 316, 28, 28};
-constexpr Box kAside{-120, 800, 4, 4};
-constexpr uint32_t kSeaFill = 0x143C78;
-constexpr uint32_t kLevelButton = 0xE69628;
-constexpr uint32_t kLevelButtonOver = 0xFFDC64;
 // The level screen: the left panel's foot, its time left, the board, where the lost banner's
 // letters show, and the lost dialog's plate with its replay button.
 constexpr Box kPanelFoot{12, 656, 24, 90};

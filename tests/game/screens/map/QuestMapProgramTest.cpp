@@ -13,42 +13,29 @@
 
 #include "game/core/framework/DataStream.h"
 #include "support/PreparedProfile.h"
+#include "game/screens/map/MapProgramSupport.h"
 #include "support/ProgramUnderX.h"
 
 namespace {
 
 using namespace TestSupport;
+using namespace MapProgram;
 
-// Layout places of the demo map: its sea, the levels' buttons at the levels'
-// centres and the levels' rings beside them, the first chapter's marker, and
-// the pop-up of level 1-1, which stands right of it and above (towards the
-// layout's centre).
-constexpr Box kSea{480, 620, 20, 20};
-constexpr Box ButtonOf(int x, int y) { return {x - 12, y - 12, 4, 4}; }
-constexpr Box RingOf(int x, int y) { return {x + 18, y - 10, 4, 4}; }
-constexpr Box kLevel11Button = ButtonOf(220, 470);
-constexpr Box kLevel11Ring = RingOf(220, 470);
+// Layout places of the demo map beside the shared ones: the other levels'
+// buttons and rings, the first chapter's marker, and the pop-up of level
+// 1-1, which stands right of it and above (towards the layout's centre).
 constexpr Box kLevel12Button = ButtonOf(330, 330);
 constexpr Box kLevel12Ring = RingOf(330, 330);
 constexpr Box kLevel21Button = ButtonOf(680, 430);
 constexpr Box kLevel22Button = ButtonOf(800, 280);
 constexpr Box kChapter1Marker{150, 250, 20, 20};
 constexpr Box kLevel11Popup{226, 452, 4, 4};
-constexpr Box kAside{-120, 800, 4, 4};
-constexpr uint32_t kSeaFill = 0x143C78;
 constexpr uint32_t kNeutral = 0x808080;
 constexpr uint32_t kRed = 0xC82828;
-constexpr uint32_t kGreen = 0x28B43C;
-constexpr uint32_t kLevelButton = 0xE69628;
-constexpr uint32_t kLevelButtonOver = 0xFFDC64;
 constexpr uint32_t kMarkerFill = 0xDC1EA0;
 constexpr uint32_t kPopupFill = 0x1E5A6E;
 
-// The cutscenes' screen: a corner of each scene's backdrop, clear of its
-// crossing disc and caption, and the skip button at the bottom right.
-constexpr Box kSceneCorner{10, 10, 4, 4};
-constexpr Box kSkipButton{794, 684, 200, 44};
-constexpr uint32_t kIntroFirstScene = 0x28468C;
+// The intro's second scene and the second cutscene's first, on the cutscenes' screen.
 constexpr uint32_t kIntroSecondScene = 0x965028;
 constexpr uint32_t kSecondCutsceneFirstScene = 0x1E6E3C;
 
