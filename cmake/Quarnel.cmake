@@ -37,15 +37,27 @@ function(quarnel_lay_out_demo target)
   add_dependencies(${target} demo_data)
 endfunction()
 
+# The test suites that drive the built program, or a browser or dialog, under
+# an X server of their own: each of their tests runs in a process of its own,
+# so that they can run side by side and a hung one names itself.
+set(QUARNEL_SOLO_SUITES "*ProgramTest.*:*WindowTest.*:DemoMenuTest.*:WebViewTest.*:SkinTest.*")
+
 # One test binary per test label:
-# quarnel_test_binary(<label> <source or folder>... [LINKS <library>...] [ARGS <argument>...])
+# quarnel_test_binary(<label> <source or folder>... [LINKS <library>...] [ARGS <argument>...]
+#                     [SHARDS <count>])
 # A folder stands for every *.cpp below it. The binary links quarnel_objs
 # unless LINKS names what it tests instead. ARGS go on the command line of
-# every test, where the engine reads its options.
+# every test, where the engine reads its options. The tests of the solo
+# suites are registered one by one; the others run as SHARDS processes (one
+# by default), each taking every SHARDS-th test: a process's start costs the
+# sanitizer build half a second, more than most tests take.
 function(quarnel_test_binary label)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "LINKS;ARGS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "SHARDS" "LINKS;ARGS")
   if(NOT ARG_LINKS)
     set(ARG_LINKS quarnel_objs)
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   set(sources)
   foreach(item IN LISTS ARG_UNPARSED_ARGUMENTS)
@@ -73,8 +85,10 @@ function(quarnel_test_binary label)
                               <functional> <memory> <string> <vector>)
     set_property(GLOBAL PROPERTY ${owner_property} ${target})
   endif()
+  set(environment "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUARNEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target}
     EXTRA_ARGS ${ARG_ARGS}
+    TEST_FILTER ${QUARNEL_SOLO_SUITES}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${label})
@@ -83,9 +97,21 @@ function(quarnel_test_binary label)
   # value given above would keep only its first element.
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
   file(WRITE ${environment_script}
-       "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT "
-       "\"SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUARNEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n")
+       "if(${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+       "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
+  math(EXPR last_shard "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last_shard})
+    set(name ${target})
+    if(ARG_SHARDS GREATER 1)
+      set(name ${target}_${shard})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} --gtest_filter=-${QUARNEL_SOLO_SUITES} ${ARG_ARGS}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT
+                         "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # A fuzz target: a libFuzzer binary in the fuzz preset; elsewhere a replay

@@ -8,6 +8,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/core/time/TimeManager.h"
+#include "engine/platform/Window.h"
 #include "game/core/data/GameDataFiles.h"
 #include "support/ScratchUserFolders.h"
 
@@ -90,6 +91,10 @@ protected:
         params.width = 1024;
         params.height = 768;
         params.dataFolder = TarnEngine::FromUtf8(program.substr(0, program.rfind('/')));
+        // The quit message an earlier engine of this process posted as its
+        // window went would end this one's splash screens.
+        TarnEngine::Platform::WindowMessage left;
+        while (TarnEngine::Platform::PeekMessage()) TarnEngine::Platform::GetMessage(left);
         ASSERT_TRUE(engine.Initialize(params, &game));
     }
     void TearDown() override { engine.Shutdown(); }
