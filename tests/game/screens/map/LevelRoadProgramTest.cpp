@@ -63,7 +63,7 @@ constexpr Box kPausedPlate{240, 600, 20, 20};
 constexpr Box kIslandButton{562, 534, 200, 44};
 constexpr uint32_t kPausedFill = 0x283C5A;
 
-class LevelRoadProgramTest : public ProgramUnderXTest {
+class LevelRoadProgramTest : public MapProgramTest {
 protected:
     // The layout place of the board's top-left cell. The view moves as the
     // board is explored, so it is found anew from the boss's red disk, the
@@ -153,11 +153,7 @@ protected:
 
 TEST_F(LevelRoadProgramTest, ANewPlayerWinsTheFirstLevelFromTheMapSeesItsResultsAndItsPieceFliesOntoTheMap) {
     if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
-    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
-    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first player was not named";
-    Mouse({"click", "1"});
-    MoveTo(kAside);
-    ASSERT_GT(WaitFor(PixelIs(kSceneCorner, kIntroFirstScene)).width, 0u) << "the quest plays no intro";
+    ASSERT_TRUE(NewPlayerSeesTheIntro("Ann")) << "no menu, no first player named or no intro";
     ASSERT_TRUE(HoverUntil(kSkipButton, kButtonOver)) << "the intro's skip button does not answer";
     Mouse({"click", "1"});
     MoveTo(kAside);

@@ -2,6 +2,8 @@
 // Layout places and colours of the demo's island map and of the cutscenes'
 // screen that opens the quest, as the program tests under X probe them.
 
+#include <string>
+
 #include "support/ProgramUnderX.h"
 
 namespace MapProgram {
@@ -27,5 +29,18 @@ constexpr uint32_t kLevelButtonOver = 0xFFDC64;
 constexpr Box kSceneCorner{10, 10, 4, 4};
 constexpr Box kSkipButton{794, 684, 200, 44};
 constexpr uint32_t kIntroFirstScene = 0x28468C;
+
+class MapProgramTest : public TestSupport::ProgramUnderXTest {
+protected:
+    // A fresh start: the menu names the first player, whose quest button
+    // plays the intro; true once its first scene shows.
+    bool NewPlayerSeesTheIntro(const std::string& name) {
+        if (WaitFor(PixelIs(TestSupport::kMenuBack, TestSupport::kMenuFill), std::chrono::seconds(240)).width == 0) return false;
+        if (!NameTheFirstPlayer(name)) return false;
+        Mouse({"click", "1"});
+        MoveTo(kAside);
+        return WaitFor(PixelIs(kSceneCorner, kIntroFirstScene)).width > 0;
+    }
+};
 
 }  // namespace MapProgram

@@ -39,7 +39,7 @@ constexpr uint32_t kPopupFill = 0x1E5A6E;
 constexpr uint32_t kIntroSecondScene = 0x965028;
 constexpr uint32_t kSecondCutsceneFirstScene = 0x1E6E3C;
 
-class QuestMapProgramTest : public ProgramUnderXTest {
+class QuestMapProgramTest : public MapProgramTest {
 protected:
     // The skip button, once it answers, until the map shows.
     bool SkipToTheMap() {
@@ -52,11 +52,7 @@ protected:
 
 TEST_F(QuestMapProgramTest, ANewPlayerComesThroughTheIntroToTheFirstLevelAndItsTimedQuestion) {
     if (!StartProgram({"-windowed", "-nosplash"})) GTEST_SKIP() << "no X server";
-    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
-    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first player was not named";
-    Mouse({"click", "1"});
-    MoveTo(kAside);
-    ASSERT_GT(WaitFor(PixelIs(kSceneCorner, kIntroFirstScene)).width, 0u) << "the quest plays no intro";
+    ASSERT_TRUE(NewPlayerSeesTheIntro("Ann")) << "no menu, no first player named or no intro";
     // From the first scene to the second no shot shows anything between them.
     bool between = false;
     const Image second = WaitFor([&between](const Image& shot) {
