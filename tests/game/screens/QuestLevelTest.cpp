@@ -271,10 +271,10 @@ TEST_F(VinesLevelTest, TheBossLevelsVinesSpreadAfterTheInterval) {
 }
 
 // The first level's guided move and then four swaps break the twelve cage
-// tiles about its boss, whatever chips fall in from the top: each swap's
-// chips lie below every match made before it in their columns, so the
-// random chips that fall in never reach them. A few seeds of the chip
-// generator stand for the program's own, which it seeds from the clock.
+// tiles about its boss, whatever chips fall in from the top: the random
+// chips that fall in after a match stay above it in its own columns, where
+// no later swap reaches. A few seeds of the chip generator stand for the
+// program's own, which it seeds from the clock.
 class FirstLevelTest : public QuestLevelTest, public testing::WithParamInterface<uint32_t> {
 protected:
     FirstLevelTest() : QuestLevelTest(u"Stage1_1") {}
