@@ -9,10 +9,10 @@
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/TextHelpers.h"
-#include "game/core/powerups/PowerUps.h"
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/core/framework/GeneralActions.h"
+#include "game/core/powerups/PowerUps.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/ScreenChildren.h"
 

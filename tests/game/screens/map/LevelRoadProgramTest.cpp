@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "game/core/profile/PlayerProfile.h"
-#include "support/PreparedProfile.h"
 #include "game/screens/map/MapProgramSupport.h"
+#include "support/PreparedProfile.h"
 #include "support/ProgramUnderX.h"
 
 namespace {
@@ -86,8 +86,8 @@ protected:
         Click({corner.first + 64 * cell.first + 16, corner.second + 64 * cell.second + 16, 32, 32});
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
-    // Swaps two cells of the board, found anew, and waits for it to come to rest.
-    // With settle, waits for the board to come to rest after the swap.
+    // Swaps two cells of the board, found anew once it stands still; with
+    // settle, waits for it to come to rest after the swap.
     bool Swap(CellPlace first, CellPlace second, bool settle = true) {
         WaitStill();
         const std::optional<CellPlace> corner = BoardCorner();
@@ -96,13 +96,11 @@ protected:
         const Box ground{corner->first + 64 * first.first + 3, corner->second + 64 * first.second + 3, 4, 4};
         for (int attempt = 0; attempt < 3; ++attempt) {
             ClickCell(*corner, first);
-            const Image selected = WaitFor(PixelIs(ground, kSelectedFill), std::chrono::seconds(10));
-            if (selected.width > 0) break;
+            if (WaitFor(PixelIs(ground, kSelectedFill), std::chrono::seconds(10)).width > 0) break;
         }
         ClickCell(*corner, second);
         MoveTo(kAside);
-        if (!settle) return true;
-        const Image last = WaitStill();
+        if (settle) WaitStill();
         return true;
     }
     // Screenshots 0.7 s apart until three in a row agree on the board (the

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/core/framework/DataStream.h"
-#include "support/PreparedProfile.h"
 #include "game/screens/map/MapProgramSupport.h"
+#include "support/PreparedProfile.h"
 #include "support/ProgramUnderX.h"
 
 namespace {
