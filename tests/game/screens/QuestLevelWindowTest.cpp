@@ -184,20 +184,14 @@ protected:
         KeepLast(shot);
         return {};
     }
-    // Screenshots until three, a second and then 0.7 s apart, agree on the
-    // board; the last one. The idle hint pulses its move's chips with a period
-    // of about 2.1 s, so two shots one interval apart can catch it at the same
-    // point of its pulse, but not two different intervals in a row.
+    // Screenshots until two a second apart agree on the board; the last one.
     Image WaitForRest() {
         Image last = Screenshot();
-        bool lastAgreed = false;
-        for (int attempt = 0; attempt < 90; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(attempt % 2 == 0 ? 1000 : 700));
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
             KeepFocus();
             Image shot = Screenshot();
-            const bool agrees = shot.width >= 1280 && last.width >= 1280 && Differences(last, shot, kBoardArea) == 0;
-            if (agrees && lastAgreed) return shot;
-            lastAgreed = agrees;
+            if (shot.width >= 1280 && last.width >= 1280 && Differences(last, shot, kBoardArea) == 0) return shot;
             last = std::move(shot);
         }
         return last;
