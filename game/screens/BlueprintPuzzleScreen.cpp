@@ -1,5 +1,8 @@
 #include "game/screens/BlueprintPuzzleScreen.h"
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/lua/LuaArgs.h"
 #include "engine/core/lua/LuaMgr.h"
 #include "engine/scene/ui/UserInterface.h"
@@ -77,6 +80,10 @@ void BlueprintPuzzleScreen::SetCurrentBlueprintId(int32_t id) { g_currentBluepri
 bool BlueprintPuzzleScreen::StartPuzzle(int32_t id) {
     TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
     if (!screens || screens->GetOpenScreens().empty() || GetRunningFadeChanger()) return false;
+    if (!FindEquipment(id)) {
+        LogGameData("no blueprint puzzle for an equipment the game data does not hold", IntToString(id));
+        return false;
+    }
     TarnEngine::Screen* top = screens->GetOpenScreens().back();
     SetCurrentBlueprintId(id);
     return StartDarkFade(top->GetName(), kScreenName, TarnEngine::DynamicCast<PausebleScreen>(top), false, u"") !=
@@ -134,7 +141,9 @@ void BlueprintPuzzleScreen::SetUpBoard() {
         const auto entry = progress.find(id);
         solved = entry == progress.end() ? 0 : entry->second.completedCount;
     }
-    m_levelName = (name ? *name : WString()) + u"_" + IntToString(solved + 1);
+    // Counted in 64 bits: a damaged count at the top of the range names no level rather than overflowing.
+    const int64_t number = int64_t{solved} + 1;
+    m_levelName = (name ? *name : WString()) + u"_" + TarnEngine::FromUtf8(std::to_string(number));
     const SLevelRecord* found = FindLevel(m_levelName);
     if (!found) LogGameData("blueprint level not found, empty board used", m_levelName);
 

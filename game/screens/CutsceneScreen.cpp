@@ -79,7 +79,7 @@ CutsceneArgument ParseCutsceneArgument(const WString& argument) {
     const std::vector<WString> parts = SplitString(argument, u'|', -1);
     CutsceneArgument parsed;
     if (!parts.empty()) parsed.name = parts[0];
-    if (parts.size() >= 2) parsed.firstScene = std::max(TarnEngine::WStringToInt(parts[1]) - 1, 0);
+    if (parts.size() >= 2) parsed.firstScene = std::max(TarnEngine::WStringToInt(parts[1]), 1) - 1;
     return parsed;
 }
 

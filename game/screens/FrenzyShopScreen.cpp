@@ -1,7 +1,10 @@
 #include "game/screens/FrenzyShopScreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/CheatMode.h"
@@ -26,7 +29,7 @@ namespace {
 constexpr int32_t kFirstPriceSetting = 16;
 constexpr int32_t kPurchaseEvent = 2;
 constexpr int32_t kKeyAddCoins = 107;  // 'k'
-constexpr float kCheatCoins = 1000.0f;
+constexpr int32_t kCheatCoins = 1000;
 constexpr float kToolTipDelay = 0.2f;
 constexpr float kToolTipFade = 0.1f;
 constexpr float kToolTipDrop = 1.5f;
@@ -83,13 +86,14 @@ void FrenzyShopScreen::RegisterLua() {
     TarnEngine::RegisterPlainLuaClass<FrenzyShopScreen>("FrenzyShopScreen", DialogScreen::LuaClassName());
 }
 
-float FrenzyShopScreen::PriceOf(int32_t kind) {
+int32_t FrenzyShopScreen::PriceOf(int32_t kind) {
     const float price = NumberedSetting(kFirstPriceSetting + kind);
     if (!std::isfinite(price) || price < 0.0f) {
         LogGameData("Frenzy power-up price unusable, 0 used", IntToString(kind));
-        return 0.0f;
+        return 0;
     }
-    return price;
+    // Whole coins: with whole coins "coins > price" holds exactly when it holds for the truncated price.
+    return TarnEngine::TruncateClamped<int32_t>(price);
 }
 
 int32_t FrenzyShopScreen::GetSlotKind(int32_t slot) const {
@@ -117,7 +121,7 @@ void FrenzyShopScreen::OnLoad(WeakRef<Instance_Base> sender) {
     m_panel = WeakRef<Instance_Movie>(FindChildMovie(u"FrenzyShop"));
     if (!m_panel) LogGameData("Frenzy shop without its panel", u"FrenzyShop");
     const SPlayerProfile* profile = Profile();
-    SetCoins(profile ? static_cast<float>(profile->money) : 0.0f);
+    SetCoins(profile ? profile->money : 0);
     if (Instance_Movie* panel = m_panel.Get()) {
         m_playButton = WeakRef<CButtonControl>(FindChildButton(*panel, u"PlayButton"));
         m_menuButton = WeakRef<CButtonControl>(FindChildButton(*panel, u"MenuButton"));
@@ -146,8 +150,8 @@ void FrenzyShopScreen::SetUpOffers() {
         Enable(offer, false);
         MakeHolder(offer, PowerUpDefinition(kind));
         m_offers.emplace_back(offer);
-        const float price = PriceOf(kind);
-        SetChildText(panel, FormatString(u"price_cell_{0}", kind), IntToString(static_cast<int32_t>(price)));
+        const int32_t price = PriceOf(kind);
+        SetChildText(panel, FormatString(u"price_cell_{0}", kind), IntToString(price));
         Enable(offer, m_coins > price);
     }
 }
@@ -160,7 +164,15 @@ void FrenzyShopScreen::SetUpSlots() {
         Enable(button, false);
         MakeHolder(button, u"frenzy_powerup_empty");
         m_slots[slot] = Slot{0, WeakRef<CButtonControl>(button)};
-        const SIntPair record = SlotRecord(slot);
+        SIntPair record = SlotRecord(slot);
+        // Games left beyond what a purchase gives are damaged: fewer than none
+        // empty the slot, more are cut to a purchase's, so a record always runs out.
+        const int32_t gamesLeft = std::clamp(record.first, 0, kGamesPerPurchase - 1);
+        if (gamesLeft != record.first) {
+            LogGameData("Frenzy slot record's games left out of range, bounded", IntToString(record.first));
+            record.first = gamesLeft;
+            SetSlotRecord(slot, record);
+        }
         // A kind outside the offers is a damaged record: the slot starts empty.
         if (record.second >= 1 && record.second <= kOfferCount && record.first != 0) {
             PutInSlot(record.second, slot);
@@ -212,18 +224,24 @@ void FrenzyShopScreen::MarkSold(int32_t kind) {
     Enable(offer, false);
 }
 
-void FrenzyShopScreen::SetCoins(float coins) {
+void FrenzyShopScreen::SetCoins(int32_t coins) {
     m_coins = coins;
-    if (SPlayerProfile* profile = Profile()) profile->money = static_cast<int32_t>(coins);
-    SetChildText(m_panel.Get(), u"coins", IntToString(static_cast<int32_t>(coins)));
+    if (SPlayerProfile* profile = Profile()) profile->money = coins;
+    SetChildText(m_panel.Get(), u"coins", IntToString(coins));
+}
+
+void FrenzyShopScreen::AddCoins(int32_t change) {
+    // A refund or the cheat on top of a full purse stops at the largest count.
+    const int64_t sum = int64_t{m_coins} + change;
+    SetCoins(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
 }
 
 void FrenzyShopScreen::BuyPowerUp(int32_t kind) {
-    const float price = PriceOf(kind);
+    const int32_t price = PriceOf(kind);
     // The offers show what the coins pay for; the coins never go below zero whatever calls this.
     if (price > m_coins || AllSlotsFilled()) return;
     MarkSold(kind);
-    SetCoins(m_coins - price);
+    AddCoins(-price);
     RefreshAffordable();
     for (Slot& slot : m_slots) {
         if (slot.kind != 0) continue;
@@ -239,7 +257,7 @@ void FrenzyShopScreen::BuyPowerUp(int32_t kind) {
 void FrenzyShopScreen::ReturnPowerUp(size_t slot) {
     const int32_t kind = m_slots[slot].kind;
     if (kind == 0) return;
-    SetCoins(m_coins + PriceOf(kind));
+    AddCoins(PriceOf(kind));
     ShowInHolder(GetOffer(kind), kIcon, PowerUpDefinition(kind));
     m_slots[slot].kind = 0;
     EnableUnsoldOffers();
@@ -383,7 +401,7 @@ void FrenzyShopScreen::OnMessage(const WString& message, const WString&) {
 
 void FrenzyShopScreen::OnKeyDown(WeakRef<Instance_Base>, int32_t key) {
     if (!IsCheatMode() || GetPause() != kPauseNone || key != kKeyAddCoins) return;
-    SetCoins(m_coins + kCheatCoins);
+    AddCoins(kCheatCoins);
     EnableUnsoldOffers();
     RefreshAffordable();
 }

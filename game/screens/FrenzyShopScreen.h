@@ -27,9 +27,9 @@ public:
     static constexpr uint32_t kDisabledColour = 0xFF656565;
     static constexpr uint32_t kEnabledColour = 0xFFFFFFFF;
 
-    // The price of the kind (1 to 8): its numbered setting, 0 when that is
-    // missing, negative or not a number.
-    static float PriceOf(int32_t kind);
+    // The price of the kind (1 to 8) in whole coins: its numbered setting
+    // truncated, 0 when that is missing, negative or not a number.
+    static int32_t PriceOf(int32_t kind);
 
     FrenzyShopScreen() = default;
 
@@ -47,7 +47,7 @@ public:
     // The play and menu buttons, and the offers, answer only while the mask is 0.
     void SetPause(BoardPauseType mask) override;
 
-    float GetCoins() const { return m_coins; }
+    int32_t GetCoins() const { return m_coins; }
     // The kind in the slot (0 to 2); 0 when it is empty.
     int32_t GetSlotKind(int32_t slot) const;
     CButtonControl* GetOffer(int32_t kind) const;
@@ -81,10 +81,12 @@ private:
     void RefreshAffordable();
     void EnableUnsoldOffers();
     void DisableAllOffers();
-    void SetCoins(float coins);
+    // The coins stay whole: the profile's count, written back after every change.
+    void SetCoins(int32_t coins);
+    void AddCoins(int32_t change);
     void CloseToolTip();
 
-    float m_coins = 0.0f;
+    int32_t m_coins = 0;
     TarnEngine::WeakRef<TarnEngine::Instance_Movie> m_panel;
     TarnEngine::WeakRef<CButtonControl> m_playButton;
     TarnEngine::WeakRef<CButtonControl> m_menuButton;

@@ -1,6 +1,7 @@
 #include "engine/core/fs/FileSystem.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/fs/Paths.h"
 #include "engine/core/fs/SealedFile.h"
@@ -121,6 +122,32 @@ bool FileSystemManager::WriteReplacing(const WString& path, const uint8_t* bytes
                   file.GetStream()->Flush();
     }
     if (written && Rename(temporary, path)) return true;
+    DeleteFile(temporary);
+    return false;
+}
+
+bool FileSystemManager::CopyReplacing(const WString& from, const WString& to) {
+    constexpr size_t kPiece = 1u << 20;
+    const WString temporary = to + u".tmp";
+    Platform::RemoveFile(NativePathOf(temporary));
+    bool copied = false;
+    {
+        Platform::File source;
+        Platform::File copy;
+        if (source.Open(NativePathOf(from), Platform::File::Mode::Read) && copy.Create(NativePathOf(temporary), true)) {
+            std::vector<uint8_t> piece(kPiece);
+            uint64_t offset = 0;
+            size_t read = 0;
+            copied = true;
+            while (copied && source.ReadAt(offset, piece.data(), piece.size(), &read) && read > 0) {
+                size_t written = 0;
+                copied = copy.WriteAt(offset, piece.data(), read, &written) && written == read;
+                offset += read;
+            }
+            copied = copied && offset == source.GetSize() && copy.Sync();
+        }
+    }
+    if (copied && Rename(temporary, to)) return true;
     DeleteFile(temporary);
     return false;
 }

@@ -88,6 +88,9 @@ public:
     // part-way leaves the old file as it was. On failure the temporary file
     // is removed.
     bool WriteReplacing(const WString& path, const uint8_t* bytes, size_t size);
+    // Copies the disk file to the disk path the same way, a piece at a time,
+    // so a file of any size is copied whole. False when it could not be.
+    bool CopyReplacing(const WString& from, const WString& to);
 
 private:
     void DropDeadStreams();

@@ -149,11 +149,21 @@ namespace TROVA {
 bool CDataInputStream::Open(const char* path) { return Open(AnsiToWide(path)); }
 
 bool CDataInputStream::Open(const WString& path) {
+    if (OpenHead(path) && m_whole) return true;
+    SetBytes({});
+    return false;
+}
+
+bool CDataInputStream::OpenHead(const WString& path) {
+    m_whole = false;
     FileSource file(path, false, false);
-    if (!file.IsOpen() || file.GetSize() > kMaxDataFileBytes) return false;
-    std::vector<uint8_t> bytes(file.GetSize());
+    if (!file.IsOpen()) return false;
+    const uint64_t size = file.GetSize();
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, kMaxDataFileBytes)));
     uint32_t read = 0;
-    if (!file.ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()), &read) || read != bytes.size()) return false;
+    const bool readAll = file.ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()), &read) && read == bytes.size();
+    bytes.resize(read);
+    m_whole = readAll && size <= kMaxDataFileBytes;
     SetBytes(std::move(bytes));
     return true;
 }

@@ -151,15 +151,24 @@ private:
 
 namespace TROVA {
 
-// A whole file read at opening; paths that are not disk paths are relative to
-// the working folder. Files above kMaxDataFileBytes are refused.
+inline constexpr uint64_t kMaxDataFileBytes = 64u << 20;
+
+// A file read at opening; paths that are not disk paths are relative to the
+// working folder.
 class CDataInputStream : public CMemoryInputStream {
 public:
+    // Only a file read whole: one above kMaxDataFileBytes, or one that cannot
+    // be read to its end, is refused and the stream holds nothing.
     bool Open(const char* path) override;
     bool Open(const TarnEngine::WString& path) override;
-};
+    // Any file that opens: the stream holds what could be read of its first
+    // kMaxDataFileBytes, and IsWhole tells whether that is all of it.
+    bool OpenHead(const TarnEngine::WString& path);
+    bool IsWhole() const { return m_whole; }
 
-inline constexpr uint64_t kMaxDataFileBytes = 64u << 20;
+private:
+    bool m_whole = false;
+};
 
 // A disk file written whole on Close (and on release of the last holder),
 // through the file system: to a temporary file beside it, flushed, then moved

@@ -1,6 +1,7 @@
 #include "game/core/modes/FrenzyStatisticStrategy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/core/base/Numeric.h"
@@ -26,6 +27,8 @@ using TarnEngine::TruncateClamped;
 namespace {
 
 constexpr int32_t kGameLengthSetting = 28;
+// A game lasts from no time to an hour, whatever the setting says.
+constexpr float kLongestGameSeconds = 3600.0f;
 constexpr int32_t kCoinKind = 12;
 constexpr float kCoinValue = 10.0f;
 constexpr float kLowTimeSeconds = 10.0f;
@@ -57,6 +60,14 @@ void SetText(const TarnEngine::WeakRef<Instance_Text>& text, const WString& valu
 }
 
 WString Whole(float value) { return IntToString(TruncateClamped<int32_t>(value)); }
+
+// The game length setting in seconds, held between 0 and an hour (0 when it is not a number).
+float GameLength() {
+    const float setting = NumberedSetting(kGameLengthSetting);
+    const float length = std::isnan(setting) ? 0.0f : std::clamp(setting, 0.0f, kLongestGameSeconds);
+    if (length != setting) LogGameData("Frenzy game length out of range, bounded", Whole(setting));
+    return length;
+}
 
 Instance_Text* TextChild(const Instance_Movie* movie, const WString& name) {
     return movie ? movie->FindChildText(name) : nullptr;
@@ -90,7 +101,7 @@ void CFrenzyStatisticStrategy::Init(CMatchBoard& board) {
     }
     FindScreenItems();
     ShowEquipment();
-    m_timeLimit = NumberedSetting(kGameLengthSetting) + 1.0f;
+    m_timeLimit = GameLength() + 1.0f;
 }
 
 void CFrenzyStatisticStrategy::FindScreenItems() {

@@ -1,5 +1,6 @@
 #include "game/core/powerups/AreaPowerUps.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -164,7 +165,9 @@ void CShotgun::Start() {
     Post(BoardProperty::PowerUpUsed, 2, static_cast<float>(m_level));
     PlayPowerUpSound(u"Shotgun_USE");
     board->SetPauseFlags(kPauseRules);
-    const int32_t radius = GetEquipmentCount(2, m_level, true);
+    // Offsets beyond the board's larger side reach no cell from any cell on it.
+    const TPoint<int32_t> size = board->GetSize();
+    const int32_t radius = std::min(GetEquipmentCount(2, m_level, true), std::max(size.x, size.y));
     for (int32_t i = -radius; i <= radius; ++i) {
         for (int32_t j = -radius; j <= radius; ++j) {
             if (i == 0 || j == 0) continue;

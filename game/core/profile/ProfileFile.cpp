@@ -18,34 +18,41 @@ constexpr char16_t kProfileFileName[] = u"Setting";
 constexpr char16_t kSetAsideSuffix[] = u".bad";
 
 // Keeps a copy of a profile file that was not read whole, before a save
-// writes over what could not be read.
-void SetAside(const WString& path, const std::vector<uint8_t>& bytes, const char* why) {
+// writes over what could not be read. The copy is of the file on disk, so it
+// is whole whatever part of it was read.
+void SetAside(const WString& path, const char* why) {
     FileSystemManager* files = FileSystemManager::GetInstance();
     const WString copy = path + kSetAsideSuffix;
     LogGameData(why, path);
-    if (bytes.empty()) return;
-    const bool kept = files && files->WriteReplacing(copy, bytes.data(), bytes.size());
+    const bool kept = files && files->CopyReplacing(path, copy);
     LogGameData(kept ? "the file as it was is kept in" : "could not keep a copy of the file in", copy);
 }
 
 // The players of the profile file: all of them, or those read whole before
-// a fault. None when the file is missing or yields no player.
+// a fault. None when the file is missing or yields no player. A file that
+// is there but is not read whole, whatever the reason, is set aside.
 std::optional<SProfileList> ReadProfileFile(const WString& path) {
     THolder<KV::TROVA::CDataInputStream> stream(new KV::TROVA::CDataInputStream);
-    if (!stream->Open(path)) return std::nullopt;
+    if (!stream->OpenHead(path)) return std::nullopt;
     if (stream->ReadInt32() != kProfileFileVersion) {
-        SetAside(path, stream->GetBytes(), "the profile file is of another version; the initial players are used");
+        SetAside(path, stream->IsWhole() ? "the profile file is of another version; the initial players are used"
+                                         : "the profile file could not be read; the initial players are used");
         return std::nullopt;
     }
     SProfileList players;
     ReadProfiles(players, *stream);
-    if (!stream->HasEnded()) return players;
+    if (!stream->HasEnded()) {
+        if (!stream->IsWhole()) {
+            SetAside(path, "the profile file could not be read whole (too large or unreadable); the players read are kept");
+        }
+        return players;
+    }
     LogGameData(stream->IsCorrupt() ? stream->GetFault() : "the data ends early", path);
     if (players.profiles.empty()) {
-        SetAside(path, stream->GetBytes(), "the profile file holds no whole player; the initial players are used");
+        SetAside(path, "the profile file holds no whole player; the initial players are used");
         return std::nullopt;
     }
-    SetAside(path, stream->GetBytes(), "the profile file is damaged; the players read before the fault are kept");
+    SetAside(path, "the profile file is damaged; the players read before the fault are kept");
     return players;
 }
 

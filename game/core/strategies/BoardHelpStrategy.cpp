@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/Button.h"
 #include "game/core/board/MatchBoard.h"
@@ -15,6 +16,7 @@
 using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Base;
 using TarnEngine::Instance_Movie;
+using TarnEngine::TruncateClamped;
 using TarnEngine::WeakRef;
 
 namespace {
@@ -336,7 +338,9 @@ void CBoardHelpStrategy::HighlightRanges(CMatchBoard& board, const SHelpDef& hel
     const TPoint<int32_t> size = board.GetSize();
     for (const SHelpRange& range : help.ranges) {
         // height, width, first column, first row
-        const RectI area{range.third, range.fourth, range.third + range.second - 1, range.fourth + range.first - 1};
+        // The far edges are reckoned wide: data may put them past the integer range.
+        const RectI area{range.third, range.fourth, TruncateClamped<int32_t>(double{range.third} + range.second - 1),
+                         TruncateClamped<int32_t>(double{range.fourth} + range.first - 1)};
         board.allowedAreas.push_back(area);
         std::vector<WeakRef<Instance_Base>> targets;
         // Only the cells the board has: an area from the data may be of any size.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "engine/core/base/Numeric.h"
 #include "engine/platform/CRandom.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "game/core/board/MatchBoard.h"
@@ -19,6 +20,7 @@
 using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Movie;
 using TarnEngine::Instance_Text;
+using TarnEngine::TruncateClamped;
 using TarnEngine::WeakRef;
 using TarnEngine::WString;
 
@@ -58,7 +60,7 @@ constexpr int32_t kResourceEventCodes[] = {0, 2, 3, 5, 4, 6};
 constexpr int32_t kProgressEventCode = 0;
 constexpr int32_t kMoneyEventCode = 1;
 
-WString Decimal(float value) { return IntToString(static_cast<int32_t>(value)); }
+WString Decimal(float value) { return IntToString(TruncateClamped<int32_t>(value)); }
 
 void SetText(const WeakRef<Instance_Text>& text, const WString& value) {
     if (Instance_Text* node = text.Get()) node->SetText(value);
@@ -207,7 +209,7 @@ void CBoardStatisticStrategy::CountMatch(CMatchBoard& board, const CellList& mat
         if (chip.typeRecord && chip.typeRecord->value5 == kCoinResource) ++coins;
         Instance_Movie* movie = chip.movie.Get();
         if (!movie) continue;
-        const TPoint<int32_t> at{static_cast<int32_t>(movie->GetX()), static_cast<int32_t>(movie->GetY())};
+        const TPoint<int32_t> at{TruncateClamped<int32_t>(movie->GetX()), TruncateClamped<int32_t>(movie->GetY())};
         low = {std::min(low.x, at.x), std::min(low.y, at.y)};
         high = {std::max(high.x, at.x), std::max(high.y, at.y)};
         Instance_Movie* overlay = movie->FindChildMovie(u"multiplayer_wild");
@@ -243,7 +245,7 @@ void CBoardStatisticStrategy::AddScore(CMatchBoard& board, TPoint<int32_t> centr
 
 void CBoardStatisticStrategy::AddMoney(float points) {
     m_money += points;
-    ReportResource(kMoneyEventCode, static_cast<int32_t>(points));
+    ReportResource(kMoneyEventCode, TruncateClamped<int32_t>(points));
     SetText(m_moneyText, Decimal(m_money));
 }
 
@@ -255,7 +257,7 @@ void CBoardStatisticStrategy::UpdateResourceTexts() {
         if (index < m_resourceTexts2.size()) SetText(m_resourceTexts2[index], text);
         if (index < m_resourceBars.size()) {
             Instance_Movie* bar = m_resourceBars[index].Get();
-            if (bar) bar->SetFrame(static_cast<int32_t>(m_resources[static_cast<size_t>(k)]));
+            if (bar) bar->SetFrame(TruncateClamped<int32_t>(m_resources[static_cast<size_t>(k)]));
         }
     }
 }
@@ -333,17 +335,17 @@ void CBoardStatisticStrategy::ShowCollectTrail(CMatchBoard& board, int32_t kind,
 void CBoardStatisticStrategy::OnStable(CMatchBoard&, LevelResult* result) {
     if (!result) return;
     result->rewardFound = m_equipmentFound;
-    result->coins = static_cast<int32_t>(m_money);
+    result->coins = TruncateClamped<int32_t>(m_money);
     result->percent = m_totalGoals != 0 ? m_collectedGoals * 100 / m_totalGoals : 100;
-    result->score = static_cast<int32_t>(m_score);
+    result->score = TruncateClamped<int32_t>(m_score);
     result->journalFound = m_storyFound;
     result->extra = m_elapsed;
 }
 
 WString CBoardStatisticStrategy::FormatTimeLeft(float secondsLeft) {
     const float left = std::max(secondsLeft, 0.0f);
-    const auto minutes = static_cast<int32_t>(left / 60.0f);
-    const int32_t seconds = static_cast<int32_t>(left) % 60;
+    const int32_t minutes = TruncateClamped<int32_t>(left / 60.0f);
+    const int32_t seconds = TruncateClamped<int32_t>(left) % 60;
     return WString::Format(seconds < 10 ? u"%d:0%d" : u"%d:%d", minutes, seconds);
 }
 
@@ -363,9 +365,9 @@ void CBoardStatisticStrategy::OnTimeElapsed(CMatchBoard& board, float elapsed) {
 void CBoardStatisticStrategy::OnResourceCollected(int32_t kind, float value) {
     // Tutorial steps can post any number; only the table's slots count.
     if (m_noResources || kind < 0 || kind >= kResourceSlots) return;
-    RaiseAchievement(kAchievementResources, static_cast<int32_t>(value));
+    RaiseAchievement(kAchievementResources, TruncateClamped<int32_t>(value));
     float& amount = m_resources[static_cast<size_t>(kind)];
-    amount += static_cast<float>(static_cast<int32_t>(value));
+    amount += static_cast<float>(TruncateClamped<int32_t>(value));
     if (amount > kResourceCap && kind < 5) amount = kResourceCap;
     UpdateResourceTexts();
 }
@@ -458,8 +460,8 @@ void CBoardStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t inde
         UpdateResourceTexts();
         if (arg == kHourglassId) {
             if (const SEquipmentDef* hourglass = FindEquipment(kHourglassId)) {
-                const float extension = LevelValue(hourglass->var1Values, static_cast<int32_t>(value));
-                m_timeLimit += static_cast<float>(static_cast<int32_t>(extension));
+                const float extension = LevelValue(hourglass->var1Values, TruncateClamped<int32_t>(value));
+                m_timeLimit += static_cast<float>(TruncateClamped<int32_t>(extension));
             }
         }
         RaiseAchievement(kAchievementPowerUps, 1);

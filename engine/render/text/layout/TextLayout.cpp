@@ -89,21 +89,24 @@ void TextLayout::PlaceGlyphs(const WString& text) {
     }
 }
 
-int32_t TextLayout::LineWidth(const TextLine& line) {
-    if (line.glyphs.empty()) return 0;
-    const LayoutGlyph& last = line.glyphs.back();
-    return TruncateClamped<int32_t>(std::ceil(last.pen + Advance(last) - line.glyphs.front().pen));
+int32_t TextLayout::LineWidth(const TextLine& line) { return SpanWidth(line.glyphs, 0, line.glyphs.size()); }
+
+int32_t TextLayout::SpanWidth(const std::vector<LayoutGlyph>& glyphs, size_t from, size_t to) {
+    if (from >= to) return 0;
+    const LayoutGlyph& last = glyphs[to - 1];
+    return TruncateClamped<int32_t>(std::ceil(last.pen + Advance(last) - glyphs[from].pen));
 }
 
-// Pass 2: lines wider than the box are wrapped (the rest becomes the next
-// line, visited in turn), then each line is aligned.
+// Pass 2: lines wider than the box are wrapped, then each line is aligned.
 void TextLayout::WrapAndAlign() {
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        m_lines[i].width = LineWidth(m_lines[i]);
-        if ((m_format & DT_WORDBREAK) && m_lines[i].width > m_boxWidth && m_lines[i].glyphs.size() >= 2) {
-            BreakLine(i);
-        }
-        TextLine& line = m_lines[i];
+    if (m_format & DT_WORDBREAK) {
+        std::vector<TextLine> wrapped;
+        wrapped.reserve(m_lines.size());
+        for (TextLine& line : m_lines) WrapLine(line.glyphs, wrapped);
+        m_lines = std::move(wrapped);
+    }
+    for (TextLine& line : m_lines) {
+        line.width = LineWidth(line);
         if ((m_format & DT_SINGLELINE) && line.width > m_boxWidth) continue;
         const int64_t room = static_cast<int64_t>(m_boxWidth) - line.width;
         if (m_format & DT_CENTER) line.x = TruncateClamped<int32_t>(static_cast<double>(line.x + room / 2));
@@ -111,44 +114,71 @@ void TextLayout::WrapAndAlign() {
     }
 }
 
-// Breaks at the last soft break that starts inside the box, dropping the
-// white space before it; without one, before the last glyph that starts
-// inside the box. A first glyph wider than the box still breaks after itself,
-// so every break makes progress.
-void TextLayout::BreakLine(size_t lineIndex) {
-    std::vector<LayoutGlyph>& glyphs = m_lines[lineIndex].glyphs;
-    std::u16string characters;
-    for (const LayoutGlyph& glyph : glyphs) characters.push_back(glyph.character);
-    const std::vector<uint8_t> attributes = Platform::AnalyseLineBreaks(characters);
-
+// A line wider than the box breaks at the last soft break that starts inside
+// the box, dropping the white space before it; without one, before the last
+// glyph that starts inside the box. A first glyph wider than the box still
+// breaks after itself, so every break makes progress. The rest breaks in turn,
+// its positions counted from its own first glyph.
+//
+// The work stays linear in the glyphs: the last glyph inside the box is found
+// by bisection over the lowest positions still to come, the break analysis
+// covers only the part of the rest that can hold the break (and a few units
+// past it, the analysis's context), and every glyph is copied once.
+void TextLayout::WrapLine(std::vector<LayoutGlyph>& glyphs, std::vector<TextLine>& lines) const {
+    // Units of text past the last place a break may be taken that the analysis
+    // still sees, so that it judges that place as it would within the whole line.
+    constexpr size_t kBreakContext = 16;
     const size_t count = glyphs.size();
-    size_t k = 0;
-    bool soft = false;
-    for (size_t i = count - 1; i >= 1 && k == 0; --i) {
-        if (glyphs[i].x <= m_boxWidth && (attributes[i] & Platform::kSoftBreak)) {
-            k = i;
-            soft = true;
+    // lowest[i]: the least position of glyphs i and later; it never falls as i grows.
+    std::vector<int32_t> lowest(count);
+    for (size_t i = count; i-- > 0;) lowest[i] = i + 1 < count ? std::min(glyphs[i].x, lowest[i + 1]) : glyphs[i].x;
+    // The glyphs [from, to) as a line of their own, positioned from origin.
+    const auto emit = [&](size_t from, size_t to, int32_t origin) {
+        TextLine& line = lines.emplace_back();
+        line.glyphs.assign(glyphs.begin() + static_cast<ptrdiff_t>(from), glyphs.begin() + static_cast<ptrdiff_t>(to));
+        for (LayoutGlyph& glyph : line.glyphs) glyph.x -= origin;
+    };
+    std::u16string characters;
+    size_t start = 0;
+    for (;;) {
+        // The first line keeps its own positions; each later one starts at 0.
+        const int32_t origin = start == 0 ? 0 : glyphs[start].x;
+        if (count - start < 2 || SpanWidth(glyphs, start, count) <= m_boxWidth) {
+            emit(start, count, origin);
+            return;
         }
+        const int64_t limit = int64_t{origin} + m_boxWidth;
+        // Glyphs start + 1 … end - 1 are those after the first up to the last that starts inside the box.
+        const size_t end = static_cast<size_t>(
+            std::upper_bound(lowest.begin() + static_cast<ptrdiff_t>(start) + 1, lowest.end(), limit,
+                             [](int64_t bound, int32_t x) { return bound < x; }) -
+            lowest.begin());
+        size_t k = 0;
+        bool soft = false;
+        std::vector<uint8_t> attributes;
+        if (end > start + 1) {
+            characters.clear();
+            for (size_t i = start; i < std::min(count, end + kBreakContext); ++i) characters.push_back(glyphs[i].character);
+            attributes = Platform::AnalyseLineBreaks(characters);
+            for (size_t i = end - 1; i > start && k == 0; --i) {
+                if (glyphs[i].x <= limit && (attributes[i - start] & Platform::kSoftBreak)) {
+                    k = i;
+                    soft = true;
+                }
+            }
+            if (k == 0) k = end - 1;
+        } else {
+            k = start + 1;
+        }
+        size_t j = k;
+        if (soft) {
+            while (j >= start + 2 && (attributes[j - 1 - start] & Platform::kWhiteSpace)) --j;
+            if (j < start + 2) j = k;
+        }
+        emit(start, j, origin);
+        for (size_t i = j; i < k; ++i) Release(glyphs[i]);
+        start = k;
     }
-    for (size_t i = count - 1; i >= 1 && k == 0; --i) {
-        if (glyphs[i].x <= m_boxWidth) k = i;
-    }
-    if (k == 0) k = 1;
-
-    size_t j = k;
-    if (soft) {
-        while (j >= 2 && (attributes[j - 1] & Platform::kWhiteSpace)) --j;
-        if (j < 2) j = k;
-    }
-
-    TextLine rest;
-    const int32_t shift = glyphs[k].x;
-    rest.glyphs.assign(glyphs.begin() + static_cast<ptrdiff_t>(k), glyphs.end());
-    for (LayoutGlyph& glyph : rest.glyphs) glyph.x -= shift;
-    for (size_t i = j; i < k; ++i) Release(glyphs[i]);
-    glyphs.resize(j);
-    m_lines[lineIndex].width = LineWidth(m_lines[lineIndex]);
-    m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(lineIndex) + 1, std::move(rest));
 }
 
 // Pass 3: baselines from the top of the box, then the block's origin.

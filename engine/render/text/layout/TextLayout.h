@@ -72,9 +72,13 @@ public:
 private:
     void PlaceGlyphs(const WString& text);
     void WrapAndAlign();
-    void BreakLine(size_t lineIndex);
+    // Appends the line's glyphs to the lines, broken to the box; the glyphs
+    // of the white space dropped at a break are released.
+    void WrapLine(std::vector<LayoutGlyph>& glyphs, std::vector<TextLine>& lines) const;
     void PlaceLines();
     static int32_t LineWidth(const TextLine& line);
+    // The width of the glyphs [from, to) of a line.
+    static int32_t SpanWidth(const std::vector<LayoutGlyph>& glyphs, size_t from, size_t to);
 
     FT_FaceRec_* m_face;
     int32_t m_boxWidth;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -109,6 +111,31 @@ TEST_F(TextLayoutTest, WordWiderThanTheBoxBreaksBeforeItsLastGlyphInsideTheBox) 
     EXPECT_LE(GlyphX(text, lines[0].size()), box);
     EXPECT_GT(GlyphX(text, lines[0].size() + 1), box);
     EXPECT_LE(layout.GetLines()[0].width, box + 1);
+}
+
+// Wrapping takes time in proportion to the text: a text of 100 000
+// characters, words and then one long run, wraps at once into lines that
+// each fit the box.
+TEST_F(TextLayoutTest, ALongTextWrapsInTimeLinearInItsLength) {
+    std::u16string text;
+    while (text.size() < 50000) text += u"word ";
+    text.append(50000, u'x');
+    const int32_t box = 200;
+    const auto started = std::chrono::steady_clock::now();
+    const TextLayout layout(face.Face(), WString(text), box, 400, PlainOptions(), DT_WORDBREAK, kSize);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took.count(), 10.0) << "seconds";
+    const auto lines = LineTexts(layout);
+    ASSERT_GT(lines.size(), 2000u);
+    EXPECT_TRUE(lines.front().starts_with(u"word word"));
+    size_t glyphs = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        glyphs += lines[i].size();
+        EXPECT_LE(layout.GetLines()[i].width, box + kSize) << i;
+        EXPECT_EQ(layout.GetLines()[i].glyphs.front().x, 0) << i;
+    }
+    // Only the spaces at the breaks are dropped.
+    EXPECT_GE(glyphs, 100000u - lines.size());
 }
 
 TEST_F(TextLayoutTest, FirstGlyphWiderThanTheBoxStillMakesProgress) {

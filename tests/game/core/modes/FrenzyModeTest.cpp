@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "engine/platform/CRandom.h"
 #include "engine/scene/SceneTestSupport.h"
@@ -337,6 +338,26 @@ TEST_F(FrenzyGameTest, TheTimerShowsMinutesAndTwoDigitSecondsAndWarnsBelowTenSec
         EXPECT_EQ(sounds.Count("Low on time 2"), test.warned ? 1u : 0u);
     }
     EXPECT_EQ(Stats().GetTimeLimit(), 600.0f);
+}
+
+// The game length setting is held between none and an hour when it is read,
+// so the timer always shows minutes and two-digit seconds and the game ends.
+TEST_F(FrenzyGameTest, TheGameLengthIsHeldBetweenNoneAndAnHour) {
+    struct Case {
+        float setting;
+        float limit;
+        const char* text;
+    };
+    for (const Case& test : {Case{3.0e9f, 3601.0f, "60:01"}, Case{-50.0f, 1.0f, "0:01"},
+                             Case{std::numeric_limits<float>::quiet_NaN(), 1.0f, "0:01"}, Case{45.0f, 46.0f, "0:46"}}) {
+        SCOPED_TRACE(test.text);
+        SetSetting(28, test.setting);
+        stats = CFrenzyStatisticStrategy::Create(screenMovie);
+        Build();
+        EXPECT_EQ(Stats().GetTimeLimit(), test.limit);
+        Board().SetProperty(BoardProperty::TimeElapsed, 0, 0.0f);
+        EXPECT_EQ(Text(u"timer"), test.text);
+    }
 }
 
 TEST_F(FrenzyGameTest, TheGameEndsOnlyAfterOnePointThreeSecondsWithoutAMatch) {

@@ -359,6 +359,18 @@ TEST_F(PowerUpsTest, AShotgunOfRadiusOneTakesOnlyTheDiagonalNeighboursAndTheTarg
     EXPECT_EQ(dynamic_cast<CShotgun*>(shotgun.Get())->GetSelection().size(), 3u);
 }
 
+// A radius from the data far beyond the board walks no further than the board
+// reaches: the shot is at once, and takes every off-axis chip.
+TEST_F(PowerUpsTest, AShotgunRadiusBeyondTheBoardReachesOnlyTheBoard) {
+    Build({"11111", "11111", "11111"});
+    Equip(2, {100.0f}, {1.0e9f});
+    THolder<CPowerUpsBase> shotgun = Use(17, 0, 0, 0);
+    ASSERT_TRUE(shotgun);
+    const CellList& selection = dynamic_cast<CShotgun*>(shotgun.Get())->GetSelection();
+    EXPECT_EQ(SortedCells(selection), "(0,0) (1,1) (1,2) (2,1) (2,2) (3,1) (3,2) (4,1) (4,2)");
+    EXPECT_EQ(Cells({selection.back()}), "(0,0)");
+}
+
 TEST_F(PowerUpsTest, TheEarthquakeFlingsEveryTargetChipOfTheKindAndPostsNoPowerUpEvent) {
     Build({"1213", "3121", "x11."});
     THolder<CPowerUpsBase> quake = Use(9, 0, 0);

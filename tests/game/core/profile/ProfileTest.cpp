@@ -27,6 +27,11 @@ Bytes Damaged(Bytes bytes, size_t at) {
     return bytes;
 }
 
+Bytes FollowedByZeros(Bytes bytes, size_t count) {
+    bytes.resize(bytes.size() + count, 0);
+    return bytes;
+}
+
 Bytes FileOf(int32_t version, const std::vector<SPlayerProfile>& profiles, const WString& current) {
     KV::CMemoryOutputStream out;
     out.WriteInt32(version);
@@ -142,7 +147,8 @@ TEST_F(ProfileTest, FileThatYieldsNoPlayerLeavesTheInitialPlayersAndIsKeptAside)
 }
 
 // Of a damaged or cut file the players read whole before the fault are kept
-// and saved again; the rest reads as zero and empty.
+// and saved again; the rest reads as zero and empty. A file too large to be
+// read whole is read as far as a stream holds, and kept aside whole.
 TEST_F(ProfileTest, DamagedFileKeepsThePlayersReadBeforeTheFault) {
     std::vector<SPlayerProfile> players(3);
     const char16_t* names[] = {u"Ann", u"Bob", u"Cid"};
@@ -162,6 +168,7 @@ TEST_F(ProfileTest, DamagedFileKeepsThePlayersReadBeforeTheFault) {
         {"cut before the current player's name", Bytes(whole.begin(), whole.end() - 1), 3},
         {"third player's first count damaged", Damaged(whole, third + 3), 2},
         {"player count damaged", Damaged(whole, 7), 3},
+        {"followed by more zero bytes than a data stream holds", FollowedByZeros(whole, KV::TROVA::kMaxDataFileBytes), 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -32,6 +32,18 @@ protected:
     }
     CBoardStatisticStrategy& Stats() { return static_cast<CBoardStatisticStrategy&>(*strategy.Get()); }
     CellList Chips(const std::vector<int32_t>& kinds) { return MatchTest::PlaceChips(*board, kinds); }
+    // Puts a multiplier overlay showing the label ("x3") on the cell's chip.
+    static void MarkMultiplier(const THolder<CCellBase>& cell, const char16_t* label) {
+        Instance_Movie* chip = cell->object->movie.Get();
+        ASSERT_NE(chip, nullptr);
+        auto* overlay = TarnEngine::DynamicCast<Instance_Movie>(
+            chip->CreateInstance(u"multiplayer_wild", u"multiplayer_wild").Get());
+        ASSERT_NE(overlay, nullptr);
+        overlay->ApplyFrame();
+        auto* text = TarnEngine::DynamicCast<TarnEngine::Instance_Text>(overlay->GetChildByName(u"text").Get());
+        ASSERT_NE(text, nullptr);
+        text->SetText(label);
+    }
     void Match(const CellList& cells) { Stats().OnMatch(*board, kMoveSwap, 0, 0, cells); }
     size_t CountPosted(int32_t property) const {
         const std::string prefix = "Property " + std::to_string(property) + " ";
@@ -54,17 +66,8 @@ TEST_F(BoardStatisticStrategyTest, MatchScoresByItsSize) {
 TEST_F(BoardStatisticStrategyTest, MultiplierChipsMultiplyScoreAndResources) {
     Load();
     CellList cells = Chips({kRedChip, kRedChip, kRedChip});
-    for (const char16_t* label : {u"x2", u"x3"}) {
-        Instance_Movie* chip = cells[label[1] == u'2' ? 0 : 1]->object->movie.Get();
-        ASSERT_NE(chip, nullptr);
-        auto* overlay = TarnEngine::DynamicCast<Instance_Movie>(
-            chip->CreateInstance(u"multiplayer_wild", u"multiplayer_wild").Get());
-        ASSERT_NE(overlay, nullptr);
-        overlay->ApplyFrame();
-        auto* text = TarnEngine::DynamicCast<TarnEngine::Instance_Text>(overlay->GetChildByName(u"text").Get());
-        ASSERT_NE(text, nullptr);
-        text->SetText(label);
-    }
+    MarkMultiplier(cells[0], u"x2");
+    MarkMultiplier(cells[1], u"x3");
     Match(cells);
     EXPECT_EQ(Stats().GetScore(), 250.0f * 6);
     // Three red chips and two multiplier chips, times six.
@@ -194,6 +197,57 @@ TEST_F(BoardStatisticStrategyTest, StableResultCarriesTheTotals) {
     EXPECT_EQ(result.score, 500);
     EXPECT_TRUE(result.journalFound);
     EXPECT_EQ(result.extra, 12.5f);
+}
+
+// Totals beyond the integer range reach the result, the counters and the
+// texts as the range's top, never wrapped.
+TEST_F(BoardStatisticStrategyTest, TotalsBeyondTheIntegerRangeStopAtItsTop) {
+    Load();
+    for (const int32_t kind : {kRedChip, kCoinChip}) {
+        CellList cells = Chips({kind, kind, kind});
+        MarkMultiplier(cells[0], u"x1000000");
+        MarkMultiplier(cells[1], u"x1000000");
+        Match(cells);
+    }
+    EXPECT_GT(Stats().GetScore(), 1.0e12f);
+    EXPECT_GT(Stats().GetMoney(), 1.0e12f);
+    EXPECT_EQ(Stats().GetResource(1), 999.0f);
+    LevelResult result;
+    Stats().OnStable(*board, &result);
+    EXPECT_EQ(result.score, INT32_MAX);
+    EXPECT_EQ(result.coins, INT32_MAX);
+}
+
+// Property 18 with arg 2 wins the level at once with every goal collected and
+// the level's reward found: the story for a journal stage, the equipment for
+// the quest and panel-slot stages; any other arg does nothing.
+TEST_F(BoardStatisticStrategyTest, PropertyEighteenWithArgTwoWinsWithTheLevelsReward) {
+    struct Case {
+        int32_t stageKind;
+        int32_t arg;
+        bool won;
+        bool equipment;
+        bool story;
+    };
+    for (const Case& c : {Case{1, 2, true, true, false}, Case{10, 2, true, true, false}, Case{13, 2, true, true, false},
+                          Case{12, 2, true, false, true}, Case{11, 2, true, false, false}, Case{0, 2, true, false, false},
+                          Case{1, 1, false, false, false}, Case{12, 0, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.stageKind << " arg " << c.arg);
+        SLevelRecord record = MakeLevel(10, 10);
+        record.floatValue2 = 300.0f;
+        record.stageKind = c.stageKind;
+        record.objects = {BoardTest::MakeObject(BoardTest::kCollectableType, 1, 1),
+                          BoardTest::MakeObject(BoardTest::kCollectableType, 3, 3)};
+        LoadRecord(record);
+        ASSERT_EQ(Stats().GetTotalGoals(), 2);
+        board->SetProperty(18, c.arg, 0.0f);
+        EXPECT_EQ(board->GetState(), c.won ? kBoardWon : kBoardPlaying);
+        LevelResult result;
+        Stats().OnStable(*board, &result);
+        EXPECT_EQ(result.percent, c.won ? 100 : 0);
+        EXPECT_EQ(result.rewardFound, c.equipment);
+        EXPECT_EQ(result.journalFound, c.story);
+    }
 }
 
 TEST_F(BoardStatisticStrategyTest, ProgressCountsGoalPiecesOnTheLevelBar) {

@@ -9,6 +9,7 @@
 #include "engine/core/lua/LuaMgr.h"
 #include "game/core/data/CheatMode.h"
 #include "game/screens/BlueprintPuzzleScreen.h"
+#include "game/screens/FadeChanger.h"
 #include "game/screens/camp/CampTestSupport.h"
 
 namespace CampTesting {
@@ -208,19 +209,33 @@ TEST_F(BlueprintPuzzleTest, ThePuzzlesEndCompletesOneLevelEvenWhenTheCongratulat
     ASSERT_TRUE(BackInCamp());
 }
 
+// A solved count at the top of the range names a level past it, which the data
+// lacks: the puzzle opens on the empty board.
+TEST_F(BlueprintPuzzleTest, ASolvedCountAtTheTopOfTheRangeOpensTheEmptyBoard) {
+    Player().progress[kTrap].completedCount = INT32_MAX;
+    BlueprintPuzzleScreen* puzzle = OpenFromCamp();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_EQ(puzzle->GetLevelName(), u"EQT_Trap_2147483648");
+    ASSERT_TRUE(puzzle->GetBoard());
+    EXPECT_EQ(puzzle->GetBoard()->GetState(), kBoardPlaying);
+}
+
 TEST_F(BlueprintPuzzleTest, TheScriptOpenerTakesAnEquipmentIdAndNothingElse) {
     ASSERT_NE(OpenCamp(), nullptr);
     LuaMgr* lua = LuaMgr::GetInstance();
     ASSERT_NE(lua, nullptr);
+    // An id the game data holds no equipment for is refused too: it has no puzzle to fade to.
     for (const char16_t* call : {u"StartBlueprintPuzzle('trap')", u"StartBlueprintPuzzle(1.5)",
-                                 u"StartBlueprintPuzzle(0)", u"StartBlueprintPuzzle(-1)", u"StartBlueprintPuzzle()"}) {
+                                 u"StartBlueprintPuzzle(0)", u"StartBlueprintPuzzle(-1)", u"StartBlueprintPuzzle()",
+                                 u"StartBlueprintPuzzle(999)", u"StartBlueprintPuzzle(2147483647)"}) {
         SCOPED_TRACE(ToUtf8(WString(call)));
-        EXPECT_TRUE(lua->DoString(call));
+        EXPECT_TRUE(lua->DoString(u"assert(" + WString(call) + u" == false)"));
+        EXPECT_EQ(GetRunningFadeChanger(), nullptr);
         Frames(kFadeFrames);
         EXPECT_EQ(Puzzle(), nullptr);
         EXPECT_NE(Camp(), nullptr);
     }
-    EXPECT_TRUE(lua->DoString(u"StartBlueprintPuzzle(1)"));
+    EXPECT_TRUE(lua->DoString(u"assert(StartBlueprintPuzzle(1) == true)"));
     Frames(kFadeFrames);
     ASSERT_NE(Puzzle(), nullptr);
     EXPECT_EQ(Puzzle()->GetLevelName(), u"EQT_Trap_1");

@@ -262,6 +262,21 @@ TEST_F(CutsceneScreenTest, OnlyCutscenesTwoToElevenHaveMusicAndItFadesOutAtTheEn
     }
 }
 
+TEST_F(CutsceneScreenTest, TheFirstSceneCountsFromOneAndAnyNumberBelowGivesTheFirst) {
+    struct Case {
+        const char16_t* argument;
+        int32_t firstScene;
+    };
+    for (const Case& c : {Case{u"CutScene_3", 0}, Case{u"CutScene_3|1", 0}, Case{u"CutScene_3|4", 3},
+                          Case{u"CutScene_3|0", 0}, Case{u"CutScene_3|-5", 0}, Case{u"CutScene_3|-2147483648", 0},
+                          Case{u"CutScene_3|2147483647", 2147483646}}) {
+        SCOPED_TRACE(TarnEngine::ToUtf8(c.argument).c_str());
+        const CutsceneArgument parsed = ParseCutsceneArgument(c.argument);
+        EXPECT_EQ(parsed.name, u"CutScene_3");
+        EXPECT_EQ(parsed.firstScene, c.firstScene);
+    }
+}
+
 TEST_F(CutsceneScreenTest, TheUsageDetailNamesTheIntroTheStageOrTheOutro) {
     struct Case {
         int32_t number;

@@ -328,6 +328,50 @@ TEST_F(FrenzyScreensTest, PurchasesFillTheSlotsInOrderAndAFullShopOffersNothing)
     EXPECT_EQ(SlotKinds(), (std::vector<int32_t>{3, 7, 1}));
 }
 
+// The coins are a whole count: opening the shop, buying and giving back move
+// them by the prices only, up to the largest count.
+TEST_F(FrenzyScreensTest, TheCoinsStayWholeThroughOpeningBuyingAndGivingBack) {
+    SkipHelp();
+    for (const int32_t money : {20000001, INT32_MAX}) {
+        SCOPED_TRACE(money);
+        Ann().money = money;
+        Enter();
+        ASSERT_NE(Shop(), nullptr);
+        EXPECT_EQ(Ann().money, money);
+        EXPECT_EQ(Shop()->GetCoins(), money);
+        EXPECT_EQ(PanelText(Shop()->FindChildMovie(u"FrenzyShop"), u"coins"), std::to_string(money));
+        Click(Shop()->GetOffer(3));
+        EXPECT_EQ(Ann().money, money - FrenzyShopScreen::PriceOf(3));
+        Click(Shop()->GetSlotButton(0));
+        EXPECT_EQ(Ann().money, money);
+        EXPECT_EQ(PanelText(Shop()->FindChildMovie(u"FrenzyShop"), u"coins"), std::to_string(money));
+        Play();
+    }
+    // A carried purchase refunded on top of a full purse leaves it full.
+    Ann().frenzyPowerUps[0] = {2, 4};
+    Enter();
+    Click(Shop()->GetMenuButton());
+    EXPECT_EQ(Ann().money, INT32_MAX);
+}
+
+// Games left outside what a purchase gives are bounded when the shop reads the
+// record: below none the slot is emptied, above a purchase's they are cut to it.
+TEST_F(FrenzyScreensTest, ASlotRecordsGamesLeftAreBoundedWhenRead) {
+    SkipHelp();
+    Ann().frenzyPowerUps[0] = {-5, 4};
+    Ann().frenzyPowerUps[1] = {100, 6};
+    Ann().frenzyPowerUps[2] = {INT32_MIN, 2};
+    Enter();
+    EXPECT_EQ(SlotKinds(), (std::vector<int32_t>{0, 6, 0}));
+    EXPECT_EQ(Ann().frenzyPowerUps[0], (SIntPair{0, 0}));
+    EXPECT_EQ(Ann().frenzyPowerUps[2], (SIntPair{0, 0}));
+    EXPECT_EQ(SlotOverlay(1), u"black_1");
+    EXPECT_FALSE(ShowsSold(4));
+    Play();
+    EXPECT_EQ(Ann().frenzyPowerUps[1], (SIntPair{2, 6}));
+    EXPECT_EQ(Ann().frenzyPowerUps[0].second, 0);
+}
+
 TEST_F(FrenzyScreensTest, BuyingRefusesAPriceAboveTheCoins) {
     SkipHelp();
     Ann().money = 100;

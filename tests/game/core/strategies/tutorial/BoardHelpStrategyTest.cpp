@@ -357,6 +357,31 @@ TEST_F(BoardHelpStrategyTest, AnAreaLargerThanTheBoardPulsesOnlyTheBoardsCells) 
     EXPECT_EQ(Strategy().GetHighlights().size(), 2u);
 }
 
+// The far edge of an area is its first column or row plus its size; past the
+// integer range it stops at the range's end.
+TEST_F(BoardHelpStrategyTest, AnAreaReachingPastTheIntegerRangeStopsAtItsEnd) {
+    struct Case {
+        int32_t first;
+        int32_t size;
+        int32_t edge;
+    };
+    for (const Case& c : {Case{2000000000, 2000000000, INT32_MAX}, Case{-2000000000, -2000000000, INT32_MIN},
+                          Case{INT32_MAX, 1, INT32_MAX}, Case{INT32_MIN, 0, INT32_MIN}}) {
+        SCOPED_TRACE(c.first);
+        SHelpRange range;
+        range.first = range.second = c.size;
+        range.third = range.fourth = c.first;
+        HelpDef(kEquipmentHelp).ranges = {range};
+        Player().shownHelp.clear();
+        Load();
+        ShowPosted(BoardProperty::EquipmentFound);
+        ASSERT_EQ(board->allowedAreas.size(), 1u);
+        const RectI area = board->allowedAreas.back();
+        EXPECT_EQ(std::vector<int32_t>({area.left, area.top, area.right, area.bottom}),
+                  std::vector<int32_t>({c.first, c.first, c.edge, c.edge}));
+    }
+}
+
 TEST_F(BoardHelpStrategyTest, ClosingNeverRemovesMoreAllowedAreasThanTheBoardHolds) {
     SHelpRange range;
     range.first = range.second = 1;
