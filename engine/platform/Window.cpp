@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "engine/platform/LostDisplay.h"
 #include "engine/platform/Window_impl.h"
 
 namespace TarnEngine::Platform {
@@ -81,6 +82,12 @@ void CollectEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
     if (g_closeSignalled.exchange(false)) PostCloseToMainWindow();
+    // A lost display is a close request too, made once.
+    static bool lostDisplayAnswered = false;
+    if (IsDisplayLost() && !lostDisplayAnswered) {
+        lostDisplayAnswered = true;
+        PostCloseToMainWindow();
+    }
 }
 
 // False for a message the window does not get: the mouse leaving is
@@ -139,7 +146,8 @@ MonitorInfo ReadMonitor(int index) {
 }  // namespace
 
 Windowing::~Windowing() {
-    if (!videoStarted) return;
+    // Taking windows down waits on the display; a lost one never answers.
+    if (!videoStarted || IsDisplayLost()) return;
     for (auto& [handle, window] : windows) SDL_DestroyWindow(window.sdl);
     SDL_Quit();
 }
@@ -211,6 +219,7 @@ WindowHandle CreateWindow(const char* utf8Title, int x, int y, int width, int he
     SDL_Window* sdl = SDL_CreateWindow(utf8Title, x, y, width, height, flags);
     if (!sdl) return WindowHandle::None;
     if (openGL) KeepGLLibraryLoaded();
+    WatchForLostDisplay(sdl);
     const WindowHandle handle{SDL_GetWindowID(sdl)};
     NativeWindow& window = State().windows[handle];
     window.sdl = sdl;
@@ -229,25 +238,28 @@ void DestroyWindow(WindowHandle handle) {
     window->destroying = true;
     if (window->handler) window->handler->HandleWindowMessage({handle, WindowMessageType::Destroy});
     window = Find(handle);
-    SDL_DestroyWindow(window->sdl);
+    // Destroying waits for the display to unmap the window; a lost one never does.
+    if (!IsDisplayLost()) SDL_DestroyWindow(window->sdl);
     State().windows.erase(handle);
 }
 
 bool IsWindow(WindowHandle handle) { return Find(handle) != nullptr; }
 
 void ShowWindow(WindowHandle handle) {
+    if (IsDisplayLost()) return;
     if (NativeWindow* window = Find(handle)) SDL_ShowWindow(window->sdl);
 }
 
 void RaiseWindow(WindowHandle handle) {
     NativeWindow* window = Find(handle);
-    if (!window) return;
+    if (!window || IsDisplayLost()) return;
     if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window->sdl);
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
 }
 
 void HideWindow(WindowHandle handle) {
+    if (IsDisplayLost()) return;
     if (NativeWindow* window = Find(handle)) SDL_HideWindow(window->sdl);
 }
 
@@ -290,7 +302,7 @@ bool GetPresentationRect(WindowHandle handle, ScreenRect& rect) {
 
 void SetWindowFullscreen(WindowHandle handle, bool fullscreen) {
     NativeWindow* window = Find(handle);
-    if (!window) return;
+    if (!window || IsDisplayLost()) return;
     SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window->fullscreen = fullscreen;
     // Leaving full screen, the window gets its client size back; not every

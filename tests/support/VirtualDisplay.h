@@ -37,10 +37,14 @@ public:
         if (m_pid != 0) m_name = ReadDisplayNumber(pipeEnds[0]);
         close(pipeEnds[0]);
     }
-    ~VirtualDisplay() {
+    ~VirtualDisplay() { Stop(); }
+
+    // Ends the server, as a display that goes away while programs use it.
+    void Stop() {
         if (m_pid == 0) return;
         kill(m_pid, SIGTERM);
         WaitForExit(m_pid, std::chrono::seconds(10));
+        m_pid = 0;
     }
 
     // ":n", or empty when the server did not start.

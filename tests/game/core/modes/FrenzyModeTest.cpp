@@ -354,6 +354,7 @@ TEST_F(FrenzyGameTest, TheGameLengthIsHeldBetweenNoneAndAnHour) {
         SetSetting(28, test.setting);
         stats = CFrenzyStatisticStrategy::Create(screenMovie);
         Build();
+        EndCountdown();
         EXPECT_EQ(Stats().GetTimeLimit(), test.limit);
         Board().SetProperty(BoardProperty::TimeElapsed, 0, 0.0f);
         EXPECT_EQ(Text(u"timer"), test.text);

@@ -379,6 +379,7 @@ TEST_F(BoardHelpStrategyTest, AnAreaReachingPastTheIntegerRangeStopsAtItsEnd) {
         const RectI area = board->allowedAreas.back();
         EXPECT_EQ(std::vector<int32_t>({area.left, area.top, area.right, area.bottom}),
                   std::vector<int32_t>({c.first, c.first, c.edge, c.edge}));
+        Close();
     }
 }
 
