@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <random>
@@ -455,6 +456,21 @@ TEST_F(EngineManagerTest, CloseRefusedByTheGameKeepsTheLoopRunning) {
 
     EXPECT_EQ(game.calls, (Calls{"LoadData", "Start", "OnCloseRequest", "OnFrame"}));
     EXPECT_TRUE(engine.GetRenderWindow()->IsValid());
+}
+
+// A termination signal that arrives while a frame runs, however long that
+// frame takes, is served as soon as the frame ends: no further frame runs.
+TEST_F(EngineManagerTest, ATerminationSignalDuringASlowFrameEndsTheLoopAtTheEndOfThatFrame) {
+    Start();
+    game.onFrame = [&] {
+        std::raise(SIGTERM);
+        clock.AdvanceMs(60000);  // the frame took a minute
+    };
+    clock.AdvanceMs(50);
+
+    engine.PumpMessages();  // returns once the close request has asked the loop to end
+
+    EXPECT_EQ(std::count(game.calls.begin(), game.calls.end(), "OnFrame"), 1);
 }
 
 TEST_F(EngineManagerTest, StepWithoutDueStepSleepsAndDrawsNothing) {

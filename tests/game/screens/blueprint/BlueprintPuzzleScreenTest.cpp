@@ -209,15 +209,15 @@ TEST_F(BlueprintPuzzleTest, ThePuzzlesEndCompletesOneLevelEvenWhenTheCongratulat
     ASSERT_TRUE(BackInCamp());
 }
 
-// A solved count at the top of the range names a level past it, which the data
-// lacks: the puzzle opens on the empty board.
+// A solved count at the top of the range names the level past it, which the
+// data lacks: the puzzle opens on the empty board.
 TEST_F(BlueprintPuzzleTest, ASolvedCountAtTheTopOfTheRangeOpensTheEmptyBoard) {
     Player().progress[kTrap].completedCount = INT32_MAX;
     BlueprintPuzzleScreen* puzzle = OpenFromCamp();
     ASSERT_NE(puzzle, nullptr);
     EXPECT_EQ(puzzle->GetLevelName(), u"EQT_Trap_2147483648");
     ASSERT_TRUE(puzzle->GetBoard());
-    EXPECT_EQ(puzzle->GetBoard()->GetState(), kBoardPlaying);
+    EXPECT_TRUE(puzzle->GetBoard()->GetCells().empty());
 }
 
 TEST_F(BlueprintPuzzleTest, TheScriptOpenerTakesAnEquipmentIdAndNothingElse) {
