@@ -1,5 +1,5 @@
 // The built program under an X server of the test's own, on a profile whose
-// player has a name of 100 000 characters: the menu greets the player at
+// player has a name of 300 000 characters: the menu greets the player at
 // once, and a termination signal ends the program with the profile saved.
 
 #include <chrono>
@@ -12,11 +12,11 @@ namespace {
 
 class LongNameProgramTest : public TestSupport::ProgramUnderXTest {};
 
-TEST_F(LongNameProgramTest, AHundredThousandCharacterNameNeitherHoldsTheMenuNorTheQuit) {
+TEST_F(LongNameProgramTest, AVeryLongNameNeitherHoldsTheMenuNorTheQuit) {
     TestSupport::PreparedProfile profile;
     ASSERT_TRUE(profile.DataRead());
     std::u16string name;
-    while (name.size() < 100000) name += u"Ann ";
+    while (name.size() < 300000) name += u"Ann ";
     name += u"Lee";
     profile.AddPlayer(TarnEngine::WString(name));
     ASSERT_TRUE(profile.WriteInto(runtime.UserFolders()));
