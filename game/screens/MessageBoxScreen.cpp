@@ -20,6 +20,8 @@ void MessageBoxScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sen
     // Its keys do nothing: holding them keeps them from the screens below.
     if (TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
     m_ok = TarnEngine::WeakRef<CButtonControl>(TarnEngine::DynamicCast<CButtonControl>(FindChild(u"OkButton").Get()));
+    // The box's one answer is also Enter's, as in every dialog with an OK button.
+    if (CButtonControl* ok = m_ok.Get()) ok->SetAsOkButton();
     SetFrameFromLabel(u"show");
     SetPlaying(true);
     if (GetPause() != kPauseNone) SetPause(GetPause());

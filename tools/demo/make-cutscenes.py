@@ -65,7 +65,7 @@ SOUNDS = [
 ]
 QUESTIONS = [
     ("TimedScreen", "TimedScreen", "Play this level against the clock?"),
-    ("InGameTimedScreen", "InGameTimedScreen", "Switch the clock off and play the level again?"),
+    ("InGameTimedScreen", "InGameTimedScreen", "Change the clock and play the level again?"),
     ("DialogConfirmSkipTutorial", "SkipTutorialScreen", "Skip the tutorial?"),
 ]
 SCREEN_CLASSES = [("IntroScreen", "IntroScreen"), ("CutSceneScreen", "CutsceneScreen")]
@@ -82,7 +82,8 @@ def write_pictures():
 def scene(name, caption, cues):
     """The backdrop, a disc crossing from left to right and the caption; the timeline stops at its end."""
     last = SCENE_FRAMES - 1
-    crossing = [frame(-400 + 700 * k / last, -120 - 60 * (k / last) * (1 - k / last), tween=1)
+    # A key every ten frames, each tweened over its ten frames towards the next.
+    crossing = [frame(-400 + 700 * k / last, -120 - 60 * (k / last) * (1 - k / last), tween=1, length=10)
                 for k in range(0, SCENE_FRAMES, 10)] + [frame(300, -120)]
     return movie(name, SCENE_FRAMES, FPS, [(label, at) for at, label in cues], [(last, "stop", None)], [
         backdrop("back", 0, f"{name}_back", -512, -384, 64, 48, length=SCENE_FRAMES),

@@ -48,7 +48,7 @@ PAGE_TEXTS = {
               "Long matches add time; power-ups bought in the shop help.",
     "Quest": "The quest leads from camp to camp across the map.\\n"
              "Each won level opens the next and may bring a piece of equipment.",
-    "Equipment": "Equipment is bought in the camp and carried in six slots.\\n"
+    "Equipment": "Equipment is bought in the camp and carried into the levels in its open slots.\\n"
                  "Use it during a level by clicking its icon.",
 }
 PAGE_W, PAGE_H = 720, 400

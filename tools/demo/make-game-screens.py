@@ -193,6 +193,11 @@ MENU_BUTTONS = [
     ("BlueprintButton", "Blueprint", 800, 338),
 ]
 
+# The social buttons are hidden and shown by the menu: their captions are
+# inside them, so that each caption goes with its button.
+CAPTIONED_MENU_BUTTONS = {"FacebookButton": ("menu_login_button", "Log in"),
+                          "LogoutButton": ("menu_logout_button", "Log out")}
+
 # The menu's "Play" goes straight to the level of the current player (a new
 # player's is the first stage): the menu closes and the level screen opens.
 # "Frenzy" and "Blueprint" open the two other ways to play the same way.
@@ -210,9 +215,12 @@ def main_menu():
     panel = []
     depth = 1
     for name, caption, x, y in MENU_BUTTONS:
-        kind = "game_more_button" if name == "MoreGameButton" else "game_button"
-        panel.append(still("library", name, depth, x, y, definition=kind))
-        panel.append(text(name + "Label", depth + 1, x, y + 11, caption, BUTTON_W))
+        if name in CAPTIONED_MENU_BUTTONS:
+            panel.append(still("library", name, depth, x, y, definition=CAPTIONED_MENU_BUTTONS[name][0]))
+        else:
+            kind = "game_more_button" if name == "MoreGameButton" else "game_button"
+            panel.append(still("library", name, depth, x, y, definition=kind))
+            panel.append(text(name + "Label", depth + 1, x, y + 11, caption, BUTTON_W))
         depth += 2
     return [
         movie("PanelBottom", 1, 30, [], [], panel),
@@ -260,7 +268,8 @@ def yes_no_dialog(name, question):
 def message_box():
     return movie("MessageBoxScreen", 20, 30, [("show", 0), ("hide", 10)], [(9, "stop", None), (19, "stop", None)], [
         dialog_frames("back", 0, -210, -100, definition="scr_message_back"),
-        text("message", 1, -190, -70, "A message", 380, size=22, length=20, height=60),
+        text("message", 1, -190, -70, "That name is taken: please choose another one.", 380, size=22, length=20,
+             height=60),
         track("library", "OkButton", 2, 0, 20, [frame(-100, 30, tween=0)], definition="game_button"),
         text("OkLabel", 3, -100, 41, "OK", BUTTON_W, length=20),
     ])
@@ -303,8 +312,9 @@ def popups():
 
 
 def screen_movies():
-    definitions = (button_kit() + main_menu() + yes_no_dialog("ExitConfirmScreen", "Quit the game?")
-                   + yes_no_dialog("DialogConfirmScreenExit", "Leave the level and quit the game?")
+    definitions = (button_kit() + [captioned_button(name, caption) for name, caption in CAPTIONED_MENU_BUTTONS.values()]
+                   + main_menu() + yes_no_dialog("ExitConfirmScreen", "Quit the game?")
+                   + yes_no_dialog("DialogConfirmScreenExit", "Leave this level?")
                    + [message_box()] + overlays() + popups())
     return "<Definitions>\n" + "\n".join(definitions) + "\n</Definitions>\n"
 
@@ -333,7 +343,7 @@ CLASSES = [
     ("MessageBoxScreen", "MessageBoxScreen"),
     ("game_button", "CButtonControl"), ("game_checkbox", "CCheckBoxControl"),
     ("game_more_button", "CMoregamesButton"),
-]
+] + [(name, "CButtonControl") for name, _ in CAPTIONED_MENU_BUTTONS.values()]
 
 
 def instance_scripts(definition, scripts):

@@ -13,6 +13,7 @@ Run from the repository root: python3 tools/demo/make-option-rooms.py
 Everything is drawn here; the output is checked in under demo/.
 """
 import importlib
+import math
 import os
 import sys
 
@@ -138,13 +139,20 @@ CREDITS = [
 CREDITS_WIDTH = 262
 
 
+def wrapped_lines(words, size):
+    """How many lines the column needs for the words: DejaVu Sans averages about 0.6 em a character."""
+    return max(1, math.ceil(len(words) * 0.6 * size / CREDITS_WIDTH))
+
+
 def credits_movies():
     lines = []
     y = 0
     for depth, (words, size) in enumerate(CREDITS):
+        count = wrapped_lines(words, size)
         if words:
-            lines.append(text(f"line{depth}", depth, 0, y, words, CREDITS_WIDTH, size=size))
-        y += size + 14
+            lines.append(text(f"line{depth}", depth, 0, y, words, CREDITS_WIDTH, size=size,
+                              height=count * (size + 10)))
+        y += count * (size + 10) + 4
     return [
         movie("credits_text", 1, 30, [], [], lines),
         # The layer the scrolling text passes under: a band with the title at the top.

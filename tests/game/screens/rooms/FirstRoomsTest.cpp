@@ -9,6 +9,7 @@
 
 #include "engine/scene/image/IImageSource.h"
 #include "engine/scene/text/Instance_Text.h"
+#include "engine/scene/ui/UserInterface.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/MessageBoxScreen.h"
@@ -187,6 +188,26 @@ TEST_F(NamedPlayerTest, ANameTakenUpToTrailingSpacesIsRefusedWithTheMessageBoxAn
     EXPECT_EQ(Data().GetCurrentPlayerName(), u"Bo");
     EXPECT_EQ(Greeting(), u"Welcome, Bo!");
     EXPECT_NE(Help(), nullptr);
+}
+
+TEST_F(NamedPlayerTest, TheTakenNameBoxSaysWhyAndClosesOnEnter) {
+    NewPlayerScreen* dialog = OpenNameDialog();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, u"Ann");
+    Frames(1);
+    Click(dialog->GetOkButton());
+    Frames(15);
+    auto* box = Open<MessageBoxScreen>(u"MessageBoxScreen");
+    ASSERT_NE(box, nullptr);
+    Instance_Text* message = box->FindChildText(u"message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->GetText().find(u"taken"), WString::npos) << ToUtf8(message->GetText());
+
+    UserInterface::GetInstance()->OnKeyDown(13);
+    Frames(15);
+    EXPECT_EQ(Open<MessageBoxScreen>(u"MessageBoxScreen"), nullptr);
+    EXPECT_EQ(NameDialog(), dialog) << "Enter closes only the box on top";
+    EXPECT_EQ(dialog->GetPause(), kPauseNone);
 }
 
 TEST_F(NamedPlayerTest, CancelMakesNoPlayerAndResumesTheMenu) {
