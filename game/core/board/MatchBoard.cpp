@@ -273,7 +273,7 @@ void CMatchBoard::SetState(int32_t state) {
 }
 
 void CMatchBoard::RestorePauseFlags() {
-    m_pauseBits = m_savedPauseBits;
+    SetPauseFlags(static_cast<BoardPauseType>(m_savedPauseBits));
     m_savedPauseBits = kPauseNone;
 }
 
@@ -284,7 +284,7 @@ void CMatchBoard::SetProperty(int32_t index, int32_t arg, float value, const voi
     }
     if (index == BoardProperty::PowerUpArmed) m_selectionLocked = arg != 0;
     if (index == BoardProperty::AllMapPiecesFound) allMapPiecesFound = true;
-    if (index == BoardProperty::GamePaused) m_pauseBits = value == 1.0f ? kPauseRules : kPauseNone;
+    if (index == BoardProperty::GamePaused) SetPauseFlags(value == 1.0f ? kPauseRules : kPauseNone);
     m_values[static_cast<size_t>(index)] = value;
     if (!extra) extra = kNoCell;
     // By position, holding each strategy for its call: a handler may post

@@ -122,7 +122,16 @@ public:
     void ForceMoveKind(int32_t kind) { m_moveKind = kind; }
     // A change away from playing ends the selection pulse and posts property 41.
     void SetState(int32_t state);
-    void SetPauseFlags(BoardPauseType bits) { m_pauseBits = bits; }
+    // The bits, with the level's end bits, which no pause or resume clears.
+    void SetPauseFlags(BoardPauseType bits) { m_pauseBits = bits | m_endPauseBits; }
+    // The level has ended: from now on the bits hold at least these, whatever
+    // a dialog, a strategy or a restore sets later, so an ended board takes
+    // no more selections, swaps or power-ups.
+    void SetEndPauseFlags(BoardPauseType bits) {
+        m_endPauseBits = bits;
+        m_pauseBits = bits;
+    }
+    int32_t GetEndPauseFlags() const { return m_endPauseBits; }
     void SavePauseFlags() { m_savedPauseBits = m_pauseBits; }
     void RestorePauseFlags();
     void SetPlayWindow(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -184,6 +193,7 @@ private:
     THolder<CCellBase> m_hoveredCell;
     int32_t m_pauseBits = kPauseNone;
     int32_t m_savedPauseBits = kPauseNone;
+    int32_t m_endPauseBits = kPauseNone;
     const SLevelRecord* m_levelRecord = nullptr;
     int32_t m_state = kBoardPlaying;
     std::vector<THolder<IBoardStrategy>> m_strategies;

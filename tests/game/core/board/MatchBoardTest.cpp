@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "engine/scene/SceneTestSupport.h"
@@ -290,6 +291,41 @@ TEST_F(MatchBoardTest, SelectionAndSwapAreRefusedUnderEachPauseBitAndSelectionUn
     board->SetProperty(BoardProperty::PowerUpArmed, 0, 0.0f);
     EXPECT_TRUE(board->SelectCell(a));
     EXPECT_EQ(board->GetSelectedCell(), a);
+}
+
+TEST_F(MatchBoardTest, AnEndedLevelsBitsStayWhateverAPauseAResumeARestoreOrTheGamePauseSetsLater) {
+    Load(MakeLevel(4, 4));
+    const THolder<CCellBase> a = Cell(1, 1);
+    const THolder<CCellBase> b = Cell(2, 1);
+    board->SetPauseFlags(kPauseCovered);
+    board->SavePauseFlags();
+    board->SetEndPauseFlags(kPauseBoardControls);
+    EXPECT_EQ(board->GetPauseFlags(), kPauseBoardControls) << "the end's bits replace the pause";
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int32_t bits;
+    };
+    const Case cases[] = {
+        {"resumed", [&] { board->SetPauseFlags(kPauseNone); }, kPauseBoardControls},
+        {"covered", [&] { board->SetPauseFlags(kPauseCovered); }, kPauseCovered},
+        {"restored", [&] { board->RestorePauseFlags(); }, kPauseCovered},
+        {"game resumed", [&] { board->SetProperty(BoardProperty::GamePaused, 0, 0.0f); }, kPauseBoardControls},
+        {"game paused", [&] { board->SetProperty(BoardProperty::GamePaused, 0, 1.0f); },
+         kPauseBoardControls | kPauseRules},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        EXPECT_EQ(board->GetPauseFlags(), c.bits);
+        EXPECT_FALSE(board->SelectCell(a));
+        EXPECT_FALSE(board->TrySwap(a, b));
+    }
+    // Acting on the end may change its bits; they stay as the new ones.
+    board->SetEndPauseFlags(static_cast<BoardPauseType>(kPauseBoardControls | kPauseRules));
+    board->SetPauseFlags(kPauseNone);
+    EXPECT_EQ(board->GetPauseFlags(), kPauseBoardControls | kPauseRules);
+    EXPECT_EQ(board->GetEndPauseFlags(), kPauseBoardControls | kPauseRules);
 }
 
 TEST_F(MatchBoardTest, SelectingPulsesTheCellAndARefusedSelectionClearsIt) {
