@@ -106,10 +106,9 @@ void FrenzyPuzzleScreen::OnLoad(WeakRef<Instance_Base> sender) {
     m_menuButton = WeakRef<CButtonControl>(FindChildButton(*this, u"MenuButton"));
     m_helpButton = WeakRef<CButtonControl>(FindChildButton(*this, u"HelpButton"));
     for (CButtonControl* button : {m_menuButton.Get(), m_helpButton.Get()}) {
-        if (!button) continue;
-        button->SetListener(this);
-        button->SetEnabled(false);
+        if (button) button->SetListener(this);
     }
+    EnableButtons(false);
     // Opened without a transition (a script, a test start), the game has no fade to wait for.
     if (FadeChanger* fade = GetRunningFadeChanger()) {
         fade->GetFinishedDelegates().Add(KV::MakeDelegate(this, &FrenzyPuzzleScreen::StartGame));
@@ -267,7 +266,12 @@ void FrenzyPuzzleScreen::OnMouseUp(WeakRef<Instance_Base>, int32_t) {
 void FrenzyPuzzleScreen::SetPause(BoardPauseType mask) {
     PausebleScreen::SetPause(mask);
     if (m_board) m_board->SetPauseFlags(mask);
-    const bool enabled = (mask & kPauseBoardControls) == 0;
+    // The board keeps a finished game's bits, and with them both buttons stay off.
+    const BoardPauseType bits = m_board ? static_cast<BoardPauseType>(m_board->GetPauseFlags()) : mask;
+    EnableButtons((bits & kPauseBoardControls) == 0);
+}
+
+void FrenzyPuzzleScreen::EnableButtons(bool enabled) {
     for (CButtonControl* button : {m_menuButton.Get(), m_helpButton.Get()}) {
         if (button) button->SetEnabled(enabled);
     }
@@ -326,7 +330,9 @@ void FrenzyPuzzleScreen::Tick(float dt) {
     if (m_gameOver && !m_congratulation && !m_endShown) EndGame();
     if (!m_gameOver && m_board->GetState() != kBoardPlaying) {
         m_gameOver = true;
-        m_board->SetPauseFlags(kPauseBoardControls);
+        // A finished game takes no more moves, whatever a dialog over it resumes.
+        m_board->SetEndPauseFlags(kPauseBoardControls);
+        EnableButtons(false);
     }
     m_board->Update(dt);
     BoardInput::DragSwap(*m_board, m_pressPoint);

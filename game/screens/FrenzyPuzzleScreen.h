@@ -44,7 +44,8 @@ public:
     // resumes the game or leaves the mode. The game clock runs again.
     void OnDialogResult(DialogScreen* dialog, QX::DialogResult result);
 
-    // The mask goes to the board too; the buttons answer while bit 0x08 is clear.
+    // The mask goes to the board too; the buttons answer while bit 0x08 of
+    // the board's bits is clear, which a finished game's board keeps set.
     void SetPause(BoardPauseType mask) override;
     // The screen's mask with the board's pause bits.
     BoardPauseType GetPause() const override;
@@ -87,6 +88,7 @@ private:
     DialogScreen* OpenGameDialog(const TarnEngine::WString& definition);
     void OpenResults();
     void EndGame();
+    void EnableButtons(bool enabled);
     void ClearBoard();
     void CheatSpecialChips();
 

@@ -381,7 +381,7 @@ void GameScreen::OnDialogResult(DialogScreen* dialog, QX::DialogResult result) {
         } else {
             SetPause(kPauseNone);
         }
-        if (CButtonControl* menu = m_menuButton.Get(); menu && !m_endDialogOpened) menu->SetEnabled(true);
+        if (CButtonControl* menu = m_menuButton.Get(); menu && !LevelOver()) menu->SetEnabled(true);
     } else if (name == kLostDialog && result == QX::Replay) {
         Replay();
     } else if (name == kSkipQuestion && result == QX::No) {
@@ -464,7 +464,8 @@ void GameScreen::SetPause(BoardPauseType mask) {
     PausebleScreen::SetPause(mask);
     if (!m_board) return;
     m_board->SetPauseFlags(mask);
-    const bool controls = (mask & kPauseBoardControls) == 0;
+    // The board keeps an ended level's bits, and with them the panel stays off.
+    const bool controls = (m_board->GetPauseFlags() & kPauseBoardControls) == 0;
     const SLevelRecord* level = m_board->GetLevelRecord();
     if (!level || level->name != kTutorialStage) {
         for (CButtonControl* button : {m_menuButton.Get(), m_helpButton.Get()}) {
@@ -500,15 +501,22 @@ void GameScreen::OpenEndDialog(const WString& definition) {
     if (auto* dialog = TarnEngine::DynamicCast<DialogScreen>(m_endDialog.Get())) {
         dialog->GetResultDelegates().Add(KV::MakeDelegate(this, &GameScreen::OnDialogResult));
     }
-    if (CButtonControl* menu = m_menuButton.Get()) menu->SetEnabled(false);
     if (!m_endDialog) LogGameData("end dialog not created", definition);
     m_endDialogOpened = true;
     if (!m_clockHeld) HoldClock(true);
     m_clockHeld = true;
 }
 
+// Once the level has left play, on every level, no panel button answers: the
+// board takes no more moves and the end dialogs lead on.
+void GameScreen::SwitchPanelOff() {
+    for (CButtonControl* button : {m_menuButton.Get(), m_helpButton.Get(), m_skipButton.Get()}) {
+        if (button) button->SetEnabled(false);
+    }
+}
+
 void GameScreen::EndLevel() {
-    m_board->SetPauseFlags(kEndActed);
+    m_board->SetEndPauseFlags(kEndActed);
     m_endPending = false;
     m_levelEnded = true;
     if (m_board->GetState() == kBoardWon) {
@@ -534,7 +542,8 @@ void GameScreen::Tick(float dt) {
     if (!m_board) return;
     PausebleScreen::OnUpdate(dt);
     if (m_lostShown && GetActions().empty()) {
-        if (!m_endDialogOpened) OpenEndDialog(u"LevelLostScreen");
+        // A transition under way takes the level with it; the dialog waits for none.
+        if (!m_endDialogOpened && !GetRunningFadeChanger()) OpenEndDialog(kLostDialog);
     } else if (m_endPending) {
         if (m_endDelay > 0.0f) m_endDelay -= dt;
         if (!m_endDialogOpened && m_endDelay <= 0.0f) EndLevel();
@@ -542,7 +551,8 @@ void GameScreen::Tick(float dt) {
     // Once acted on, an end stays ended: its pause bits stay and no second dialog opens.
     if (!m_endPending && !m_levelEnded && m_board->GetState() != kBoardPlaying) {
         m_endPending = true;
-        m_board->SetPauseFlags(kEndWaiting);
+        m_board->SetEndPauseFlags(kEndWaiting);
+        SwitchPanelOff();
         m_endDelay = kEndDelay;
     }
     if (m_endDialogOpened) return;

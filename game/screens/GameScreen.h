@@ -51,9 +51,10 @@ public:
     void OpenInGameMenu();
 
     // The mask goes to the board too, and the panel's buttons answer only
-    // while bit 0x08 is clear (on the tutorial level its skip button alone
-    // follows, and only the masks 0, 0xEF and 0x1EF). Before the board is
-    // built the mask is kept and handed to it then.
+    // while bit 0x08 of the board's bits is clear, which an ended level's
+    // board keeps set (on the tutorial level its skip button alone follows,
+    // and only the masks 0, 0xEF and 0x1EF). Before the board is built the
+    // mask is kept and handed to it then.
     void SetPause(BoardPauseType mask) override;
     // The screen's mask with the board's pause bits.
     BoardPauseType GetPause() const override;
@@ -89,6 +90,9 @@ private:
     // The level afresh, through a dark fade from this screen to a new one.
     void Replay();
     void FindPanelButtons();
+    void SwitchPanelOff();
+    // The board has left play: its end is pending or has been acted on.
+    bool LevelOver() const { return m_endPending || m_levelEnded; }
     void ClearBoard();
     void ReleaseClock();
 

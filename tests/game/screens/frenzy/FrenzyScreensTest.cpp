@@ -281,6 +281,39 @@ TEST_F(FrenzyScreensTest, AWonGameIsRecordedAndCongratulatedOnceEvenWhenTheCongr
     EXPECT_NE(Results(), nullptr);
 }
 
+TEST_F(FrenzyScreensTest, AFinishedGameTakesNoSwapWhateverTheHelpOrTheMenuResumesDuringTheCongratulation) {
+    SkipHelp();
+    for (const BoardState state : {kBoardWon, kBoardLost}) {
+        SCOPED_TRACE(state);
+        Enter();
+        Play();
+        CMatchBoard& board = *Game()->GetBoard();
+        const TPoint<int32_t> centre = board.playWindow.GetCenter();
+        board.SetState(state);
+        Frames(3);
+        ASSERT_NE(Game()->FindChildMovie(u"congrattext"), nullptr);
+        EXPECT_FALSE(Game()->GetMenuButton()->IsEnabled());
+        EXPECT_FALSE(Game()->GetHelpButton()->IsEnabled());
+        for (CButtonControl* button : {Game()->GetHelpButton(), Game()->GetMenuButton()}) {
+            SCOPED_TRACE(ToUtf8(button->GetName()));
+            // As a click that came in before the buttons went off: the dialog opens and is answered.
+            Game()->OnButtonClick(button);
+            Frames(2);
+            auto* dialog = Open<DialogScreen>(button == Game()->GetHelpButton() ? u"HelpScreen" : u"IngameMenuScreen");
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetResult(QX::Ok);
+            dialog->Close(true);
+            Frames(2);
+            EXPECT_EQ(board.GetPauseFlags() & kPauseBoardControls, kPauseBoardControls);
+            EXPECT_FALSE(Game()->GetMenuButton()->IsEnabled());
+            EXPECT_FALSE(Game()->GetHelpButton()->IsEnabled());
+            EXPECT_FALSE(board.TrySwap(board.GetCell(centre.x, centre.y), board.GetCell(centre.x + 1, centre.y)));
+        }
+        for (int frame = 0; frame < 200 && !Results(); ++frame) Frames(1);
+        EXPECT_NE(Results(), nullptr);
+    }
+}
+
 // --- The shop ---
 
 TEST_F(FrenzyScreensTest, AnOfferNeedsMoreCoinsThanItsPrice) {
