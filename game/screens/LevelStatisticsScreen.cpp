@@ -349,8 +349,8 @@ void LevelStatisticsScreen::OnButtonClick(TarnEngine::Button* button) {
         if (usage) usage->MenuClicked(kJournalClicked);
         LeaveFor(kJournalScreen, NextCutscene());
     } else if (button == m_questButton.Get()) {
-        m_stage = kLeavingStage;
-        LeaveForMap();
+        // A refused fade leaves the dialog waiting, so the button can be pressed again.
+        if (LeaveForMap()) m_stage = kLeavingStage;
     } else {
         if (usage) usage->MenuClicked(kEquipmentClicked);
         SIntPair reward = LevelReward();
@@ -359,22 +359,18 @@ void LevelStatisticsScreen::OnButtonClick(TarnEngine::Button* button) {
     }
 }
 
-void LevelStatisticsScreen::LeaveFor(const WString& screen, const WString& argument) {
-    StartDarkFade(GetName(), screen, this, false, argument);
+bool LevelStatisticsScreen::LeaveFor(const WString& screen, const WString& argument) {
+    return StartDarkFade(GetName(), screen, this, false, argument) != nullptr;
 }
 
-void LevelStatisticsScreen::LeaveForMap() {
+bool LevelStatisticsScreen::LeaveForMap() {
     if (!m_finalBoss && m_result && !m_result->replay) {
-        LeaveFor(kMapScreen, m_result->levelName);
+        if (!LeaveFor(kMapScreen, m_result->levelName)) return false;
         LeaveMapPieceOverlay();
-        return;
+        return true;
     }
     const WString cutscene = NextCutscene();
-    if (!cutscene.empty()) {
-        LeaveFor(kCutsceneScreen, cutscene);
-    } else {
-        LeaveFor(kMapScreen, WString());
-    }
+    return cutscene.empty() ? LeaveFor(kMapScreen, WString()) : LeaveFor(kCutsceneScreen, cutscene);
 }
 
 void LevelStatisticsScreen::LeaveMapPieceOverlay() {

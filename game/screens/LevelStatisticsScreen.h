@@ -79,9 +79,12 @@ private:
     // The next map piece in its place; at normal pace a 3D copy flies there first.
     void ShowMapPiece();
     void FlyPieceModel(int32_t piece, TarnEngine::Instance_Movie& art, TPoint<float> place);
-    // Fades from this dialog to the screen; keep-previous false closes every screen.
-    void LeaveFor(const TarnEngine::WString& screen, const TarnEngine::WString& argument);
-    void LeaveForMap();
+    // Fades from this dialog to the screen; keep-previous false closes every
+    // screen. False when the fade was refused (another one runs).
+    bool LeaveFor(const TarnEngine::WString& screen, const TarnEngine::WString& argument);
+    // To the map, with the piece the level completes, or to a pending cutscene;
+    // false, with nothing changed, when the fade was refused.
+    bool LeaveForMap();
     // The map piece that the level completes, under the screen manager's root, where the map finds it;
     // the dialog's own pieces go.
     void LeaveMapPieceOverlay();

@@ -154,6 +154,33 @@ TEST_F(LevelResultsTest, AfterAFirstWinTheMapFliesThePieceOntoTheLevelColoursItA
     EXPECT_TRUE(next->GetVisible()) << "1-2 stays shut";
 }
 
+TEST_F(LevelResultsTest, TheQuestButtonRefusedItsFadeKeepsTheDialogWaitingAndLeavesWhenPressedAgain) {
+    result.rewardFound = true;
+    LevelStatisticsScreen* dialog = OpenResults();
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnMouseDown(WeakRef<Instance_Base>(dialog), 0);
+    ASSERT_TRUE(Waits(*dialog));
+    // Another transition, held where it is, refuses the map's.
+    FadeChanger* other = StartDarkFade(u"", u"GameScreen", nullptr, true, u"");
+    ASSERT_NE(other, nullptr);
+    other->SetPaused(true);
+    ClickButton(dialog->GetQuestButton());
+    EXPECT_EQ(dialog->GetStage(), LevelStatisticsScreen::kWaitingStage);
+    EXPECT_EQ(GetRunningFadeChanger(), other);
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_NE(Piece(*dialog, 1), nullptr) << "the pieces stay with the dialog";
+
+    other->Delete();
+    ResetRunningFade();
+    demo.Frames(2, kFrameMs);
+    ClickButton(dialog->GetQuestButton());
+    EXPECT_EQ(dialog->GetStage(), LevelStatisticsScreen::kLeavingStage);
+    FadeChanger* fade = GetRunningFadeChanger();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetTargetName(), u"MapScreen");
+    EXPECT_NE(Overlay(), nullptr);
+}
+
 TEST_F(LevelResultsTest, APressOnAButtonBeforeTheDialogWaitsOnlyFastForwards) {
     LevelStatisticsScreen* dialog = OpenResults();
     ASSERT_NE(dialog, nullptr);
