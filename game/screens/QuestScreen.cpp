@@ -43,6 +43,8 @@ constexpr float kPieceFlightSeconds = 1.0f;
 constexpr float kPieceTurns = 3.0f;
 constexpr float kStepWait = 0.2f;
 constexpr char16_t kTimedQuestion[] = u"TimedScreen";
+// The question acts on its answer only as its own class, whatever the definition names.
+constexpr char kTimedQuestionClass[] = "TimedScreen";
 constexpr char16_t kBlueprintDialog[] = u"EquipmentPopupScreen";
 
 // Windows virtual-key codes of the developer keys.
@@ -410,7 +412,8 @@ void QuestScreen::StartLevel(const WString& stageName) {
     CGameData* data = Data();
     // The question starts the player's level itself.
     if (data && data->TestFirstTimeList(kFirstTimeScreens, kTimedQuestion, false) &&
-        OpenDialog(kTimedQuestion, this, KV::MakeDelegate(this, &QuestScreen::OnDialogResult))) {
+        OpenDialog(kTimedQuestion, this, KV::MakeDelegate(this, &QuestScreen::OnDialogResult),
+                   kTimedQuestionClass)) {
         return;
     }
     LeaveFor(u"GameScreen", stageName);

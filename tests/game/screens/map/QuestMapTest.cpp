@@ -8,10 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/screens/NewBlueprintScreen.h"
+#include "game/screens/TimedScreen.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace RoomsTesting {
@@ -335,11 +337,21 @@ TEST_F(QuestMapTest, ALevelStartsAtOnceOnceTheTimedQuestionWasAnsweredAndAWonOne
 TEST_F(QuestMapTest, BeforeThePlayersFirstLevelTheTimedQuestionComesFirst) {
     QuestScreen* map = OpenMap();
     ASSERT_NE(map, nullptr);
+    // The question is of its own class whatever class its definition names:
+    // a newer definition of the name names the yes/no dialog's.
+    DefinitionLibrary& library = UserInterface::GetInstance()->GetLibrary();
+    int32_t added = 0, existing = 0;
+    ASSERT_TRUE(library.ImportDefinitionFile(
+        *Testing::ParseXml("<Definitions>" + Testing::MovieXml("TimedScreen", 2, 30, "") + "</Definitions>"), nullptr,
+        false, added, existing));
+    library.ApplyMeta(*Testing::ParseXml(
+        "<Meta><Definition name=\"TimedScreen\"><Nuggets><MovieClassNugget><MovieClassName>ConfirmDialogScreen"
+        "</MovieClassName></MovieClassNugget></Nuggets></Definition></Meta>"));
     ScreenTesting::ClickButton(LevelButton(u"Level_1_1"));
     EXPECT_EQ(GetRunningFadeChanger(), nullptr);
     EXPECT_EQ(map->GetPause(), kPauseCovered);
     Frames(2);
-    auto* question = Open<DialogScreen>(u"TimedScreen");
+    auto* question = Open<TimedScreen>(u"TimedScreen");
     ASSERT_NE(question, nullptr);
     // The question is still to be answered; its cancel gives the map back.
     EXPECT_TRUE(Data().TestFirstTimeList(kFirstTimeScreens, u"TimedScreen", false));
