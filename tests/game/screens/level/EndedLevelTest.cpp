@@ -133,9 +133,12 @@ TEST_F(TutorialLevelTest, OnlyTheSkipButtonFollowsThePauseAndOnlyForMasks0EFAnd1
         bool skipEnabled;
     };
     // The masks of a tutorial popup (10) and of an undo (8) leave the button as it was.
-    const Step steps[] = {{kPauseNone, true},      {10, true},           {kPauseCovered, false},
-                          {kPauseBoardControls, false}, {kPauseNone, true}, {kPauseSuspended, false},
-                          {10, false},             {kPauseNone, true}};
+    const Step steps[] = {
+        {kPauseNone, true},  {10, true},
+        {kPauseCovered, false}, {kPauseBoardControls, false},
+        {kPauseNone, true},  {kPauseSuspended, false},
+        {10, false},         {kPauseNone, true},
+    };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "mask " << step.mask);
         Level()->SetPause(static_cast<BoardPauseType>(step.mask));
