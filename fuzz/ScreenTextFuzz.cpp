@@ -87,11 +87,12 @@ void FuzzMoreGames(const uint8_t* data, size_t size) {
     FuzzAddress(ToUtf8(config.url));
 }
 
-// The text up to the first zero unit, the value after it.
+// The text up to the first zero unit, the value after it up to the next one
+// (the value is handed on as a NUL-terminated text).
 void FuzzPlaceholders(const WString& units, const uint8_t* data, size_t size) {
     const size_t split = std::min(units.find(u'\0'), units.size());
     const WString text = units.substr(0, split);
-    const WString value = split < units.size() ? units.substr(split + 1) : WString();
+    const WString value(split < units.size() ? units.substr(split + 1).c_str() : u"");
     const int32_t index = size > 0 ? data[0] % 12 : 0;
     const WString pattern = WString::Format(u"{%d}", index);
     size_t count = 0;
