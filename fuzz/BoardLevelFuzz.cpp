@@ -1,11 +1,15 @@
-// Outside level data played on the board: the bytes are read as
-// "leveldata.bin", and what follows them as "gamedata.bin". Every level is
-// loaded on a board with the default rules and the level screen's board
-// strategies, without a scene, and a seeded run of swaps, clicks, the
+// Outside level data played on the board. The input's first byte chooses the
+// rules (its value mod 3: the default rules with the level screen's board
+// strategies, the Blueprint rules, the Frenzy rules) and its second the level
+// (its value mod the number of levels, in name order); the bytes after them
+// are read as "leveldata.bin", and what follows those as "gamedata.bin". The
+// chosen level is loaded on a board without a scene, and a seeded run of
+// swaps and frames is played on it: under the default rules with clicks, the
 // properties that queue helps (whose definitions come from the game data) and
-// frames is played on it; then the Blueprint and Frenzy rules play the same
-// levels with the game data's stored solutions, bonus sets and settings. No
-// crash, no hang, no allocation beyond what the input's size allows.
+// the level clock; under the Blueprint and Frenzy rules with the game data's
+// stored solutions, bonus sets and settings. No crash, no hang, no allocation
+// beyond what the input's size allows. One rule set and one level per input
+// keep an input's run well under a second, so that libFuzzer mutates.
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -27,8 +31,8 @@
 
 namespace {
 
-constexpr int kMoves = 12;
-constexpr int kFramesPerMove = 40;
+constexpr int kMoves = 8;
+constexpr int kFramesPerMove = 16;
 // The properties the help strategy reacts to, and values that matter to it.
 constexpr int32_t kHelpProperties[] = {8, 12, 13, 31, 32, 47, 49, 62, 63, 66, 72, 73, 74, 80};
 constexpr float kHelpValues[] = {-2.0f, 0.0f, 1.0f};
@@ -129,10 +133,13 @@ void PlayFrenzy(const SLevelRecord& level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    if (size < 2) return 0;
+    const uint8_t rules = bytes[0] % 3;
+    const uint8_t levelChoice = bytes[1];
     SLevelData& data = GetLevelData();
     data = SLevelData{};
-    const THolder<KV::IDataInputStream> stream(new KV::CMemoryInputStream(std::vector<uint8_t>(bytes, bytes + size)));
-    if (ReadLevelData(data, stream)) {
+    const THolder<KV::IDataInputStream> stream(new KV::CMemoryInputStream(std::vector<uint8_t>(bytes + 2, bytes + size)));
+    if (ReadLevelData(data, stream) && !data.levels.empty()) {
         // Without game data after the level data the game data is empty.
         ReadGameData(GetGameData(), stream);
         CGameData game;
@@ -141,9 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         game.GetCurrentProfile().chipKinds = {9, 2, 3, 13, 6};
         TarnEngine::Platform::CrtSrand(7);
         TarnEngine::GetThreadRandom().Seed(7);
-        for (const auto& [name, level] : data.levels) Play(level);
-        for (const auto& [name, level] : data.levels) {
+        const SLevelRecord& level = std::next(data.levels.begin(), levelChoice % data.levels.size())->second;
+        if (rules == 0) {
+            Play(level);
+        } else if (rules == 1) {
             PlayBlueprint(level);
+        } else {
             PlayFrenzy(level);
         }
     }
