@@ -351,11 +351,12 @@ TEST_F(CutsceneScreenTest, ACutsceneEndingInsideItsOpeningFadeLeavesOnceThatFade
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(GetRunningFadeChanger(), opening);
         if (c.skip) ClickSkip(*screen);
-        for (int tick = 0; tick < 20 && (!GetRunningFadeChanger() || GetRunningFadeChanger() == opening); ++tick) Tick();
+        // Until a fade other than the opening one runs. The opening fade is told by its weak
+        // reference: once it is freed, the leaving fade may be made at its address.
+        for (int tick = 0; tick < 20 && GetRunningFadeChanger() == openingAlive.Get(); ++tick) Tick();
         EXPECT_FALSE(openingAlive);
         FadeChanger* leaving = GetRunningFadeChanger();
         ASSERT_NE(leaving, nullptr);
-        EXPECT_NE(leaving, opening);
         EXPECT_EQ(leaving->GetLeaveName(), u"CutSceneScreen");
         EXPECT_EQ(leaving->GetTargetName(), u"MapScreen");
         // It runs its course: the cutscene screen is closed and no other leave follows.

@@ -111,17 +111,18 @@ TEST_F(JournalTest, TwoQuickRightClicksBuildBothSpreadsAndTurnTwiceInARow) {
     EXPECT_EQ(journal->GetCurrentPage(), 4);
     EXPECT_EQ(Pages(u"PageLeft").size(), 3u) << "pages 0, 2 and 4 at once";
     EXPECT_EQ(Pages(u"PageRight").size(), 3u) << "pages 1, 3 and 5 at once";
-    // One sheet at a time, two of them one after the other.
+    // One sheet at a time, two of them one after the other. The last sheet is held by a weak
+    // reference: once it is freed, the next one may be made at its address.
     size_t most = 0;
     int sheetsSeen = 0;
-    const CPageEffect* last = nullptr;
+    WeakRef<CPageEffect> last;
     for (int frame = 0; frame < 120 && (!journal->GetActions().empty() || frame == 0); ++frame) {
         Frames(1);
         const std::vector<CPageEffect*> sheets = Sheets();
         most = std::max(most, sheets.size());
-        if (!sheets.empty() && sheets.front() != last) {
+        if (!sheets.empty() && sheets.front() != last.Get()) {
             ++sheetsSeen;
-            last = sheets.front();
+            last = WeakRef<CPageEffect>(sheets.front());
         }
     }
     EXPECT_EQ(most, 1u);
