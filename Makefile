@@ -1,6 +1,8 @@
 # make run: build the game and its data only, and start it on the demo data.
 # make build: build everything of the optimised build, benchmarks included.
-# make test: build with sanitizers and run every test and fuzz-corpus replay.
+# make test: build with sanitizers and run the in-process tests and the
+# fuzz-corpus replays there; then build the optimised build and run every test
+# there, those that drive the built program under an X server included.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 # ccache hits across clones in other folders.
@@ -24,7 +26,10 @@ game: deps
 test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan-in-process -j $(JOBS)
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS)
 
 run: game
 	@bash tools/build/run.sh

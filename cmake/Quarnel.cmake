@@ -39,7 +39,8 @@ endfunction()
 
 # The test suites that drive the built program, or a browser or dialog, under
 # an X server of their own: each of their tests runs in a process of its own,
-# so that they can run side by side and a hung one names itself.
+# so that they can run side by side and a hung one names itself. Their tests,
+# and the scripts that play the built program, carry the label "program" too.
 set(QUARNEL_SOLO_SUITES "*ProgramTest.*:*WindowTest.*:DemoMenuTest.*:WebViewTest.*:SkinTest.*")
 
 # One test binary per test label:
@@ -90,15 +91,15 @@ function(quarnel_test_binary label)
     EXTRA_ARGS ${ARG_ARGS}
     TEST_FILTER ${QUARNEL_SOLO_SUITES}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label})
-  # The environment is set once the tests are discovered: the discovery
-  # script passes each list element on as a property of its own, so a list
-  # value given above would keep only its first element.
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # The environment and the labels are set once the tests are discovered: the
+  # discovery script passes each list element on as a property of its own, so
+  # a list value given there would keep only its first element.
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
   file(WRITE ${environment_script}
        "if(${target}_TESTS)\n"
-       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"\n"
+       "                       LABELS \"${label};program\")\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
   math(EXPR last_shard "${ARG_SHARDS} - 1")
