@@ -73,13 +73,10 @@ TEST_F(DemoMenuTest, AClickOnTheMenuButtonOpensTheModalDialogAndItsButtonOrEnter
 
     Mouse({"mouseup", "1"});
     ASSERT_GT(WaitFor(PixelIs(kDialog, kDialogFill)).width, 0u) << "the dialog did not open";
-    // The fade-in ends within a fraction of a second.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const Image open = Screenshot();
-    ASSERT_GT(open.width, 0u);
-    // The half-dark backdrop lies over the menu: the button, whichever face it shows, is dimmed.
-    const uint32_t dimmed = open.At(kOpenButton.ProbeX(), kOpenButton.ProbeY());
-    EXPECT_TRUE(Darker(dimmed, kButtonUp)) << std::hex << dimmed;
+    // Once the dialog has faded in, its half-dark backdrop lies over the menu: the button, whichever
+    // face it shows, is dimmed.
+    const auto dimmed = [](const Image& shot) { return Darker(shot.At(kOpenButton.ProbeX(), kOpenButton.ProbeY()), kButtonUp); };
+    ASSERT_GT(WaitFor(dimmed, std::chrono::seconds(20)).width, 0u) << "the menu behind the dialog is not dimmed";
 
     MoveTo(kCloseButton);
     ASSERT_GT(WaitFor(PixelIs(kCloseButton, kButtonOver)).width, 0u) << "the dialog's button does not hover";

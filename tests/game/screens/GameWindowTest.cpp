@@ -73,7 +73,7 @@ TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus)
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     ASSERT_EQ(posix_spawnp(&other, argv[0], nullptr, nullptr, argv.data(), environment->Get()), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Waits for the other window to exist, then focuses it.
     Mouse({"search", "--sync", "--name", "xmessage", "windowfocus"});
     ASSERT_GT(WaitFor(PixelIs(kPausePanel, kPauseFill), std::chrono::seconds(20)).width, 0u) << "no overlay";
     Mouse({"windowfocus", window});
@@ -84,7 +84,14 @@ TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus)
     // The window's close request asks; yes saves the players and ends with 0.
     struct stat before {};
     const bool saved = stat(ProfilePath().c_str(), &before) == 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // Until a file written now carries a later time than the saved one, so that a new save shows.
+    const std::string probe = runtime.Path() + "/clock";
+    const auto nanoseconds = [](const struct stat& status) { return status.st_mtim.tv_sec * 1000000000L + status.st_mtim.tv_nsec; };
+    for (struct stat now {}; saved;) {
+        std::ofstream(probe) << "now";
+        if (stat(probe.c_str(), &now) == 0 && nanoseconds(now) > nanoseconds(before)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(SendDeleteWindow(display.Name(), std::stoul(window)));
     ASSERT_GT(WaitFor(PixelIs(kQuestion, kQuestionFill)).width, 0u) << "the close request did not ask";
     MoveTo(kYesButton);
@@ -92,8 +99,9 @@ TEST_F(GameWindowTest, TheMenuFadesInAsksBeforeQuittingAndPausesWithoutTheFocus)
     EXPECT_EQ(WaitForProgramEnd(), 0);
     struct stat after {};
     ASSERT_EQ(stat(ProfilePath().c_str(), &after), 0);
-    if (saved) EXPECT_GT(after.st_mtim.tv_sec * 1000000000L + after.st_mtim.tv_nsec,
-                         before.st_mtim.tv_sec * 1000000000L + before.st_mtim.tv_nsec);
+    if (saved) {
+        EXPECT_GT(nanoseconds(after), nanoseconds(before));
+    }
 }
 
 TEST_F(GameWindowTest, ATerminationSignalEndsTheGameAtOnceWithThePlayersSaved) {

@@ -196,11 +196,11 @@ protected:
         }
         return last;
     }
+    // Every click is followed by a wait for what it shows.
     void Click(const Box& box) {
         KeepFocus();
         MoveTo(box);
         Mouse({"click", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     static void Keep(const Image& shot, const std::string& name) {
         if (shot.width != 0) TestSupport::WritePng("quest_" + name + ".png", shot);
@@ -375,19 +375,32 @@ TEST_F(QuestLevelWindowTest, TheFreeTntArmedFromThePanelClearsTheCellsAboutItsTa
         std::chrono::seconds(120));
     Keep(after, "tnt_after");
     ASSERT_GT(after.width, 0u) << "the cell was never cleared or the icon never came back";
-    const Image rest = WaitForRest();
-    Keep(rest, "tnt_rest");
     // The blast and the chips falling into its place stay in the columns about the target; whatever
-    // the new chips match reaches two columns further and two rows lower at most. The rest of the
-    // board is as it was, and so is the TNT's slot.
+    // the new chips match reaches two columns further and two rows lower at most. Once the board is at
+    // rest (two shots in a row agree on it) the rest of it is as it was, and so is the TNT's slot. The
+    // board is waited for in that state: after ten idle seconds the hint pulses the level's known move,
+    // left of the blast, for eight seconds, and two shots can agree in the middle of a pulse.
     const Box first = CellBox({target.column - 1, 0}, centre);
     const Box blast{first.x, first.y, 3 * 64, 64 * (target.row + 2)};
-    EXPECT_GT(Differences(start, rest, blast), 0);
     const Box left{kBoardArea.x, kBoardArea.y, blast.x - 2 * 64 - kBoardArea.x, kBoardArea.height};
     const Box below{blast.x, blast.y + blast.height + 2 * 64, blast.width, 64 * 3};
-    EXPECT_EQ(Differences(start, rest, left), 0) << "the board changed away from the blast";
-    EXPECT_EQ(Differences(start, rest, below), 0) << "the board changed below the blast";
-    EXPECT_EQ(Differences(start, rest, kIconSlots[0]), 0) << "the TNT's icon is not back in its slot";
+    Image previous;
+    const auto blastOnly = [&](const Image& shot) {
+        const bool still = previous.width > 0 && Differences(previous, shot, kBoardArea) == 0;
+        previous = shot;
+        return still && Differences(start, shot, blast) > 0 && Differences(start, shot, left) == 0 &&
+               Differences(start, shot, below) == 0 && Differences(start, shot, kIconSlots[0]) == 0;
+    };
+    const Image rest = WaitFor(blastOnly, std::chrono::seconds(120));
+    Keep(rest, "tnt_rest");
+    if (rest.width > 0) return;
+    // What the last look showed instead.
+    const Image last = Screenshot();
+    ADD_FAILURE() << "the board never showed the blast alone";
+    EXPECT_GT(Differences(start, last, blast), 0);
+    EXPECT_EQ(Differences(start, last, left), 0) << "the board changed away from the blast";
+    EXPECT_EQ(Differences(start, last, below), 0) << "the board changed below the blast";
+    EXPECT_EQ(Differences(start, last, kIconSlots[0]), 0) << "the TNT's icon is not back in its slot";
 }
 
 TEST_F(QuestLevelWindowTest, TheKnownMoveDropsKeyOneIntoItsLockWhichOpens) {

@@ -84,7 +84,6 @@ protected:
     }
     void ClickCell(CellPlace corner, CellPlace cell) {
         Click({corner.first + 64 * cell.first + 16, corner.second + 64 * cell.second + 16, 32, 32});
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     // Swaps two cells of the board, found anew once it stands still; with
     // settle, waits for it to come to rest after the swap.
@@ -122,8 +121,8 @@ protected:
     // Waits for a help's OK button, clicks it and waits for the help to go.
     bool CloseHelp(const Box& ok) {
         if (WaitFor([&ok](const Image& shot) { return ShowsOk(shot, ok); }, std::chrono::seconds(120)).width == 0) return false;
-        MoveTo(ok);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // The button takes a click once it shows the pointer over it.
+        if (!HoverUntil(ok, kHelpOkOverFace)) return false;
         Mouse({"click", "1"});
         return WaitFor([&ok](const Image& shot) { return !ShowsOk(shot, ok); }, std::chrono::seconds(120)).width > 0;
     }

@@ -145,14 +145,9 @@ protected:
         ASSERT_TRUE(ClickMenuButton(kCreditsButton)) << "the credits button does not answer";
         ASSERT_GT(WaitFor(PixelIs(kCreditsBack, kCreditsFill)).width, 0u) << "no credits";
         MoveTo(kAside);
-        const auto moving = [this] {
-            const Image first = Screenshot();
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            return ChangedPixels(first, Screenshot(), kCreditsColumn) > 50;
-        };
-        bool scrolled = false;
-        for (int attempt = 0; attempt < 20 && !scrolled; ++attempt) scrolled = moving();
-        EXPECT_TRUE(scrolled) << "the credits' text column never changed";
+        const Image first = Screenshot();
+        const auto scrolled = [&first](const Image& shot) { return ChangedPixels(first, shot, kCreditsColumn) > 50; };
+        EXPECT_GT(WaitFor(scrolled, std::chrono::seconds(20)).width, 0u) << "the credits' text column never changed";
         Click(kCreditsBack);
         ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill)).width, 0u) << "the click did not return to the menu";
     }
