@@ -277,8 +277,21 @@ void CListBoxControl::EnsureSelectionVisible() {
         m_requestedFirst = std::max(m_selected - kVisibleRows + 1, 0);
     }
     if (m_requestedFirst == -1) return;
-    m_animator.firstRow = m_requestedFirst;
+    ShowFrom(m_requestedFirst);
+}
+
+void CListBoxControl::ShowFrom(int32_t first) {
+    m_animator.firstRow = first;
     m_animator.Restart();
+    // Enabling reaches the rows in view only: a row coming into view takes the list's state.
+    EnableRowsInView(m_enabled);
+}
+
+void CListBoxControl::EnableRowsInView(bool enabled) {
+    const int32_t first = m_animator.firstRow;
+    for (int32_t k = first; k < first + kVisibleRows; ++k) {
+        if (CListBoxItem* row = GetItem(k)) row->Component::SetEnabled(enabled);
+    }
 }
 
 void CListBoxControl::SyncScrollBar() {
@@ -304,16 +317,20 @@ void CListBoxControl::OnSliderChanged(CSliderControl*, float value) {
 void CListBoxControl::ScrollTo(int32_t first) {
     if (m_animator.running) m_animator.Update(m_animator.duration);
     m_requestedFirst = first;
-    m_animator.firstRow = first;
-    m_animator.Restart();
+    ShowFrom(first);
 }
 
 bool CListBoxControl::RemoveAt(int32_t index) {
     CListBoxItem* row = GetItem(index);
     if (index < 0 || index >= GetItemCount()) return false;
+    // The rows below the removed one move up a place, so the selection is let go
+    // first: the selected index would name another row afterwards.
+    if (index != m_selected) {
+        if (CListBoxItem* selected = GetItem(m_selected)) selected->SetSelected(false);
+    }
+    m_selected = -1;
     m_animator.Remove(WeakRef<Instance_Base>(row));
     m_items.erase(m_items.begin() + index);
-    if (index == m_selected) m_selected = -1;
     m_syncScrollBar = true;
     Select(index < GetItemCount() ? index : 0);
     m_syncScrollBar = false;
@@ -345,8 +362,5 @@ void CListBoxControl::SetEnabled(bool enabled) {
         down->SetEnabled(enabled);
     }
     if (m_hasScrollBar) m_scrollBar.SetEnabled(enabled);
-    const int32_t first = m_animator.firstRow;
-    for (int32_t k = first; k < first + kVisibleRows; ++k) {
-        if (CListBoxItem* row = GetItem(k)) row->Component::SetEnabled(enabled);
-    }
+    EnableRowsInView(enabled);
 }

@@ -157,7 +157,8 @@ public:
     CSliderControl& GetScrollBar() { return m_scrollBar; }
     bool HasScrollBar() const { return m_hasScrollBar; }
 
-    // The buttons follow only when both are there; of the rows, the visible ones.
+    // The buttons follow only when both are there; of the rows, the visible ones
+    // (a row the window moves onto takes the list's state then).
     void SetEnabled(bool enabled) override;
     void OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
     // The up and down buttons scroll nothing.
@@ -170,6 +171,9 @@ protected:
 
 private:
     void EnsureSelectionVisible();
+    // Moves the window so that the row comes first.
+    void ShowFrom(int32_t first);
+    void EnableRowsInView(bool enabled);
     void SyncScrollBar();
     void OnSliderChanged(CSliderControl* slider, float value);
     CButtonControl* FindSiblingButton(const char16_t* name);

@@ -160,7 +160,9 @@ void CampScreen::SelectEntry(CCampListBoxItem* entry) {
     ShowDescription(entry->GetSelection());
     if (CampEquipmentsPanel* panel = m_panel.Get()) panel->HighlightItem(entry->GetSelection());
     const WeakRef<Instance_Movie> button = entry->GetSelectedLevelMovie();
-    if (button) StartDrag(button, kDragFromList);
+    // The drag names the level it carries: the selection may change before it drops.
+    const SIntPair carried = entry->GetSelection();
+    if (button) StartDrag(button, WString(kDragFromList) + WString::Format(u"_%d_%d", carried.first, carried.second));
 }
 
 void CampScreen::SelectEntryFor(SIntPair selection) {
@@ -334,7 +336,7 @@ void CampScreen::Equip() {
     if (panel && panel->Equip(m_selectedLevel, m_selectedEquipment)) {
         if (Instance_Movie* icon = GetEntryLevelMovie(GetSelection()).Get()) icon->SetOpacity(0.0f);
         UpdateButtons();
-        ShowUntimedHint();
+        ShowUntimedHint(m_selectedEquipment);
         return;
     }
     OpenMessageBox(u"equipment_panel_full");
@@ -351,9 +353,9 @@ void CampScreen::OpenMessageBox(const char16_t* definition) {
     OpenDialog(definition, this, KV::MakeDelegate(this, &CampScreen::Resume), "MessageBoxScreen");
 }
 
-void CampScreen::ShowUntimedHint() {
+void CampScreen::ShowUntimedHint(int32_t equipmentId) {
     const SPlayerProfile* profile = Profile();
-    if (m_selectedEquipment == kUntimedHintEquipment && profile && profile->untimed) {
+    if (equipmentId == kUntimedHintEquipment && profile && profile->untimed) {
         OpenMessageBox(u"TutorialPopup_18");
     }
 }
@@ -409,17 +411,23 @@ void CampScreen::OnDrop(MovieDraggable* draggable) {
     if (!ui || !panel) return;
     const auto mouse = ui->GetMousePosition();
     const WString& tag = draggable->GetTag();
-    if (tag == kDragFromList) {
+    if (tag.StartsWith(kDragFromList)) {
+        const std::vector<WString> pieces = SplitString(tag, u'_', -1);
+        if (pieces.size() != 3) return;
+        const SIntPair item{WStringToInt(pieces[1]), WStringToInt(pieces[2])};
+        // A drag armed before its level went into a slot must not put it into a second one.
+        CGameData* data = CGameData::GetInstance();
+        if (!data || data->FindItemIndex(item) != -1) return;
         for (int32_t slot = 0; slot < kCampSlots; ++slot) {
             Instance_Movie* button = panel->GetSlotButton(slot);
             if (!button || !button->HitTest(mouse.x, mouse.y, true, false, nullptr)) continue;
             if (CampSlot(slot).second != 0 || CampSlotState(slot) != kSlotOpen) continue;
-            panel->PutIntoSlot(slot, m_selectedLevel, m_selectedEquipment);
+            if (!panel->PutIntoSlot(slot, item.first, item.second)) return;
             if (Instance_Movie* icon = panel->GetSlotIcon(slot).Get()) {
                 icon->SetOpacity(0.0f);
                 draggable->SetTarget(WeakRef<Instance_Base>(icon));
             }
-            ShowUntimedHint();
+            ShowUntimedHint(item.second);
             return;
         }
         return;

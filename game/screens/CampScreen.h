@@ -57,7 +57,8 @@ public:
     void OnDragStarted(MovieDraggable* draggable);
     void OnDrop(MovieDraggable* draggable);
     void OnDragEnded(MovieDraggable* draggable);
-    void ShowUntimedHint();
+    // The hint about untimed play, after the equipment went into a slot.
+    void ShowUntimedHint(int32_t equipmentId);
     void Resume(DialogScreen* dialog, QX::DialogResult result);
     void OnFadeFinished();
 

@@ -46,6 +46,10 @@ DialogScreen* OpenDialog(const TarnEngine::WString& definition, IPausable* opene
         TarnEngine::WriteLogLine(TarnEngine::kLogUi, "screens", "no dialog of that name", definition);
         return nullptr;
     }
+    if (dialog->HasAnswered()) {
+        TarnEngine::WriteLogLine(TarnEngine::kLogUi, "screens", "dialog of that name already answered", definition);
+        return nullptr;
+    }
     dialog->GetResultDelegates().Add(handler);
     if (opener) opener->SetPause(kPauseCovered);
     return dialog;

@@ -37,6 +37,8 @@ public:
     ResultDelegates& GetResultDelegates() { return m_resultDelegates; }
     QX::DialogResult GetResult() const { return m_result; }
     void SetResult(QX::DialogResult result) { m_result = result; }
+    // Whether the result handlers have been called: the dialog answers nobody again.
+    bool HasAnswered() const { return m_resultFired; }
 
     // Calls the result handlers (only the first time), then the engine close.
     void Close(bool result) override;
@@ -61,6 +63,7 @@ private:
 // Creates the dialog under the screen manager (modal, not shown; an open one
 // of that name is reused), of the class when one is named, adds the handler
 // and pauses the opener with 0xEF. Null, with the opener left running, when
-// no dialog could be created.
+// no dialog could be created or the one of that name has already answered
+// (it is closing and would never answer this opener).
 DialogScreen* OpenDialog(const TarnEngine::WString& definition, IPausable* opener,
                          const THolder<DialogScreen::ResultHandler>& handler, const char* className = "");

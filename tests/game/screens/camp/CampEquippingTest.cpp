@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/scene/text/Instance_Text.h"
 #include "game/screens/MessageBoxScreen.h"
 #include "game/screens/camp/CampTestSupport.h"
@@ -193,6 +195,60 @@ TEST_F(CampEquippingTest, AnEquippedListIconCannotBePickedUp) {
     EXPECT_EQ(camp->GetDragCount(), 0);
     EXPECT_EQ(CampSlot(0), (SIntPair{0, kTrap}));
     EXPECT_FLOAT_EQ(LevelIcon(*camp, 0, kTrap)->GetOpacity(), 0.0f);
+}
+
+// How a purchasable level gets onto a slot: picked up from the list, or by
+// the camp's argument on opening (it follows the mouse until the next release).
+class CampUnboughtDropTest : public CampEquippingTest, public testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(CampUnboughtDropTest, APurchasableLevelDroppedOnAnOpenSlotFliesBackUnbought) {
+    SetLevel(2, kTrap, kLevelPurchasable, 150.0f);
+    const bool pickedUpOnOpening = GetParam()[0] != 0;
+    CampScreen* camp = OpenCamp(GetParam());
+    ASSERT_NE(camp, nullptr);
+    Instance_Movie* icon = LevelIcon(*camp, 2, kTrap);
+    if (pickedUpOnOpening) {
+        // Pressed off the list and the panel, the button comes up over the slot.
+        MoveTo(500, 300);
+        Frames(3);
+        ASSERT_EQ(camp->GetDragCount(), 1);
+        Press();
+        MoveTo(Slot(*camp, 1));
+        Frames(3);
+        Release();
+        Frames(20);
+    } else {
+        Drag(icon, Slot(*camp, 1));
+    }
+    EXPECT_EQ(Data().FindItemIndex({2, kTrap}), -1);
+    EXPECT_EQ(CampSlot(1), (SIntPair{}));
+    EXPECT_EQ(CampLevelState(2, kTrap), kLevelPurchasable);
+    EXPECT_FLOAT_EQ(icon->GetOpacity(), 1.0f) << "the copy flew back to its icon";
+    EXPECT_EQ(camp->GetDragCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, CampUnboughtDropTest, testing::Values(u"", u"1-2|"),
+                         [](const testing::TestParamInfo<const char16_t*>& info) {
+                             return std::string(info.param[0] ? "PickedUpOnOpening" : "PickedUpFromTheList");
+                         });
+
+TEST_F(CampEquippingTest, ALevelPickedUpOnOpeningDropsItselfWhateverIsSelectedMeanwhile) {
+    // The trap's first level is picked up on opening; before the release the
+    // player presses the shotgun's slot and drags it onto the second slot.
+    Player().slots[0] = {0, kShotgun};
+    CampScreen* camp = OpenCamp(u"1-0|");
+    ASSERT_NE(camp, nullptr);
+    Drag(camp->GetPanel()->GetSlotIcon(0).Get(), Slot(*camp, 1));
+    EXPECT_EQ(CampSlot(0), (SIntPair{0, kShotgun})) << "dropped on the panel, the shotgun stays in its slot";
+    EXPECT_EQ(CampSlot(1), (SIntPair{0, kTrap})) << "the picked-up trap goes where it was dropped";
+    EXPECT_EQ(camp->GetDragCount(), 0);
+    EXPECT_FLOAT_EQ(LevelIcon(*camp, 0, kTrap)->GetOpacity(), 0.0f);
+    EXPECT_FLOAT_EQ(LevelIcon(*camp, 0, kShotgun)->GetOpacity(), 0.0f);
+    EXPECT_FLOAT_EQ(LevelIcon(*camp, 1, kTrap)->GetOpacity(), 1.0f);
+    for (int32_t slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        EXPECT_FLOAT_EQ(camp->GetPanel()->GetSlotIcon(slot)->GetOpacity(), 1.0f);
+    }
 }
 
 TEST_F(CampEquippingTest, TheHourglassInUntimedPlayShowsTheHintAfterTheButtonAndAfterADrop) {

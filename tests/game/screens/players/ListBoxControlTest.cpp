@@ -120,6 +120,37 @@ TEST_F(ListBoxControlTest, RemovingTheSelectedLastRowSelectsTheFirst) {
     EXPECT_EQ(list->GetItemCount(), 2);
 }
 
+TEST_F(ListBoxControlTest, RemovingAnotherRowLeavesOnlyTheNewSelectionFlagged) {
+    const struct {
+        const char* what;
+        int rows;
+        int32_t selected;
+        int32_t removed;
+        const char16_t* selectedText;
+    } cases[] = {{"far above", 6, 3, 0, u"row 1"},
+                 {"just above", 6, 3, 2, u"row 3"},
+                 {"just below", 6, 3, 4, u"row 5"},
+                 {"far below", 6, 1, 4, u"row 5"},
+                 {"the last", 5, 1, 4, u"row 0"}};
+    CListBoxControl* list = MakeList();
+    ASSERT_NE(list, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->Clear();
+        Fill(*list, c.rows);
+        list->Select(c.selected);
+        listener.indices.clear();
+        EXPECT_TRUE(list->RemoveAt(c.removed));
+        // The row now at the removed place is selected, or the first when the last went.
+        EXPECT_EQ(list->GetItemText(list->GetSelectedIndex()), c.selectedText);
+        EXPECT_EQ(listener.indices, (std::vector<int32_t>{list->GetSelectedIndex()}));
+        for (int32_t k = 0; k < list->GetItemCount(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(list->GetItem(k)->IsSelected(), k == list->GetSelectedIndex());
+        }
+    }
+}
+
 TEST_F(ListBoxControlTest, RemovingTheOnlyRowLeavesNothingSelectedAndTellsNoOne) {
     CListBoxControl* list = MakeList();
     Fill(*list, 1);

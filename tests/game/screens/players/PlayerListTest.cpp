@@ -124,6 +124,64 @@ TEST_F(PlayerListTest, DeletingSelectsTheRowMovedIntoItsPlace) {
     EXPECT_EQ(game.GetCurrentPlayerName(), u"Ann");
 }
 
+TEST_F(PlayerListTest, DeletingTheCurrentOldestAtTheBottomOfAScrolledListLeavesEveryRowClickable) {
+    // Eight players, the oldest current: selected, it is the last row and the window shows rows 2 to 7.
+    AddPlayers({{u"Bob", 200}, {u"Cid", 300}, {u"Dan", 400}, {u"Eve", 500}, {u"Fay", 600}, {u"Gus", 700},
+                {u"Hal", 800}, {u"Ann", 100}});
+    ChangePlayerScreen* screen = OpenList();
+    ASSERT_NE(screen, nullptr);
+    CListBoxControl* list = screen->GetListBox();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetSelectedIndex(), 7);
+    ASSERT_EQ(list->GetAnimator().firstRow, 2);
+    ConfirmDialogScreen* question = OpenDeleteQuestion(*screen);
+    ASSERT_NE(question, nullptr);
+    ClickButton(question->GetYesButton());
+    Frames(5);
+    ASSERT_FALSE(game.ProfileExists(u"Ann"));
+    ASSERT_EQ(list->GetItemCount(), 7);
+    // Every row, wherever the window stands, answers a press.
+    for (int32_t first = 0; first <= list->GetItemCount() - CListBoxControl::kVisibleRows; ++first) {
+        list->ScrollTo(first);
+        Frames(2);
+        for (int32_t k = first; k < first + CListBoxControl::kVisibleRows; ++k) {
+            SCOPED_TRACE(k);
+            CListBoxItem* row = list->GetItem(k);
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(row->IsEnabled());
+            row->OnMouseDown(WeakRef<Instance_Base>(row), eMouseLeft);
+            EXPECT_EQ(list->GetSelectedIndex(), k);
+        }
+    }
+}
+
+TEST_F(PlayerListTest, ANoAndAnotherDeleteInOneFrameNeverLockTheList) {
+    AddPlayers({{u"Ann", 100}, {u"Bob", 200}, {u"Cid", 300}});
+    ChangePlayerScreen* screen = OpenList();
+    ASSERT_NE(screen, nullptr);
+    ConfirmDialogScreen* question = OpenDeleteQuestion(*screen);
+    ASSERT_NE(question, nullptr);
+    ClickButton(question->GetNoButton());
+    ClickButton(screen->GetDeleteButton());
+    Frames(10);
+    // A question that opened answers as the first did; one that did not leaves the list as it was.
+    const auto openQuestion = [&]() -> ConfirmDialogScreen* {
+        for (Screen* open : screens.GetOpenScreens()) {
+            if (auto* found = DynamicCast<ConfirmDialogScreen>(open)) return found;
+        }
+        return nullptr;
+    };
+    if (ConfirmDialogScreen* second = openQuestion()) {
+        ClickButton(second->GetNoButton());
+        Frames(10);
+    }
+    EXPECT_EQ(openQuestion(), nullptr);
+    EXPECT_TRUE(screen->GetOkButton()->IsEnabled());
+    EXPECT_TRUE(screen->GetDeleteButton()->IsEnabled());
+    EXPECT_TRUE(screen->GetListBox()->IsEnabled());
+    EXPECT_EQ(game.GetProfilesMap().size(), 4u) << "nobody was deleted";
+}
+
 TEST_F(PlayerListTest, ClosingOnTheCurrentPlayerKeepsItAndCopiesTheDisplayMode) {
     AddPlayers({{u"Ann", 100}, {u"Bob", 200}});
     game.GetCurrentProfile().fullscreen = true;
