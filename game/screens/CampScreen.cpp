@@ -381,8 +381,18 @@ void CampScreen::OnSlotPressed(int32_t slot) {
 
 void CampScreen::StartDrag(const WeakRef<Instance_Movie>& movie, const WString& tag) {
     Instance_Movie* origin = movie.Get();
+    if (!origin) return;
+    // An icon stays transparent until the copy flying to it has landed; the
+    // copy already shows it there, so a press lands it at once and picks it up.
+    std::vector<WeakRef<Instance_Base>> children;
+    GetChildren(children);
+    for (const WeakRef<Instance_Base>& child : children) {
+        auto* draggable = DynamicCast<MovieDraggable>(child.Get());
+        if (draggable && draggable->GetTarget().Get() == origin) draggable->Land();
+    }
+    if (!movie) return;
     // An equipped list icon is transparent: it cannot be picked up.
-    if (!origin || origin->GetOpacity() <= 0.0f) return;
+    if (origin->GetOpacity() <= 0.0f) return;
     MovieDraggable* draggable = MovieDraggable::Create(WeakRef<Instance_Movie>(this));
     if (!draggable) return;
     draggable->GetDragStartedDelegates().Add(KV::MakeDelegate(this, &CampScreen::OnDragStarted));

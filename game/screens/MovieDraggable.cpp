@@ -137,9 +137,23 @@ void MovieDraggable::Drop() {
             Queue(ScaleStep(this, toScale, {toScale.x * kBumpScale, toScale.y * kBumpScale}, kBumpSeconds));
             Queue(ScaleStep(this, {toScale.x * kBumpScale, toScale.y * kBumpScale}, toScale, kBumpSeconds));
         }
+        m_landing = true;
         Queue(MakeExecuteAction(KV::MakeDelegate(this, &MovieDraggable::FireLanded)));
     }
     Queue(MakeDeleteAnimAction(GetWeakRef()));
 }
 
-void MovieDraggable::FireLanded() { m_landed.Invoke1(this); }
+void MovieDraggable::FireLanded() {
+    if (!m_landing) return;
+    m_landing = false;
+    m_landed.Invoke1(this);
+}
+
+void MovieDraggable::Land() {
+    if (!m_landing) return;
+    // The flight, the bump and the queued landing are dropped: the landing is told here, once.
+    StopAll();
+    const WeakRef<MovieDraggable> self(this);
+    FireLanded();
+    if (self) Delete();
+}

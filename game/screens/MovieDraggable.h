@@ -38,6 +38,9 @@ public:
     void StartDrag(const InstanceRef& origin);
     // Ignored for a dead handle.
     void SetTarget(const InstanceRef& target);
+    // Cuts a landing short: the copy has arrived, `landed` is called and the
+    // draggable deletes itself. Nothing before the drop or once it has landed.
+    void Land();
     InstanceRef GetOrigin() const { return m_origin; }
     InstanceRef GetTarget() const { return m_target; }
     void SetTag(const TarnEngine::WString& tag) { m_tag = tag; }
@@ -74,6 +77,7 @@ private:
     InstanceRef m_target;
     bool m_dragging = false;
     bool m_released = false;
+    bool m_landing = false;
     bool m_listening = false;
     TarnEngine::WString m_tag;
 };

@@ -187,6 +187,27 @@ TEST_F(CampEquippingTest, ASlotIconDroppedOnThePanelStaysInItsSlot) {
     EXPECT_FLOAT_EQ(camp->GetPanel()->GetSlotIcon(1)->GetOpacity(), 1.0f);
 }
 
+TEST_F(CampEquippingTest, AListIconPickedUpAgainWhileItsCopyStillLandsGoesWhereItIsDropped) {
+    Player().slots[0] = {0, kTrap};
+    CampScreen* camp = OpenSelecting(u"");
+    ASSERT_NE(camp, nullptr);
+    // Off the panel: the copy flies back to the list and takes 0.4 s to land there.
+    MoveTo(camp->GetPanel()->GetSlotIcon(0).Get());
+    Press();
+    Frames(1);
+    MoveTo(500, 300);
+    Frames(3);
+    Release();
+    Frames(7);
+    ASSERT_EQ(CampSlot(0), (SIntPair{}));
+    ASSERT_EQ(camp->GetDragCount(), 1) << "still landing";
+    Drag(LevelIcon(*camp, 0, kTrap), Slot(*camp, 1));
+    EXPECT_EQ(CampSlot(1), (SIntPair{0, kTrap}));
+    EXPECT_EQ(camp->GetDragCount(), 0);
+    EXPECT_FLOAT_EQ(LevelIcon(*camp, 0, kTrap)->GetOpacity(), 0.0f);
+    EXPECT_FLOAT_EQ(camp->GetPanel()->GetSlotIcon(1)->GetOpacity(), 1.0f);
+}
+
 TEST_F(CampEquippingTest, AnEquippedListIconCannotBePickedUp) {
     Player().slots[0] = {0, kTrap};
     CampScreen* camp = OpenSelecting(u"");

@@ -100,6 +100,22 @@ TEST_F(MovieDraggableTest, ItLandsAboutFourTenthsOfASecondAfterTheRelease) {
     EXPECT_LE(frames, 16);
 }
 
+TEST_F(MovieDraggableTest, ALandingCutShortIsToldOnceAndRemovesTheDraggable) {
+    draggable->Land();
+    StartMoving();
+    draggable->Land();
+    EXPECT_EQ(events, (std::vector<std::string>{"started 0.500000"})) << "nothing lands before the drop";
+    Release();
+    Frames(2);
+    ASSERT_TRUE(draggable);
+    draggable->Land();
+    EXPECT_EQ(events, (std::vector<std::string>{"started 0.500000", "dropped test", "landed"}));
+    if (draggable) draggable->Land();
+    Frames(20);
+    EXPECT_EQ(events, (std::vector<std::string>{"started 0.500000", "dropped test", "landed"}));
+    EXPECT_FALSE(draggable);
+}
+
 TEST_F(MovieDraggableTest, ARightButtonReleaseEndsTheDragToo) {
     StartMoving();
     Press(eMouseRight);
