@@ -118,6 +118,21 @@ TEST_F(DialogsTest, TheMessageBoxAnswersItsOpenerOnce) {
     EXPECT_EQ(results, (std::vector<QX::DialogResult>{QX::Ok}));
 }
 
+TEST_F(DialogsTest, ADialogThatHasAnsweredIsNeverHandedToANewOpener) {
+    PausebleScreen* below = OpenBelow();
+    auto* box = Open<MessageBoxScreen>(u"MessageBoxScreen", below);
+    ASSERT_NE(box, nullptr);
+    ClickButton(box->GetOkButton());
+    ASSERT_TRUE(box->HasAnswered());
+    below->SetPause(kPauseNone);
+    // Asked again in the frame it answered (it is closing): a fresh dialog, or none and the opener left running.
+    const WeakRef<DialogScreen> answered(box);
+    DialogScreen* again = Open<MessageBoxScreen>(u"MessageBoxScreen", below);
+    EXPECT_TRUE(again == nullptr || again != answered.Get());
+    EXPECT_TRUE(again == nullptr || !again->HasAnswered());
+    EXPECT_EQ(below->GetPause(), again ? kPauseCovered : kPauseNone);
+}
+
 TEST_F(DialogsTest, AMessageBoxPausedBeforeItsLoadStartsWithItsButtonOff) {
     auto* box = DynamicCast<MessageBoxScreen>(OpenDialog(u"MessageBoxScreen", nullptr, {}));
     ASSERT_NE(box, nullptr);
