@@ -101,7 +101,7 @@ void CampEquipmentsPanel::BuildSlotIcon(Instance_Movie& button, const WString& d
 bool CampEquipmentsPanel::PutIntoSlot(int32_t slot, int32_t level, int32_t equipmentId) {
     // The index comes from a movie's name: only the six slots count.
     if (slot < 0 || slot >= kCampSlots || CampSlotState(slot) != kSlotOpen) return false;
-    // Only what the player owns goes into a level; a purchasable level is paid for first.
+    // Only what the player owns goes into a slot; a purchasable level is paid for first.
     if (CampLevelState(level, equipmentId) != kLevelOwned) return false;
     if (Instance_Movie* button = FindChildMovie(SlotName(slot))) {
         BuildSlotIcon(*button, u"but_" + CampEquipmentName(equipmentId), level);

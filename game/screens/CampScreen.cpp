@@ -384,11 +384,14 @@ void CampScreen::StartDrag(const WeakRef<Instance_Movie>& movie, const WString& 
     if (!origin) return;
     // An icon stays transparent until the copy flying to it has landed; the
     // copy already shows it there, so a press lands it at once and picks it up.
+    // An icon that a drag still holds (the level picked up on opening) is not picked up twice.
     std::vector<WeakRef<Instance_Base>> children;
     GetChildren(children);
     for (const WeakRef<Instance_Base>& child : children) {
         auto* draggable = DynamicCast<MovieDraggable>(child.Get());
-        if (draggable && draggable->GetTarget().Get() == origin) draggable->Land();
+        if (!draggable) continue;
+        if (draggable->GetOrigin().Get() == origin && !draggable->IsReleased()) return;
+        if (draggable->GetTarget().Get() == origin) draggable->Land();
     }
     if (!movie) return;
     // An equipped list icon is transparent: it cannot be picked up.
@@ -425,9 +428,6 @@ void CampScreen::OnDrop(MovieDraggable* draggable) {
         const std::vector<WString> pieces = SplitString(tag, u'_', -1);
         if (pieces.size() != 3) return;
         const SIntPair item{WStringToInt(pieces[1]), WStringToInt(pieces[2])};
-        // A drag armed before its level went into a slot must not put it into a second one.
-        CGameData* data = CGameData::GetInstance();
-        if (!data || data->FindItemIndex(item) != -1) return;
         for (int32_t slot = 0; slot < kCampSlots; ++slot) {
             Instance_Movie* button = panel->GetSlotButton(slot);
             if (!button || !button->HitTest(mouse.x, mouse.y, true, false, nullptr)) continue;

@@ -46,6 +46,8 @@ public:
     void SetTag(const TarnEngine::WString& tag) { m_tag = tag; }
     const TarnEngine::WString& GetTag() const { return m_tag; }
     bool IsDragging() const { return m_dragging; }
+    // Whether the gesture has ended (a button came up).
+    bool IsReleased() const { return m_released; }
     InstanceRef GetCopy() const { return m_copy; }
 
     Event& GetDragStartedDelegates() { return m_dragStarted; }

@@ -208,6 +208,29 @@ TEST_F(CampEquippingTest, AListIconPickedUpAgainWhileItsCopyStillLandsGoesWhereI
     EXPECT_FLOAT_EQ(camp->GetPanel()->GetSlotIcon(1)->GetOpacity(), 1.0f);
 }
 
+TEST_F(CampEquippingTest, ALevelPickedUpOnOpeningIsNotPickedUpTwiceByAPressOnIt) {
+    // The mouse rests on the trap's first level when the camp picks it up, as an opening with it does.
+    CampScreen* camp = OpenCamp();
+    ASSERT_NE(camp, nullptr);
+    MoveTo(LevelIcon(*camp, 0, kTrap));
+    Frames(1);
+    CCampListBoxItem* entry = camp->GetEntry(0);
+    ASSERT_NE(entry, nullptr);
+    entry->SelectLevel(0);
+    camp->SelectEntry(entry);
+    Press();
+    Frames(1);
+    const auto slot = Slot(*camp, 1)->GetGlobalPosition();
+    MoveTo(int32_t(slot.x) + 1, int32_t(slot.y) + 1);
+    Frames(3);
+    EXPECT_EQ(camp->GetDragCount(), 1) << "one copy follows the mouse";
+    Release();
+    Frames(20);
+    EXPECT_EQ(CampSlot(1), (SIntPair{0, kTrap}));
+    EXPECT_EQ(camp->GetDragCount(), 0);
+    EXPECT_FLOAT_EQ(LevelIcon(*camp, 0, kTrap)->GetOpacity(), 0.0f) << "an equipped level shows only in its slot";
+}
+
 TEST_F(CampEquippingTest, AnEquippedListIconCannotBePickedUp) {
     Player().slots[0] = {0, kTrap};
     CampScreen* camp = OpenSelecting(u"");
