@@ -55,6 +55,14 @@ bool IsFilled(const THolder<CCellBase>& cell) {
 
 int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
 
+// The view's coordinate limited so that the cells from first to last (board pixels), drawn at the
+// scale about the movie's position, lie between the screen's edges; unchanged when they do not fit.
+float KeepCellsOnScreen(float view, float first, float last, float position, float scale, float screenFirst,
+                        float screenLast) {
+    if ((last - first) * scale > screenLast - screenFirst) return view;
+    return std::clamp(view, last - (screenLast - position) / scale, first + (position - screenFirst) / scale);
+}
+
 void PostCell(CMatchBoard& board, int32_t index, const TPoint<int32_t>& cell) {
     const int32_t data[2] = {cell.x, cell.y};
     board.SetProperty(index, 0, 0.0f, data);
@@ -184,7 +192,7 @@ void CBoardMoveStrategy::StepMove(CMatchBoard& board, float t) {
         const float scale = m_normalScale * (1.0f - s) + m_moveMidScale * s;
         movie->SetScale(scale, scale);
     }
-    if (m_bounds.IsSet()) q = Clamp(board, q);
+    q = Clamp(board, q);
     movie->SetRegistrationPoint(q.x, q.y);
     const float cell = CellSize(board);
     if (std::abs(q.x - m_centrePosition.x) > cell || std::abs(q.y - m_centrePosition.y) > cell) {
@@ -205,7 +213,7 @@ void CBoardMoveStrategy::UpdateIdle(CMatchBoard& board) {
             p = {std::trunc(p.x + 0.5f), std::trunc(p.y + 0.5f)};
         }
     }
-    if (m_bounds.IsSet()) p = Clamp(board, p);
+    p = Clamp(board, p);
     movie->SetRegistrationPoint(p.x, p.y);
     const float cell = CellSize(board);
     const float half = cell / 2.0f;
@@ -228,14 +236,26 @@ TPoint<float> CBoardMoveStrategy::Clamp(CMatchBoard& board, TPoint<float> point)
     if (!(s > 0.0f)) return point;
     const float bx = movie->GetX();
     const float by = movie->GetY();
-    const float h = CellSize(board) / 2.0f;
     const RectI& screen = board.screenRect;
-    const float left = m_pixelBounds.left + (bx - static_cast<float>(screen.left) - h) / s;
-    const float top = m_pixelBounds.top + (by - static_cast<float>(screen.top) - h) / s;
-    const float right = m_pixelBounds.right - (static_cast<float>(screen.right) - bx + h) / s;
-    const float bottom = m_pixelBounds.bottom - (static_cast<float>(screen.bottom) - by + h) / s;
-    point.x = std::min(std::max(point.x, left), right);
-    point.y = std::min(std::max(point.y, top), bottom);
+    const float screenLeft = static_cast<float>(screen.left);
+    const float screenTop = static_cast<float>(screen.top);
+    const float screenRight = static_cast<float>(screen.right);
+    const float screenBottom = static_cast<float>(screen.bottom);
+    if (m_bounds.IsSet()) {
+        const float h = CellSize(board) / 2.0f;
+        const float left = m_pixelBounds.left + (bx - screenLeft - h) / s;
+        const float top = m_pixelBounds.top + (by - screenTop - h) / s;
+        const float right = m_pixelBounds.right - (screenRight - bx + h) / s;
+        const float bottom = m_pixelBounds.bottom - (screenBottom - by + h) / s;
+        point.x = std::min(std::max(point.x, left), right);
+        point.y = std::min(std::max(point.y, top), bottom);
+    }
+    // Along an axis on which all the cells fit into the screen rectangle, every cell stays inside it,
+    // whatever the bounds allow: the player never loses sight of a board that fits. Cells stand on
+    // their centres from (0, 0).
+    const float half = CCellBase::GetSize() / 2.0f;
+    point.x = KeepCellsOnScreen(point.x, -half, board.contentRight, bx, s, screenLeft, screenRight);
+    point.y = KeepCellsOnScreen(point.y, -half, board.contentBottom, by, s, screenTop, screenBottom);
     return point;
 }
 

@@ -4,8 +4,9 @@
 // "Board" movie (its registration point is the view centre, its scale the
 // zoom), keeps the board's play window around the centre and shows only the
 // cells inside it, lets the view drift after matches, runs the animated moves
-// other rules request, keeps the view inside the bounds events set, plays the
-// board's entry presentation and lays borders around holes in the board.
+// other rules request, keeps the view inside the bounds events set and a board
+// that fits on the screen wholly on it, plays the board's entry presentation
+// and lays borders around holes in the board.
 
 #include <cstdint>
 #include <vector>
@@ -50,7 +51,8 @@ public:
     // The factor a matched cell adds to the drift; tests and tuning read it.
     float GetImpulseFactor() const { return m_impulseFactor * m_teaFactor; }
 
-    // The board movie's point limited to the allowed area.
+    // The board movie's point limited to the allowed area, and to where every cell of a board that
+    // fits into the screen rectangle shows.
     TPoint<float> Clamp(CMatchBoard& board, TPoint<float> point) const;
     // The play window around the centre cell, 7 cells each way at scale 1.
     void UpdatePlayWindow(CMatchBoard& board) const;

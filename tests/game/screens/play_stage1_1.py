@@ -12,12 +12,17 @@ changed. A drag from one cell towards its neighbour does the same.
 "menu": the program is started plainly, a new player; the main menu's "Play"
 button opens the first stage's board with its tutorial's first help.
 
+"drift": after the tutorial, ten matches made as near the board's edges as
+can be (they push the view hardest) and away from the boss's cage: at rest
+after each, the whole board of ten by ten cells still lies inside the
+board's screen rectangle.
+
 The sanitizer build on a busy machine draws a frame every few tenths of a
 second and its clock takes at most a twentieth of a second a frame, so the
 game may run slower than the wall clock: the checks wait for what they look
 for, within a bound.
 
-Usage: python3 tests/support/own_display.py 1024x768x24 python3 play_stage1_1.py <program> [stage|menu]
+Usage: python3 tests/support/own_display.py 1024x768x24 python3 play_stage1_1.py <program> [stage|menu|drift]
 """
 import os
 import shutil
@@ -32,6 +37,9 @@ MENU_FILL = (40, 110, 80)  # the main menu's back
 MENU_PROBE = (760, 150)  # a point of the menu's back, clear of its buttons
 PLAY_BUTTON = (900, 252)  # the centre of the menu's "Play" button
 STAGE_SIZE = (10, 10)  # Stage1_1's columns and rows with ground
+BOARD_AREA = (174, 50, 1014, 768)  # the level screen's rectangle for the board: left, top, right, bottom
+CAGE = (3, 3, 6, 6)  # the boss's cage in Stage1_1: first and last column and row
+DRIFT_MATCHES = 10
 BOARD_WAIT = 120.0
 MATCH_WAIT = 30.0
 HELP_WAIT = 60.0
@@ -308,6 +316,55 @@ def play_swaps():
     return problems
 
 
+def board_shown_whole(board):
+    """Whether the board's rectangle has all its cells and lies inside the board's screen rectangle."""
+    left, top, columns, rows = board
+    return ((columns, rows) == STAGE_SIZE and left >= BOARD_AREA[0] and top >= BOARD_AREA[1]
+            and left + columns * CELL <= BOARD_AREA[2] and top + rows * CELL <= BOARD_AREA[3])
+
+
+def clear_of_cage(swap):
+    cells = [swap[0], swap[1]] + list(swap[2][0])
+    return not any(CAGE[0] <= c <= CAGE[2] and CAGE[1] <= r <= CAGE[3] for c, r in cells)
+
+
+def play_drift():
+    """The tutorial, then ten matches near the edges; the problems found, with the board's place at each rest."""
+    board = wait_for_board()
+    if board is None:
+        return ["the board never appeared"]
+    problems = pass_tutorial(board)
+    if problems:
+        return problems
+    image = wait_for_rest(board)
+    board = find_board(image)
+    if board is None or not board_shown_whole(board):
+        return [f"before the matches the board shows as {board}, not whole inside {BOARD_AREA}"]
+    made = 0
+    for attempt in range(3 * DRIFT_MATCHES):
+        if made == DRIFT_MATCHES:
+            break
+        swaps = [swap for swap in find_swaps(read_cells(image, board)) if clear_of_cage(swap)]
+        if not swaps:
+            time.sleep(1.0)
+            image = wait_for_rest(board)
+            board = find_board(image) or board
+            continue
+        # The edge first: the swaps come innermost first.
+        if not check_move(board, swaps[-1], lambda a, b: click_swap(board, a, b)):
+            made += 1
+        image = wait_for_rest(board)
+        found = find_board(image)
+        save(image, f"drift_{made:02d}")
+        print(f"after {made} matches the board shows as {found}")
+        if found is None or not board_shown_whole(found):
+            return [f"after {made} matches the board shows as {found}, not whole inside {BOARD_AREA}"]
+        board = found
+    if made < DRIFT_MATCHES:
+        return [f"only {made} of {DRIFT_MATCHES} matches could be made"]
+    return []
+
+
 def play_from_menu():
     """The menu's "Play" button leads a new player to the first stage's board; the problems found."""
     deadline = time.time() + BOARD_WAIT
@@ -350,13 +407,13 @@ def main():
     os.mkdir(runtime, 0o700)
     environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
-    arguments = [program, "Stage1_1"] if mode == "stage" else [program]
+    arguments = [program] if mode == "menu" else [program, "Stage1_1"]
     global process
     process = subprocess.Popen(arguments, cwd=os.path.dirname(program), env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         subprocess.run(["xdotool", "search", "--sync", "--name", "."], check=True, capture_output=True, timeout=60)
-        problems = play_swaps() if mode == "stage" else play_from_menu()
+        problems = {"stage": play_swaps, "menu": play_from_menu, "drift": play_drift}[mode]()
     finally:
         end_program(process, home)
     for problem in problems:

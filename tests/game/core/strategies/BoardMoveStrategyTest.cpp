@@ -110,6 +110,54 @@ TEST_F(BoardMoveStrategyTest, DriftSlowsDownThenStopsAndSnapsToWholePixels) {
     EXPECT_EQ(Registration().y, start.y);
 }
 
+// A board whose cells fit into the screen rectangle (174, 50, 1014, 768) shows all of them, whatever
+// the matches push and whatever bounds say; one taller than the screen only keeps its columns.
+TEST_F(BoardMoveStrategyTest, TheViewKeepsEveryCellOfABoardThatFitsOnTheScreen) {
+    struct Case {
+        TPoint<int32_t> size;
+        TPoint<int32_t> pushedTo;  // the cell every match lies on
+        bool bounded;              // bounds as the keys rules set them: open top and left, a lock row
+    };
+    const Case cases[] = {
+        {{11, 10}, {10, 9}, false}, {{11, 10}, {0, 0}, false}, {{11, 10}, {0, 9}, true},
+        {{12, 11}, {11, 0}, true},  {{10, 16}, {0, 15}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y << " pushed to " << c.pushedTo.x << ","
+                                        << c.pushedTo.y);
+        CBoardMoveStrategy& strategy = Load(MakeLevel(c.size.x, c.size.y));
+        if (c.bounded) SetBounds(0, 0, c.size.x - 3, 3);
+        const bool rowsFit = c.size.y * 64 <= 768 - 50;
+        int32_t outside = 0;
+        const auto look = [&] {
+            // The board movie draws its registration point at its position; cells stand on their centres.
+            const float s = BoardMovie().GetScaleX();
+            const float left = BoardMovie().GetX() + (-32.0f - Registration().x) * s;
+            const float right = BoardMovie().GetX() + (c.size.x * 64.0f - 32.0f - Registration().x) * s;
+            const float top = BoardMovie().GetY() + (-32.0f - Registration().y) * s;
+            const float bottom = BoardMovie().GetY() + (c.size.y * 64.0f - 32.0f - Registration().y) * s;
+            const bool columnsShown = left >= 174.0f - 0.01f && right <= 1014.0f + 0.01f;
+            const bool rowsShown = top >= 50.0f - 0.01f && bottom <= 768.0f + 0.01f;
+            if (!columnsShown || (rowsFit && !rowsShown)) ++outside;
+        };
+        look();
+        // Ten matches of four, each drifting the view to rest, then a requested move that zooms out.
+        for (int32_t match = 0; match < 10; ++match) {
+            Post(BoardProperty::ViewImpulseAt, 4, 0.0f, c.pushedTo);
+            for (int32_t update = 0; update < 400 && !strategy.GetVelocity().IsZero(); ++update) {
+                strategy.Update(*board, 0.016f);
+                look();
+            }
+        }
+        Post(BoardProperty::ViewMoveRequested, 0, 0.0f, c.pushedTo);
+        for (int32_t update = 0; update < 200 && strategy.IsMoving(); ++update) {
+            strategy.Update(*board, 0.016f);
+            look();
+        }
+        EXPECT_EQ(outside, 0) << "updates that left cells outside the screen rectangle";
+    }
+}
+
 TEST_F(BoardMoveStrategyTest, ImpulsesCountAtMostFourCells) {
     CBoardMoveStrategy& strategy = Load(MakeLevel(20, 16));
     const TPoint<int32_t> centre = strategy.GetCentreCell();
