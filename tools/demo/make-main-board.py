@@ -260,7 +260,8 @@ BORDER = 72  # drawn at 57/64 of its size: a 64-pixel cell with a little overlap
 
 
 def hole_border(number):
-    """A dark rim inside the hole along each side and corner that meets ground, and the piece's number."""
+    """A dark rim inside the hole along each side and corner that meets ground; the rest stays clear, as the
+    hole shows what lies behind the board."""
     needs = BORDER_PATTERNS[number - 1]
     rim, edge = (96, 66, 36, 255), (50, 32, 18, 255)
 
@@ -275,7 +276,7 @@ def hole_border(number):
                 outer_y = y < 4 if dy < 0 else y >= BORDER - 4 if dy > 0 else False
                 return edge if outer_x or outer_y else rim
         return None
-    return layers(glyphs(str(number), BORDER, (200, 170, 120, 160)), pixel)
+    return pixel
 
 
 PLUS = [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."]

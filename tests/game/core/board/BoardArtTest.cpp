@@ -1,13 +1,16 @@
 // The demo's board art in package "main": every movie the demo's level data
 // and the board name instantiates with the children the board looks for, the
 // movies the board waits on stop by themselves, and the effects, sounds and
-// mesh the board plays are there. The demo levels build with that art.
+// mesh the board plays are there; a hole's border pieces draw only their
+// rims. The demo levels build with that art.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/sound/FMODManager.h"
+#include "engine/render/texture/TextureLoader.h"
+#include "engine/render/texture/TextureTestSupport.h"
 #include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/media/ResourceMesh.h"
 #include "engine/scene/particles/EffectTemplateLibrary.h"
@@ -161,6 +164,24 @@ TEST_F(BoardArtTest, TheEffectsAndSoundsTheBoardPlaysAreDefined) {
           u"Dry Tile broken", u"Snow Tile broken", u"Stone Tile broken", u"Casing tile broken",
           u"Power up-Wind Storm", u"Wind1", u"Wind2", u"Wind3", u"Wind4", u"Wind5", u"BossFree", u"Habitat get"}) {
         EXPECT_TRUE(sounds.IsDefined(name)) << ToUtf8(name);
+    }
+}
+
+// A border piece lines the hole along the ground it meets, within 12 of its 72 pixels of each edge; the
+// rest of the hole, where the player sees the screen behind the board, stays clear.
+TEST_F(BoardArtTest, EachHoleBorderPieceDrawsOnlyItsRims) {
+    for (int number = 1; number <= 17; ++number) {
+        SCOPED_TRACE(number);
+        const WString name = u"main\\board\\hole_border_" + IntToString(number) + u".png";
+        const TarnEngine::Ref<TarnEngine::ImageTest::PixelTexture> picture(
+            new TarnEngine::ImageTest::PixelTexture(name, TarnEngine::ITextureLoader::GetRecreater()));
+        ASSERT_TRUE(picture->Load());
+        ASSERT_EQ(picture->Width(), 72);
+        int drawn = 0;
+        for (int y = 12; y < 60; ++y) {
+            for (int x = 12; x < 60; ++x) drawn += picture->Pixel(x, y)[3] != 0;
+        }
+        EXPECT_EQ(drawn, 0) << "pixels drawn inside the rims";
     }
 }
 
