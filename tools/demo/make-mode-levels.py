@@ -157,8 +157,10 @@ def level_data():
     text, view = view_start_type(text)
     text = replace_keyed(text, "levels", "name", "Frenzy_1",
                          level("Frenzy_1", frenzy_cells(), view, floatValue2=60, value1=1, value4=1))
+    # A blueprint is no level of a stage and has no level number: the long wait before the board of a
+    # stage's first level, played for the first time, is not for it.
     text = replace_keyed(text, "levels", "name", BLUEPRINT,
-                         level(BLUEPRINT, blueprint_cells(), view, value1=1, value4=1))
+                         level(BLUEPRINT, blueprint_cells(), view, value1=1))
     with open(LEVELS, "w", encoding="utf-8", newline="\n") as out:
         out.write(text)
 

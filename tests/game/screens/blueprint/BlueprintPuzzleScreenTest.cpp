@@ -89,6 +89,27 @@ TEST_F(BlueprintPuzzleTest, TheCampsButtonOpensTheTrapsFirstBlueprint) {
     EXPECT_TRUE(Shown(puzzle->GetChildByName(u"bluescreen_text").Get()));
 }
 
+// The puzzle is no stage's first level: the four-second wait before the board of a stage's first visit is
+// not its own. Its board fades in and takes moves some three seconds of frames after the screen opens (the
+// screen's fade and the board's entry), well before the wait alone would have passed with them.
+TEST_F(BlueprintPuzzleTest, TheBoardFadesInAndTakesMovesSoonAfterTheScreenOpens) {
+    CampScreen* camp = OpenCamp();
+    ASSERT_NE(camp, nullptr);
+    Instance_Base* button = camp->GetChildByName(u"BlueprintButton").Get();
+    MoveTo(button);
+    Frames(1);
+    Press();
+    Frames(1);
+    Release();
+    ASSERT_TRUE(FramesUntil([] { return Puzzle() && Puzzle()->GetBoard(); }, kFadeFrames));
+    const auto ready = [] {
+        const THolder<CMatchBoard>& board = Puzzle()->GetBoard();
+        const Instance_Movie* layer = board->GetBoardMovie().Get();
+        return board->GetPauseFlags() == kPauseNone && layer && layer->GetOpacity() == 1.0f;
+    };
+    EXPECT_TRUE(FramesUntil(ready, 45)) << "the board was not ready 4.5 s after the screen opened";
+}
+
 TEST_F(BlueprintPuzzleTest, SolveFreezesTheFourButtonsPlaysTheSolutionToAWinAndTheCampShowsTheLevelOwned) {
     BlueprintPuzzleScreen* puzzle = OpenFromCamp();
     ASSERT_NE(puzzle, nullptr);
