@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "engine/core/console/Console.h"
@@ -72,6 +75,22 @@ TEST(SimpleGameTest, ClockResumeWithoutAPauseDoesNotSwallowTheNextPause) {
     EXPECT_TRUE(GameTimePaused(timeManager));
     game.PauseClock(false);
     EXPECT_FALSE(GameTimePaused(timeManager));
+}
+
+// The game's first screen fades in from black: a splash screen of the demo that faded out to another
+// colour would leave the window in that colour while the game loads.
+TEST(SimpleGameTest, TheDemosSplashScreensFadeOutToTheBlackTheGameFadesInFrom) {
+    std::ifstream file(QUARNEL_SOURCE_DIR "/demo/loose/SplashScreens.xml");
+    const std::string list{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::regex splash("<Splash\\b[^>]*>");
+    const std::regex black("\\bcolor=\"0x0+\"");
+    int splashes = 0;
+    for (auto found = std::sregex_iterator(list.begin(), list.end(), splash); found != std::sregex_iterator(); ++found) {
+        ++splashes;
+        // Without a colour a splash fades out to white.
+        EXPECT_TRUE(std::regex_search(found->str(), black)) << found->str();
+    }
+    EXPECT_GT(splashes, 0);
 }
 
 TEST(SimpleGameTest, WindowClosesWhenNoScreenIsOpen) {
