@@ -120,6 +120,11 @@ def coin(x, y):
 
 RESOURCES = [(220, 50, 50), (60, 180, 70), (235, 210, 50), (60, 110, 240)]
 BAR = (150, 18)
+# The first map place and the step to the next; the clock's top-left corner and the scale it is drawn at.
+MAP_PLACES = (22, 61)
+MAP_PLACE_STEP = 25
+CLOCK = (53, 88)
+CLOCK_SCALE = 0.7
 GAUGE = (10, 48)
 # A flat colour of the panel's foot that nothing else on the level screen shows.
 FOOT_COLOUR = (58, 38, 22, 255)
@@ -277,12 +282,14 @@ def panel_tracks(art):
     """The panel's children by name, top to bottom; the statistics look them up."""
     tracks = [picture("wood", "left_panel", art, 0, 0)]
     add = tracks.append
-    add(text("maptext", 2, 10, 8, "", 154, size=16, colour="0xFFE9B0"))
-    add(text("level_caption", 3, 12, 34, "LEVEL", 80, size=14, align="left"))
-    add(text("level_count", 4, 92, 34, "", 70, size=16, align="right"))
-    add(still("clock", 5, 39, 62, "panel_clock_face"))
-    add(still("Clock", 6, 39, 62, "panel_clock"))
-    add(still("clock_zaglushka", 7, 39, 62, "panel_clock_cover"))
+    add(text("maptext", 2, 10, 4, "", 154, size=16, colour="0xFFE9B0"))
+    add(text("level_caption", 3, 12, 26, "LEVEL", 80, size=14, align="left"))
+    add(text("level_count", 4, 92, 26, "", 70, size=16, align="right"))
+    # The clock stands below the row of map places, drawn smaller than its art.
+    for depth, name, definition in ((5, "clock", "panel_clock_face"), (6, "Clock", "panel_clock"),
+                                    (7, "clock_zaglushka", "panel_clock_cover")):
+        add(track("library", name, depth, 0, 1, [frame(CLOCK[0], CLOCK[1], sx=CLOCK_SCALE, sy=CLOCK_SCALE, tween=0)],
+                  definition=definition))
     add(text("time_left", 8, 10, 162, "", 154, size=24))
     add(text("score_caption", 9, 12, 196, "SCORE", 150, size=12, align="left"))
     add(text("score_metter", 10, 12, 212, "0", 150, size=20, align="right"))
@@ -302,9 +309,11 @@ def panel_tracks(art):
     add(still("foot", 37, 10, 650, image_name("foot")))
     for number, (x, y) in SLOT_PLACES.items():
         add(still(f"PowerUp{number}", 40 + number, x, y, "panel_slot"))
-    # The places the level's map pieces fly to, in a row across the top.
+    # The places the level's map pieces fly to, in a row across the panel between the level's caption and
+    # the clock: a piece lands 37.5 pixels square, centred a pixel right of and five below its place.
     for number in range(1, 7):
-        add(still(f"MapPlace{number}", 50 + number, 16 + 28 * (number - 1), 20, "panel_slot"))
+        add(still(f"MapPlace{number}", 50 + number, MAP_PLACES[0] + MAP_PLACE_STEP * (number - 1), MAP_PLACES[1],
+                  "panel_slot"))
     return tracks + tutorial_tracks()
 
 

@@ -71,11 +71,12 @@ constexpr uint32_t kLetterFill = 0xFF5A46;
 constexpr uint32_t kBossFill = 0xD71E1E;
 // The face of key 1, a colour no other chip has.
 constexpr uint32_t kKeyOneFill = 0xFA96C8;
-// The map pieces' parchment on the board, a piece in its place on the left panel, and the row of the
-// places across the top of the panel.
+// The map pieces' parchment on the board, a piece in its place on the left panel, the row of the
+// places across the panel between the level's caption and the clock, and the caption's line above it.
 constexpr uint32_t kParchmentFill = 0xE1CD96;
 constexpr uint32_t kPlacedPieceFill = 0xAA8C64;
-constexpr Box kMapPlaces{0, 0, 175, 60};
+constexpr Box kMapPlaces{0, 44, 175, 44};
+constexpr Box kLevelLine{0, 0, 175, 44};
 // A vine's leaves.
 constexpr uint32_t kLeafFill = 0x328C32;
 
@@ -463,6 +464,8 @@ TEST_F(QuestLevelWindowTest, TheKnownMoveFreesAMapPieceThatFliesToItsPlaceOnTheL
     const Image rest = WaitForRest();
     Keep(rest, "map_piece_rest");
     EXPECT_GT(PixelsNear(rest, kMapPlaces, kPlacedPieceFill), before + 400) << "the piece left its place";
+    EXPECT_EQ(PixelsNear(rest, kLevelLine, kPlacedPieceFill), PixelsNear(start, kLevelLine, kPlacedPieceFill))
+        << "the piece covers the stage's name or the level's caption";
 }
 
 TEST_F(QuestLevelWindowTest, EscapeOpensTheInGameMenuWhoseResumeGivesTheLevelBackAndThePanelsHelpButtonOpensTheHelp) {
