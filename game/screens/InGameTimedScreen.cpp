@@ -29,6 +29,9 @@ void InGameTimedScreen::OnButtonClick(TarnEngine::Button* button) {
 }
 
 void InGameTimedScreen::Close(bool accepted) {
+    // A result handler may free the dialog.
+    const TarnEngine::WeakRef<InGameTimedScreen> self(this);
     ConfirmDialogScreen::Close(accepted);
+    if (!self) return;
     if (GetResult() == QX::No) m_below.Release();
 }

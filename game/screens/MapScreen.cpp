@@ -61,7 +61,10 @@ void MapScreen::SetBoard(const THolder<CMatchBoard>& board, int32_t equipmentId,
 }
 
 void MapScreen::Close(bool result) {
+    // A result handler may free the map.
+    const WeakRef<MapScreen> self(this);
     DialogScreen::Close(result);
+    if (!self) return;
     if (CMatchBoard* board = m_board.Get()) board->SetPauseFlags(kPauseNone);
 }
 

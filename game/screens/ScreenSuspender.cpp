@@ -20,6 +20,10 @@ void ScreenSuspender::Hold() {
     }
 }
 
+ScreenSuspender::~ScreenSuspender() {
+    if (auto* fade = DynamicCast<FadeChanger>(m_fade.Get())) fade->SetPaused(false);
+}
+
 void ScreenSuspender::Release() {
     if (PausebleScreen* below = m_screen.Get()) below->RestorePauseState();
     if (auto* fade = DynamicCast<FadeChanger>(m_fade.Get())) fade->SetPaused(false);

@@ -8,6 +8,13 @@
 
 class ScreenSuspender {
 public:
+    ScreenSuspender() = default;
+    ScreenSuspender(const ScreenSuspender&) = delete;
+    ScreenSuspender& operator=(const ScreenSuspender&) = delete;
+    // A question closed unanswered (by a transition or a script) gives the
+    // fade back: nobody else would ever start it again, and while it stands
+    // still no other transition can start. The screen below is its opener's to resume.
+    ~ScreenSuspender();
     // The last open screen (when it is a game screen) and the running fade.
     void Hold();
     // Once: the screen's saved pause state back, the fade running again.

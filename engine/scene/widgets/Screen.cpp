@@ -75,8 +75,12 @@ void Screen::Show(bool modal) {
     PlaySoundEvent(u"screen_open");
 }
 
+bool Screen::IsClosing() const {
+    return IsClosingState(m_machine.GetState()) || IsClosingState(m_machine.GetRequestedState());
+}
+
 void Screen::Close(bool result) {
-    if (IsClosingState(m_machine.GetState()) || IsClosingState(m_machine.GetRequestedState())) return;
+    if (IsClosing()) return;
     m_machine.SetState(IsModal() ? kScreenClosing : kScreenClosed);
     PlaySoundEvent(u"screen_close");
     SetInputEnabled(false);

@@ -45,6 +45,8 @@ public:
     bool IsModal() const { return GetCatchesMouse(); }
     int32_t GetState() const { return m_machine.GetState(); }
     int32_t GetRequestedState() const { return m_machine.GetRequestedState(); }
+    // Fading out, or closed and waiting for its deletion (or asked to be either).
+    bool IsClosing() const;
     Instance_Movie* GetBackdrop() const { return m_backdrop.Get(); }
 
     void OnLoad(WeakRef<Instance_Base> sender) override;

@@ -25,6 +25,14 @@ void DropDead(std::vector<WeakRef<Screen>>& list) {
     std::erase_if(list, [](const WeakRef<Screen>& screen) { return !screen; });
 }
 
+// A name under the dialogs movie that no child has, for a screen that gives up its own.
+WString LeavingName(const Instance_Movie& dialogs, const WString& name) {
+    for (int32_t number = 1;; ++number) {
+        const WString leaving = name + WString::Format(u"~closing%d", number);
+        if (!dialogs.HasChildNamed(leaving)) return leaving;
+    }
+}
+
 bool Holds(const std::vector<WeakRef<Screen>>& list, const Screen* screen) {
     return std::any_of(list.begin(), list.end(), [screen](const WeakRef<Screen>& entry) { return entry.Get() == screen; });
 }
@@ -56,7 +64,14 @@ WeakRef<Instance_Movie> ScreenManager::CreateScreenOfClass(const WString& defini
     Instance_Movie* dialogs = m_dialogs.Get();
     if (!dialogs) return {};
     const WString screenName = name.empty() ? definition : name;
-    if (dialogs->HasChildNamed(screenName)) return WeakRef<Instance_Movie>(dialogs->FindChildMovie(screenName));
+    if (dialogs->HasChildNamed(screenName)) {
+        Instance_Movie* existing = dialogs->FindChildMovie(screenName);
+        Screen* leaving = DynamicCast<Screen>(existing);
+        if (!leaving || !leaving->IsClosing()) return WeakRef<Instance_Movie>(existing);
+        // A request after a close wants a screen that stays: the closing one
+        // fades out and is deleted under a name of its own.
+        leaving->SetName(LeavingName(*dialogs, screenName));
+    }
     const WeakRef<Instance_Base> created = className && *className
                                                ? dialogs->CreateInstanceOfClass(definition, screenName, className)
                                                : dialogs->CreateInstance(definition, screenName);

@@ -33,7 +33,8 @@ public:
 
     // Creates the screen under "_dialogs" (of the class when named) and shows
     // it when asked; a name already used there answers the existing movie
-    // unchanged. An empty screen name means the definition name.
+    // unchanged, unless that is a screen on its way out, which gives up the
+    // name to the new screen. An empty screen name means the definition name.
     WeakRef<Instance_Movie> CreateScreenOfClass(const WString& definition, const char* className,
                                                 const WString& name, bool show, bool modal);
     WeakRef<Instance_Movie> CreateScreen(const WString& definition, const WString& name, bool show, bool modal) {

@@ -1,8 +1,16 @@
 #pragma once
 // Callbacks bound to a member function of an object, and the lists of them
 // that screens, controls, dialogs and the board use as events. A delegate
-// never keeps its target alive: whoever registers one must clear or destroy
-// the event before the target dies. Main thread only.
+// never keeps its target alive, and never calls a target that is gone:
+// - a target that is an engine object (screens, controls, movies: anything
+//   reference-counted by the engine) is held by the engine's weak reference,
+//   and once it has died the delegate calls nothing. Screens may hand such
+//   delegates to fades and dialogs that outlive them.
+// - any other target outlives every list and queue it hands a delegate to. In
+//   the game these are the match board and its strategies, whose delegates go
+//   only into the board's own action queue, which the board stops before it
+//   lets its strategies go.
+// Main thread only.
 //
 // IDelegate0 ... IDelegate3 name the callback interfaces by their number of
 // arguments; CMethodDelegate0 ... CMethodDelegate3 bind them to a member
@@ -12,6 +20,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/core/base/Referenced.h"
 #include "game/core/framework/RefCount.h"
 
 namespace KV {
@@ -41,21 +50,31 @@ class CMethodDelegate final : public IDelegate<Args...> {
 public:
     using Method = void (T::*)(Args...);
 
-    CMethodDelegate(T* object, Method method) : m_object(object), m_method(method) {}
+    // life: the engine object whose death ends the calls (the target itself,
+    // seen through its engine base); null for a target that is not one.
+    CMethodDelegate(T* object, Method method, TarnEngine::Referenced* life = nullptr)
+        : m_object(object), m_method(method), m_life(life), m_guarded(life != nullptr) {}
 
-    void Invoke(Args... args) override { (m_object->*m_method)(args...); }
+    void Invoke(Args... args) override {
+        if (T* object = Target()) (object->*m_method)(args...);
+    }
 
+    // A dead target equals nothing: another object may live at its address.
     bool IsEqual(THolder<IDelegate<Args...>> other) const override {
-        return other && other->GetObject() == GetObject() && other->GetMethodSize() == GetMethodSize() &&
+        return other && GetObject() && other->GetObject() == GetObject() && other->GetMethodSize() == GetMethodSize() &&
                std::memcmp(other->GetMethodData(), GetMethodData(), sizeof(Method)) == 0;
     }
-    const void* GetObject() const override { return m_object; }
+    const void* GetObject() const override { return Target(); }
     const void* GetMethodData() const override { return &m_method; }
     int GetMethodSize() const override { return static_cast<int>(sizeof(Method)); }
 
 private:
+    T* Target() const { return !m_guarded || m_life ? m_object : nullptr; }
+
     T* m_object;
     Method m_method;
+    TarnEngine::WeakRef<TarnEngine::Referenced> m_life;
+    bool m_guarded;
 };
 
 template <class T>
@@ -67,11 +86,14 @@ using CMethodDelegate2 = CMethodDelegate<T, A, B>;
 template <class T, class A, class B, class C>
 using CMethodDelegate3 = CMethodDelegate<T, A, B, C>;
 
-// A delegate calling the method on the object; empty when it cannot be allocated.
+// A delegate calling the method on the object; empty when it cannot be
+// allocated. An engine object is watched through its weak reference.
 template <class T, class C, class... Args>
     requires std::is_base_of_v<C, T>
 THolder<IDelegate<Args...>> MakeDelegate(T* object, void (C::*method)(Args...)) {
-    return THolder<IDelegate<Args...>>(new (std::nothrow) CMethodDelegate<C, Args...>(object, method));
+    TarnEngine::Referenced* life = nullptr;
+    if constexpr (std::is_base_of_v<TarnEngine::Referenced, T>) life = object;
+    return THolder<IDelegate<Args...>>(new (std::nothrow) CMethodDelegate<C, Args...>(object, method, life));
 }
 
 // An event: callbacks of one signature, called in the order they were added.

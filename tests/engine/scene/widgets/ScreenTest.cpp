@@ -145,6 +145,32 @@ TEST_F(ScreenTest, CreatingAUsedNameAnswersTheExistingScreenWithoutShowingItAgai
     EXPECT_EQ(screens.CreateScreen(u"missing", u"", true, false).Get(), nullptr);
 }
 
+// A screen fading out or closed and waiting for its deletion is on its way
+// out: a new request of its name gets a new screen, which its deletion leaves alone.
+TEST_F(ScreenTest, ARequestForTheNameOfAClosingScreenGetsANewScreen) {
+    for (const bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "fading out" : "closed");
+        Screen* old = Open("a", modal);
+        for (int i = 0; i < 10; ++i) Frame();
+        ASSERT_EQ(old->GetState(), kScreenOpen);
+        const WeakRef<Screen> watchOld(old);
+        old->Close(false);
+        Screen* fresh = Open("a", modal);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, old);
+        const WeakRef<Screen> watchFresh(fresh);
+        for (int i = 0; i < 10; ++i) Frame();
+        EXPECT_FALSE(watchOld);
+        ASSERT_TRUE(watchFresh);
+        EXPECT_EQ(fresh->GetState(), kScreenOpen);
+        EXPECT_EQ(screens.FindScreen(u"a"), fresh);
+        EXPECT_EQ(screens.CreateScreen(u"dialog", u"a", true, modal).Get(), fresh) << "an open screen is answered";
+        fresh->Close(false);
+        for (int i = 0; i < 10; ++i) Frame();
+        ASSERT_FALSE(watchFresh);
+    }
+}
+
 TEST_F(ScreenTest, ShowingAnOpenScreenAgainSwapsItWithTheTop) {
     Screen* a = Open("a", false);
     Screen* b = Open("b", false);

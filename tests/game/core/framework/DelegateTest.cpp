@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/core/base/Referenced.h"
 
 namespace {
 
@@ -135,6 +138,37 @@ TEST(DelegateTest, IsEqualComparesObjectAndMethod) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(bound->IsEqual(c.other), c.equal);
     }
+}
+
+// An engine object: it may die while an event still holds a delegate to it.
+struct EngineListener : TarnEngine::Referenced {
+    EngineListener(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
+    void OnEvent() { log->push_back(name); }
+    std::vector<std::string>* log;
+    std::string name;
+};
+struct DerivedEngineListener : EngineListener {
+    using EngineListener::EngineListener;
+};
+
+TEST(DelegateTest, ADelegateBoundToAnEngineObjectCallsNothingOnceTheObjectIsGone) {
+    std::vector<std::string> log;
+    TarnEngine::Ref<EngineListener> kept(new EngineListener(&log, "kept"));
+    TarnEngine::Ref<DerivedEngineListener> doomed(new DerivedEngineListener(&log, "doomed"));
+    DelegateList<> list;
+    list.Add(MakeDelegate(doomed.Get(), &EngineListener::OnEvent));
+    list.Add(MakeDelegate(kept.Get(), &EngineListener::OnEvent));
+    const THolder<IDelegate0> bound = MakeDelegate(doomed.Get(), &EngineListener::OnEvent);
+    EXPECT_TRUE(bound->IsEqual(MakeDelegate(doomed.Get(), &EngineListener::OnEvent)));
+    EXPECT_FALSE(bound->IsEqual(MakeDelegate(kept.Get(), &EngineListener::OnEvent)));
+    list.Invoke0();
+    EXPECT_EQ(log, (std::vector<std::string>{"doomed", "kept"}));
+    log.clear();
+    doomed.Release();
+    list.Invoke0();
+    bound->Invoke();
+    EXPECT_EQ(log, std::vector<std::string>{"kept"});
+    EXPECT_EQ(bound->GetObject(), nullptr) << "a dead target equals no later object at its address";
 }
 
 TEST(DelegateTest, ThreeArgumentListPassesItsArguments) {
