@@ -47,12 +47,13 @@ void CBlueprintMatchStrategy::ResolveMatches(CMatchBoard& board, CellList& match
     CheckSolved(board);
 }
 
-// Columns left to right like every other scan of the rules, so a piece in
-// the window's left column keeps the puzzle open.
+// The columns of the window and the one right of it: a piece standing just
+// past the window's right edge still keeps the puzzle open, and so does one
+// in the window's left column.
 void CBlueprintMatchStrategy::CheckSolved(CMatchBoard& board) {
     const RectI window = board.playWindow;
     for (int32_t y = window.top; y <= window.bottom; ++y) {
-        for (int32_t x = window.left; x <= window.right; ++x) {
+        for (int32_t x = window.left; x <= window.right + 1; ++x) {
             if (HoldsPiece(board.GetCell(x, y))) return;
         }
     }

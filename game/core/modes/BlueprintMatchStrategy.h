@@ -4,7 +4,8 @@
 // vanish from under ordinary pieces in their column; every new chip is the
 // refill kind 23; no hints, no diagonal slide, no special chips; a board
 // without moves shows the letters once and switches the hints off for good.
-// The puzzle is solved when no piece is left in the play window.
+// The puzzle is solved when no piece is left in the play window or in the
+// column just right of it.
 
 #include "game/core/board/DefaultMatchStrategy.h"
 
@@ -25,7 +26,8 @@ public:
     int32_t RandomChipKind(CMatchBoard&) override { return kBlueprintRefillKind; }
     void CreateSpecialChips(CMatchBoard&, CellList&) override {}
 
-    // No blueprint piece left in the play window: the board is won (state 2).
+    // No blueprint piece left in the play window's rows, from its left column
+    // to the column right of it: the board is won (state 2).
     static void CheckSolved(CMatchBoard& board);
     // The cell holds a blueprint piece.
     static bool HoldsPiece(const THolder<CCellBase>& cell);

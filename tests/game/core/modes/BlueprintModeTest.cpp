@@ -174,21 +174,27 @@ TEST_F(BlueprintModeTest, ABoardWithoutMovesShowsTheLettersOnceAndNeverHintsAgai
     EXPECT_FALSE(Rules().GetHintsEnabled());
 }
 
-TEST_F(BlueprintModeTest, ThePuzzleIsSolvedWhenNoPieceIsLeftInAnyColumnOfThePlayWindow) {
+TEST_F(BlueprintModeTest, ThePuzzleIsSolvedWhenNoPieceIsLeftInThePlayWindowOrTheColumnRightOfIt) {
     struct Case {
         const char* name;
         std::vector<std::string> rows;
         int32_t state;
+        RectI window{0, 0, 2, 2};
     };
     const Case cases[] = {
         {"a piece in the left column", {"Acd", "cdc", "dcd"}, kBoardPlaying},
         {"a piece in the right column", {"cdc", "dcD", "cdc"}, kBoardPlaying},
         {"a piece in the bottom row", {"cdc", "dcd", "cAc"}, kBoardPlaying},
         {"only refills and chips", {"crc", "dcd", "rdr"}, kBoardWon},
+        {"a piece in the column right of the window", {"cdcd", "dcdC", "cdcd"}, kBoardPlaying, {0, 0, 2, 2}},
+        {"a piece two columns right of the window", {"cdcdc", "dcdcD", "cdcdc"}, kBoardWon, {0, 0, 2, 2}},
+        {"a piece left of the window", {"cdcd", "Dcdc", "cdcd"}, kBoardWon, {1, 0, 3, 2}},
+        {"a piece below the window", {"cdc", "dcd", "cDc"}, kBoardWon, {0, 0, 2, 1}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Build(test.rows);
+        Board().SetPlayWindow(test.window.left, test.window.top, test.window.right, test.window.bottom);
         CBlueprintMatchStrategy::CheckSolved(Board());
         EXPECT_EQ(Board().GetState(), test.state);
     }
