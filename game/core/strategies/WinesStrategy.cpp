@@ -173,6 +173,8 @@ void CWinesStrategy::OnMatch(CMatchBoard& board, int32_t moveKind, int32_t, int3
 void CWinesStrategy::Forget(const THolder<CGameObjectBase>& vine) {
     std::erase(m_vines, vine);
     std::erase(m_spreading, vine);
+    // A root that is gone wears down no more; its counter stays with its empty entry.
+    std::ranges::replace(m_roots, vine, THolder<CGameObjectBase>());
 }
 
 void CWinesStrategy::DestroyVineAt(CMatchBoard& board, int32_t column, int32_t row) {
@@ -189,7 +191,6 @@ void CWinesStrategy::DestroyVineAt(CMatchBoard& board, int32_t column, int32_t r
         if (--m_rootHits[k] > 0) continue;
         RemoveVine(board, root);
         Forget(root);
-        m_roots[k] = {};
     }
 }
 

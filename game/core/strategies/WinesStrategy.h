@@ -43,7 +43,7 @@ private:
     void Spread(CMatchBoard& board, const RectI* area);
     // Destroys the vine at the cell and wears down the roots beside it.
     void DestroyVineAt(CMatchBoard& board, int32_t column, int32_t row);
-    // The vine leaves the vine lists.
+    // The vine leaves the vine lists; a root's entry becomes empty.
     void Forget(const THolder<CGameObjectBase>& vine);
 
     THolder<CGameObjectBase> m_area;

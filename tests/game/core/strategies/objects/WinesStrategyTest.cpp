@@ -120,6 +120,34 @@ TEST_F(WinesStrategyTest, RootBreaksAtTheEighthVineDestroyedNearIt) {
     EXPECT_EQ(strategy.GetMoveCounter(), 3);
 }
 
+TEST_F(WinesStrategyTest, ARootDestroyedItselfIsNeverBrokenAgainByRemovalsNearIt) {
+    SLevelRecord record = MakeLevel(10, 10);
+    record.objects.push_back(MakeObject(kRootType, 5, 5));
+    const std::vector<std::pair<int32_t, int32_t>> around = {{4, 4}, {5, 4}, {6, 4}, {4, 5},
+                                                             {6, 5}, {4, 6}, {6, 6}};
+    for (const auto& [c, r] : around) record.objects.push_back(MakeObject(kVineType, c, r));
+    // The root's cell is the only one this vine can spread to.
+    record.objects.push_back(Spreading(5, 6));
+    CellOf(record, 5, 7).objectCode = kStuckChip;
+    CWinesStrategy& strategy = Load(record);
+    ASSERT_EQ(strategy.GetRootHits(), std::vector<int32_t>{8});
+
+    // The root's own cell is cleared: the root goes at once.
+    Post(BoardProperty::ChipCollected, 0, 5, 5);
+    EXPECT_EQ(sounds.Count("Root Tile broken"), 1u);
+    EXPECT_FALSE(board->GetCell(5, 5)->tiles.back()->HasAttribute(kAttrNotSwappable));
+    // A vine grows again on the root's cell.
+    for (int swap = 0; swap < 3; ++swap) Swap();
+    ASSERT_EQ(LastGrown(), std::make_pair(5, 5));
+    ASSERT_TRUE(HasVineTile(5, 5));
+
+    // Seven removals beside it would have worn the old root down to nothing.
+    for (const auto& [c, r] : around) Post(BoardProperty::GameObjectRemoved, 0, c, r);
+    EXPECT_EQ(sounds.Count("Root Tile broken"), 8u);
+    EXPECT_TRUE(HasVineTile(5, 5));
+    EXPECT_EQ(strategy.GetVines().size(), 2u);
+}
+
 TEST_F(WinesStrategyTest, UnswappableNeighboursNeverReceiveAVine) {
     SLevelRecord record = MakeLevel(10, 10);
     record.objects = {Spreading(5, 5), MakeObject(kVineType, 4, 5)};  // left: already under a vine
