@@ -57,16 +57,14 @@ void CActionWorker::Update(float dt) {
 void CActionWorker::StopAll() {
     ++m_stops;
     // A stopping action may start others (a power-up collects its cells at
-    // its stop); they are stopped in turn, so none outlives the call holding
-    // this worker. A chain that keeps starting actions is cut after a few
-    // rounds: what it started last is dropped without its stop.
-    constexpr int kStopRounds = 8;
-    for (int round = 0; round < kStopRounds && !m_running.empty(); ++round) {
+    // its stop); they are stopped in turn until no stop starts anything, so
+    // every action that was started is stopped once and none outlives the
+    // call holding this worker.
+    while (!m_running.empty()) {
         std::vector<THolder<CActionBase>> running;
         running.swap(m_running);
         m_lastQueued = {};
         for (const THolder<CActionBase>& action : running) action->Stop();
     }
-    m_running.clear();
     m_lastQueued = {};
 }

@@ -120,6 +120,19 @@ TEST(ActionWorkerTest, StopAllAlsoStopsTheActionsThatStoppingActionsStart) {
     EXPECT_TRUE(worker.GetActions().empty());
 }
 
+TEST(ActionWorkerTest, StopAllStopsEveryLinkOfALongChainOfStartsOnce) {
+    FrameLog log;
+    CActionWorker worker;
+    // Each link starts the next when it stops; the last only logs.
+    constexpr int kLinks = 20;
+    THolder<CActionBase> next = Logging(log, "last", 5);
+    for (int link = 0; link < kLinks; ++link) next = THolder<CActionBase>(new StartingAction(worker, next));
+    worker.AddAction(next);
+    worker.StopAll();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"0 last start", "0 last stop"}));
+    EXPECT_TRUE(worker.GetActions().empty());
+}
+
 TEST(ActionWorkerTest, ActionsWaitOnItsOwnWorkerFinishesWhenItIsTheLastOne) {
     FrameLog log;
     CActionWorker worker;
