@@ -264,8 +264,11 @@ public:
     }
 
 private:
-    // Only the first Frenzy room of the board is compared.
+    // Only the first Frenzy room of the board is compared. The hit that
+    // uncovers it switches its cell off; later hits of the switched-off cell
+    // (tools dig any tile) find the room already announced.
     void RevealFrenzyRoom() {
+        if (!m_cell->shown) return;
         const std::vector<THolder<CGameObjectBase>> rooms =
             FindObjectsWithAttribute(m_board->gameObjects, kAttrFrenzyRoom);
         if (rooms.empty() || rooms.front()->column != m_cell->column || rooms.front()->row != m_cell->row) return;

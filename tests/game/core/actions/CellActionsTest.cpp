@@ -313,6 +313,27 @@ TEST_F(CellActionsTest, HittingTheFrenzyRoomCellSwitchesItOffAndAnnouncesTheRoom
     EXPECT_TRUE(board->GetLastQueued());
 }
 
+TEST_F(CellActionsTest, TheFrenzyRoomIsAnnouncedOnlyAtTheHitThatUncoversIt) {
+    SLevelRecord record = MakeLevel(3, 3);
+    record.objects = {MakeObject(kFrenzyRoomType, 2, 1)};
+    Load(record);
+    const auto banners = [&] {
+        int count = 0;
+        for (int32_t i = 0; i < world.Screen().GetNumChildren(); ++i) {
+            auto* child = DynamicCast<Instance_Movie>(world.Screen().GetChild(i).Get());
+            if (child && child->GetDefinitionName() == u"AnimatedText") ++count;
+        }
+        return count;
+    };
+    board->AddAction(MakeGetTileAction(board, Cell(2, 1)));
+    ASSERT_EQ(banners(), 1);
+    // Tools that dig any tile of the window hit the switched-off cell again.
+    for (int hit = 0; hit < 3; ++hit) board->AddAction(MakeGetTileAction(board, Cell(2, 1)));
+    EXPECT_EQ(banners(), 1);
+    EXPECT_FALSE(Cell(2, 1)->shown);
+    EXPECT_TRUE(Cell(2, 1)->busy);
+}
+
 // --- Destroy sounds ---
 
 // The tile actions with the mixer on its no-sound output; every sound lasts a second.
