@@ -50,9 +50,21 @@ void CMatchBoard::Clear() {
 
 // --- Loading ---
 
-bool CMatchBoard::CheckLevelShape(const SLevelRecord& record) const {
-    if (record.rows <= 0 || record.columns <= 0) return false;
-    return int64_t{record.rows} * record.columns == static_cast<int64_t>(record.cells.size());
+bool CMatchBoard::GridOf(const SLevelRecord& record, TPoint<int32_t>& grid) {
+    grid = {0, 0};
+    if (record.rows <= 0 || record.columns <= 0) {
+        if (record.rows < 0 || record.columns < 0) {
+            LogGameData("level with negative rows or columns: its board is empty", record.name);
+        }
+        return true;
+    }
+    const auto needed = static_cast<uint64_t>(int64_t{record.rows} * record.columns);
+    if (record.cells.size() < needed) return false;
+    if (record.cells.size() > needed) {
+        LogGameData("level has more cells than its rows and columns hold: the rest are ignored", record.name);
+    }
+    grid = {record.columns, record.rows};
+    return true;
 }
 
 void CMatchBoard::CreateLayers() {
@@ -76,7 +88,7 @@ void CMatchBoard::CreateLayers() {
 }
 
 void CMatchBoard::BuildCells(const SLevelRecord& record) {
-    m_cells.reserve(record.cells.size());
+    m_cells.reserve(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows));
     float y = 0.0f;
     for (int32_t row = 0; row < m_rows; ++row) {
         float x = 0.0f;
@@ -122,13 +134,14 @@ void CMatchBoard::PlaceObjects(const SLevelRecord& record) {
 bool CMatchBoard::LoadLevel(const SLevelRecord& record) {
     levelResult.levelName = record.name;
     m_levelRecord = &record;
-    if (!CheckLevelShape(record)) {
-        LogGameData("level refused: its rows and columns do not describe its cells", record.name);
+    TPoint<int32_t> grid;
+    if (!GridOf(record, grid)) {
+        LogGameData("level refused: it has fewer cells than its rows and columns need", record.name);
         return false;
     }
     CreateLayers();
-    m_columns = record.columns;
-    m_rows = record.rows;
+    m_columns = grid.x;
+    m_rows = grid.y;
     m_cellWidth = record.cellWidth;
     m_cellHeight = record.cellHeight;
     BuildCells(record);

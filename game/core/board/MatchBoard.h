@@ -61,8 +61,10 @@ public:
     const THolder<IMatchStrategy>& GetMatchStrategy() const { return m_matchStrategy; }
     void AddStrategy(const THolder<IBoardStrategy>& strategy);
     // Builds the level's cells, objects and movies, then initialises the
-    // strategies. A record whose rows and columns do not describe its cells
-    // is refused with a log line and leaves the board empty; false then.
+    // strategies. A record without rows or columns gives an empty board, and
+    // cells past its rows and columns are ignored; a record with fewer cells
+    // than its rows and columns need is refused with a log line and leaves
+    // the board empty and its strategies uninitialised: false then.
     bool LoadLevel(const SLevelRecord& record);
     // Stops every action, drops the cells, the selection and the strategies.
     void Clear();
@@ -179,7 +181,9 @@ private:
     static inline const THolder<CCellBase> kEmptyCell;
 
     // Loading steps.
-    bool CheckLevelShape(const SLevelRecord& record) const;
+    // The grid the record describes: (0, 0) when it has no rows or columns.
+    // False when it has fewer cells than that grid needs.
+    static bool GridOf(const SLevelRecord& record, TPoint<int32_t>& grid);
     void CreateLayers();
     void BuildCells(const SLevelRecord& record);
     void CentreOnMiddleCell();

@@ -95,16 +95,13 @@ TEST_F(MatchBoardTest, LoadingCountsTopTilesKeepsPresetChipsAndDropsPlaceholders
     EXPECT_EQ(board->GetChipKindAt(5, 5), -1);
 }
 
-TEST_F(MatchBoardTest, ARecordWhoseShapeDoesNotFitItsCellsGivesAnEmptyBoard) {
+TEST_F(MatchBoardTest, ARecordWithTooFewCellsIsRefusedAndLeavesTheBoardEmptyAndUninitialised) {
     struct Case {
         const char* name;
         int32_t columns, rows, cells;
     };
     const Case cases[] = {
-        {"no rows", 4, 0, 0},
-        {"negative columns", -2, -3, 6},
         {"fewer cells", 4, 4, 15},
-        {"more cells", 2, 2, 5},
         {"product beyond int", 65536, 65536, 0},
     };
     for (const Case& c : cases) {
@@ -113,12 +110,61 @@ TEST_F(MatchBoardTest, ARecordWhoseShapeDoesNotFitItsCellsGivesAnEmptyBoard) {
         record.columns = c.columns;
         record.rows = c.rows;
         record.cells.assign(static_cast<size_t>(c.cells), SLevelCell{kTileGround, 0});
+        THolder<RecordingStrategy> strategy(new RecordingStrategy);
         THolder<CMatchBoard> refused(new CMatchBoard(world.screen));
+        refused->AddStrategy(THolder<IBoardStrategy>(strategy));
         EXPECT_FALSE(refused->LoadLevel(record));
         EXPECT_TRUE(refused->GetCells().empty());
         EXPECT_EQ(refused->GetSize(), (TPoint<int32_t>{0, 0}));
         EXPECT_FALSE(refused->GetCellAt(594.0f, 409.0f));
+        EXPECT_TRUE(strategy->events.empty());
     }
+}
+
+TEST_F(MatchBoardTest, ARecordWithoutRowsOrColumnsGivesAnEmptyBoardItsStrategiesStillInitialise) {
+    struct Case {
+        const char* name;
+        int32_t columns, rows, cells;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, 0},
+        {"no rows", 4, 0, 0},
+        {"no columns but a cell", 0, 3, 1},
+        {"negative columns and rows", -2, -3, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SLevelRecord record = MakeLevel(1, 1);
+        record.columns = c.columns;
+        record.rows = c.rows;
+        record.cells.assign(static_cast<size_t>(c.cells), SLevelCell{kTileGround, 0});
+        record.objects = {MakeObject(kCollectableType, 0, 0)};
+        THolder<RecordingStrategy> strategy(new RecordingStrategy);
+        THolder<CMatchBoard> empty(new CMatchBoard(world.screen));
+        empty->AddStrategy(THolder<IBoardStrategy>(strategy));
+        EXPECT_TRUE(empty->LoadLevel(record));
+        EXPECT_TRUE(empty->GetCells().empty());
+        EXPECT_EQ(empty->GetSize(), (TPoint<int32_t>{0, 0}));
+        EXPECT_FALSE(empty->GetCellAt(594.0f, 409.0f));
+        EXPECT_FALSE(empty->GetRandomSettledCell());
+        ASSERT_EQ(empty->gameObjects.size(), 1u);
+        EXPECT_FALSE(empty->gameObjects.front()->GetCell());
+        EXPECT_EQ(strategy->events, std::vector<std::string>{"Init"});
+        empty->Update(0.1f);
+        empty->Clear();
+    }
+}
+
+TEST_F(MatchBoardTest, CellsBeyondTheRecordsRowsAndColumnsAreIgnored) {
+    SLevelRecord record = MakeLevel(2, 2);
+    CellOf(record, 1, 1).objectCode = 9;
+    record.cells.push_back(SLevelCell{kTileCage, 10});
+    world.rules->pickKind = [](int32_t, int32_t) { return 3; };
+    EXPECT_TRUE(Load(record).GetCells().size() == 4u);
+    EXPECT_EQ(board->GetSize(), (TPoint<int32_t>{2, 2}));
+    EXPECT_EQ(board->GetChipKindAt(1, 1), 9);
+    EXPECT_EQ(board->tileCounts, (std::map<int32_t, int32_t>{{kTileGround, 4}}));
+    EXPECT_EQ(recorder->events.front(), "Init");
 }
 
 TEST_F(MatchBoardTest, ObjectsAreLinkedToTheirCellAndTurnedScaledAndMarked) {

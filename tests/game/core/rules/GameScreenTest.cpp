@@ -259,6 +259,18 @@ TEST_F(GameScreenTest, TheLevelIsLostWhenItsTimeRunsOut) {
     EXPECT_EQ(screen->GetEndDialog()->GetName(), u"LevelLostScreen");
 }
 
+TEST_F(GameScreenTest, ALevelWithoutCellsIsPlayedOnAnEmptyBoardByEveryStrategy) {
+    SLevelRecord empty;
+    empty.name = stage;
+    empty.floatValue2 = 10.0f;
+    GetLevelData().levels[stage] = empty;
+    Open();
+    EXPECT_TRUE(Board().GetCells().empty());
+    EXPECT_EQ(Strategy<CBoardStatisticStrategy>().GetTimeLimit(), 10.0f);
+    ASSERT_TRUE(TickUntil([&] { return Board().GetState() != kBoardPlaying; }, 200));
+    EXPECT_EQ(Board().GetState(), kBoardLost);
+}
+
 TEST_F(GameScreenTest, APressBesideTheCellsClearsTheSelectionAndPostsTheCancel) {
     Open();
     Press(CellPoint(3, 3));
