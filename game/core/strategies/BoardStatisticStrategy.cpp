@@ -154,12 +154,15 @@ void CBoardStatisticStrategy::Init(CMatchBoard& board) {
     if (game) game->StopSoundWithFade(u"Background5", true, 1.0f);
     m_totalGoals = CountGoalPieces(board);
     m_untimed = game && game->GetCurrentProfile().untimed;
-    Instance_Movie* panel = m_leftPanel.Get();
-    if (m_untimed) {
-        SetVisible(m_timeText.Get(), false);
-        if (panel) SetVisible(panel->FindChildMovie(u"clock"), false);
-    } else if (panel) {
-        SetVisible(panel->FindChildMovie(u"clock_zaglushka"), false);
+    ShowClock();
+}
+
+void CBoardStatisticStrategy::ShowClock() {
+    const bool timed = IsTimed();
+    SetVisible(m_timeText.Get(), timed);
+    if (Instance_Movie* panel = m_leftPanel.Get()) {
+        SetVisible(panel->FindChildMovie(u"clock"), timed);
+        SetVisible(panel->FindChildMovie(u"clock_zaglushka"), !timed);
     }
 }
 
@@ -350,8 +353,8 @@ WString CBoardStatisticStrategy::FormatTimeLeft(float secondsLeft) {
 }
 
 void CBoardStatisticStrategy::OnTimeElapsed(CMatchBoard& board, float elapsed) {
-    if (m_untimed || board.GetProperty(BoardProperty::GamePaused) == 1.0f) return;
-    if (m_timeLimit > 0.0f && elapsed / m_timeLimit >= 1.0f && board.GetState() == kBoardPlaying) {
+    if (!IsTimed() || board.GetProperty(BoardProperty::GamePaused) == 1.0f) return;
+    if (elapsed / m_timeLimit >= 1.0f && board.GetState() == kBoardPlaying) {
         board.SetProperty(BoardProperty::LevelFailed, 0, 0.0f);
     }
     const float left = m_timeLimit - elapsed;
@@ -442,7 +445,7 @@ void CBoardStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t inde
                 if (button) button->SetInputEnabled(false);
             }
         }
-        if (!m_untimed && m_timeLimit - m_elapsed > kTimeToSpareSeconds) RaiseAchievement(kAchievementTimeToSpare, 1);
+        if (IsTimed() && m_timeLimit - m_elapsed > kTimeToSpareSeconds) RaiseAchievement(kAchievementTimeToSpare, 1);
         break;
     case BoardProperty::LevelFailed:
         if (board.GetState() == kBoardPlaying) board.SetState(kBoardLost);
@@ -459,9 +462,12 @@ void CBoardStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t inde
         ChargePowerUp(arg, TruncateToInt(value));
         UpdateResourceTexts();
         if (arg == kHourglassId) {
-            if (const SEquipmentDef* hourglass = FindEquipment(kHourglassId)) {
+            // A level without a time limit keeps none.
+            const SEquipmentDef* hourglass = FindEquipment(kHourglassId);
+            if (hourglass && m_timeLimit > 0.0f) {
                 const float extension = LevelValue(hourglass->var1Values, TruncateClamped<int32_t>(value));
                 m_timeLimit += static_cast<float>(TruncateClamped<int32_t>(extension));
+                ShowClock();
             }
         }
         RaiseAchievement(kAchievementPowerUps, 1);
@@ -472,6 +478,7 @@ void CBoardStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t inde
     case 68:
         m_timeLimit = 30.0f;
         m_elapsed = 0.0f;
+        ShowClock();
         break;
     default:
         break;

@@ -65,6 +65,9 @@ public:
     float GetResource(int32_t kind) const;
     int32_t GetTotalGoals() const { return m_totalGoals; }
     bool IsUntimed() const { return m_untimed; }
+    // The level runs against a clock: the player does not play untimed and
+    // the level has a time limit above 0. Without one it never runs out.
+    bool IsTimed() const { return !m_untimed && m_timeLimit > 0.0f; }
     bool HasNoResources() const { return m_noResources; }
 
 private:
@@ -74,6 +77,9 @@ private:
     // Resource counts, multipliers and score or money of one match.
     void CountMatch(CMatchBoard& board, const CellList& matches);
     void OnTimeElapsed(CMatchBoard& board, float elapsed);
+    // The clock and the time left on the panel while the level is timed, its
+    // cover otherwise.
+    void ShowClock();
     void OnResourceCollected(int32_t kind, float value);
     void OnStoryOrEquipment(CMatchBoard& board, int32_t index);
     // Adds to the current player's achievement counter and checks the achievement.

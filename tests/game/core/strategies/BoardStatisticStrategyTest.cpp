@@ -50,6 +50,8 @@ protected:
         return static_cast<size_t>(std::count_if(recorder->events.begin(), recorder->events.end(),
                                                  [&](const std::string& event) { return event.starts_with(prefix); }));
     }
+
+    MatchTest::SoundRecorder sounds;
 };
 
 TEST_F(BoardStatisticStrategyTest, MatchScoresByItsSize) {
@@ -136,6 +138,52 @@ TEST_F(BoardStatisticStrategyTest, UntimedPlayNeverRunsOut) {
     Stats().Update(*board, 10.0f);
     board->SetState(kBoardWon);
     EXPECT_EQ(world.game.GetCurrentProfile().achievements[5].counter, 0);
+}
+
+// A time limit of 0 or less is a level without a clock, like untimed play;
+// a limit given later (by a tutorial or the hourglass) starts it.
+TEST_F(BoardStatisticStrategyTest, ALevelWithoutATimeLimitNeverRunsOutNorWarnsAndShowsNoClock) {
+    using TarnEngine::Testing::MovieXml;
+    using TarnEngine::Testing::TrackXml;
+    world.Import(MovieXml("clock_art", 1, 30, "") +
+                 MovieXml("stat_panel", 1, 30,
+                          BoardTest::TextTrackXml("time_left", 1, "", 1) + TrackXml("clock", "clock_art", 0, 1, 2) +
+                              TrackXml("clock_zaglushka", "clock_art", 0, 1, 3)));
+    for (float limit : {0.0f, -20.0f}) {
+        SCOPED_TRACE(limit);
+        if (TarnEngine::Instance_Base* old = world.Screen().GetChildByName(u"LeftPanel").Get()) old->Delete();
+        world.Screen().Update(0.0f);
+        auto* panel = TarnEngine::DynamicCast<Instance_Movie>(world.Screen().CreateInstance(u"stat_panel", u"LeftPanel").Get());
+        ASSERT_NE(panel, nullptr);
+        panel->ApplyFrame();
+        sounds.played.clear();
+        Load(u"Stage2_1", limit);
+        recorder->events.clear();
+        for (int i = 0; i < 20; ++i) Stats().Update(*board, 60.0f);
+        EXPECT_EQ(board->GetState(), kBoardPlaying);
+        EXPECT_EQ(CountPosted(BoardProperty::TimeRunningOut), 0u);
+        EXPECT_EQ(sounds.Count("Low on time 2"), 0u);
+        EXPECT_FALSE(panel->GetChildByName(u"time_left")->GetVisible());
+        EXPECT_FALSE(panel->FindChildMovie(u"clock")->GetVisible());
+        EXPECT_TRUE(panel->FindChildMovie(u"clock_zaglushka")->GetVisible());
+        // The hourglass adds time only to a clock that runs.
+        SEquipmentDef hourglass;
+        hourglass.id = 10;
+        hourglass.var1Values = {5.0f, 10.0f};
+        GetGameData().equipment[10] = hourglass;
+        board->SetProperty(BoardProperty::PowerUpUsed, 10, 1.0f);
+        EXPECT_EQ(Stats().GetTimeLimit(), limit);
+        Stats().Update(*board, 1.0f);
+        EXPECT_EQ(board->GetState(), kBoardPlaying);
+
+        // Thirty seconds from now on, with the clock shown.
+        board->SetProperty(68, 0, 0.0f);
+        EXPECT_TRUE(panel->GetChildByName(u"time_left")->GetVisible());
+        EXPECT_TRUE(panel->FindChildMovie(u"clock")->GetVisible());
+        EXPECT_FALSE(panel->FindChildMovie(u"clock_zaglushka")->GetVisible());
+        Stats().Update(*board, 31.0f);
+        EXPECT_EQ(board->GetState(), kBoardLost);
+    }
 }
 
 TEST_F(BoardStatisticStrategyTest, TimeToSpareEarnsItsCounter) {
