@@ -60,6 +60,8 @@ const bool g_luaStartRegistered =
 
 }  // namespace
 
+BlueprintPuzzleScreen::BlueprintPuzzleScreen() { EvictCachedResources(); }
+
 BlueprintPuzzleScreen::~BlueprintPuzzleScreen() { ClearBoard(); }
 
 void BlueprintPuzzleScreen::RegisterLua() {

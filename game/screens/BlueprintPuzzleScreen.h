@@ -21,7 +21,7 @@ class BlueprintPuzzleScreen : public PausebleScreen {
     TARN_DECLARE_LUA_CLASS(BlueprintPuzzleScreen)
 
 public:
-    BlueprintPuzzleScreen() = default;
+    BlueprintPuzzleScreen();
     ~BlueprintPuzzleScreen() override;
 
     using TarnEngine::Instance_Movie::Update;

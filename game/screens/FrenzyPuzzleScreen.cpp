@@ -57,7 +57,10 @@ void HoldClock(bool hold) {
 
 }  // namespace
 
-FrenzyPuzzleScreen::FrenzyPuzzleScreen() { SetTimeChannel(kGameTimeChannel); }
+FrenzyPuzzleScreen::FrenzyPuzzleScreen() {
+    SetTimeChannel(kGameTimeChannel);
+    EvictCachedResources();
+}
 
 FrenzyPuzzleScreen::~FrenzyPuzzleScreen() { ClearBoard(); }
 
@@ -81,6 +84,7 @@ void FrenzyPuzzleScreen::ClearBoard() {
 void FrenzyPuzzleScreen::Close(bool result) {
     ClearBoard();
     Screen::Close(result);
+    EvictCachedResources();
 }
 
 void FrenzyPuzzleScreen::OnMessage(const WString& message, const WString& argument) {

@@ -188,7 +188,10 @@ constexpr StrategyFactory kBoardStrategies[] = {
 
 }  // namespace
 
-GameScreen::GameScreen() { SetTimeChannel(kGameTimeChannel); }
+GameScreen::GameScreen() {
+    SetTimeChannel(kGameTimeChannel);
+    EvictCachedResources();
+}
 
 GameScreen::~GameScreen() {
     ClearBoard();
@@ -235,6 +238,7 @@ void GameScreen::Close(bool result) {
     ClearBoard();
     ReleaseClock();
     Screen::Close(result);
+    EvictCachedResources();
 }
 
 void GameScreen::OnMessage(const WString& message, const WString& argument) {

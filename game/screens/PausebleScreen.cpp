@@ -1,10 +1,16 @@
 #include "game/screens/PausebleScreen.h"
 
+#include "engine/core/resource/ResourceCache.h"
+
 TARN_IMPLEMENT_INSTANCE_CLASS(PausebleScreen, TarnEngine::Screen, u"PausebleScreen", &PausebleScreen::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(PausebleScreen)
 
 void PausebleScreen::RegisterLua() {
     TarnEngine::RegisterPlainLuaClass<PausebleScreen>("PausebleScreen", TarnEngine::Screen::LuaClassName());
+}
+
+void PausebleScreen::EvictCachedResources() {
+    if (TarnEngine::ResourceCache* cache = TarnEngine::ResourceCache::GetInstance()) cache->EvictAll();
 }
 
 void PausebleScreen::SavePauseState() {

@@ -37,6 +37,10 @@ public:
     static void RegisterLua();
 
 protected:
+    // Drops the data of every cached resource that can load it again, so what
+    // the next screen draws is loaded afresh; the board screens do this when
+    // they are built and (the level and Frenzy screens) when they close.
+    static void EvictCachedResources();
     // The mask the last SavePauseState kept.
     BoardPauseType GetSavedPause() const { return m_savedPause; }
     // Advances the action queue unless the mask holds it; subclasses call this first.

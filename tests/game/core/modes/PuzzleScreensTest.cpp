@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/config/ConfigTestSupport.h"
+#include "engine/core/resource/ResourceCache.h"
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/widgets/ScreenManager.h"
@@ -15,6 +16,7 @@
 #include "game/core/strategies/MatchTestSupport.h"
 #include "game/screens/BlueprintPuzzleScreen.h"
 #include "game/screens/FrenzyPuzzleScreen.h"
+#include "game/screens/GameScreen.h"
 #include "support/ScratchUserFolders.h"
 
 namespace RulesTest {
@@ -360,6 +362,53 @@ TYPED_TEST(PuzzleScreenInputTest, ADragOfMoreThanFifteenUnitsSwapsAlongItsLonger
             this->screen->OnMouseUp({}, 0);
             EXPECT_EQ(this->screen->GetPressPoint().x, 0.0f);
         }
+    }
+}
+
+// --- Cached resources ---
+
+// A loaded resource that can drop its data and load it again.
+class ReloadableResource : public TarnEngine::ResourceBaseCounted {
+public:
+    ReloadableResource() : ResourceBaseCounted(u"images\\board.png") {}
+    bool IsRestorable() override { return true; }
+    bool IsLoaded() override { return loaded; }
+    void Evict() override {
+        loaded = false;
+        ++evictions;
+    }
+    bool Load() override { return loaded = true; }
+
+    bool loaded = true;
+    int evictions = 0;
+};
+
+TEST(BoardScreenResourcesTest, TheBoardScreensDropTheCachedDataWhenBuiltAndTheQuestAndFrenzyOnesWhenClosed) {
+    struct Case {
+        const char* screenClass;
+        bool dropsOnClose;
+    };
+    for (const Case& test : {Case{"GameScreen", true}, Case{"FrenzyPuzzleScreen", true},
+                             Case{"BlueprintPuzzleScreen", false}}) {
+        SCOPED_TRACE(test.screenClass);
+        TestSupport::ScratchUserFolders folders;
+        BoardWorld world;
+        world.ImportPlainMovies();
+        world.Import(MovieXml(test.screenClass, 1, 30, ""));
+        TarnEngine::ScreenManager screens;
+        TarnEngine::ResourceCache cache;
+        const TarnEngine::Ref<ReloadableResource> texture(new ReloadableResource);
+        ASSERT_TRUE(cache.Add(texture->GetName(), TarnEngine::WeakRef<TarnEngine::ResourceBaseCounted>(texture)));
+
+        auto* screen = TarnEngine::DynamicCast<TarnEngine::Screen>(
+            screens.CreateScreenOfClass(TarnEngine::FromUtf8(test.screenClass), test.screenClass, u"", false, true).Get());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(texture->evictions, 1);
+        EXPECT_FALSE(texture->loaded);
+        texture->Load();
+        screen->Close(false);
+        EXPECT_EQ(texture->evictions, test.dropsOnClose ? 2 : 1);
+        screens.Update(0.0f);
     }
 }
 
