@@ -233,7 +233,7 @@ void FrenzyPuzzleScreen::CheatSpecialChips() {
         const THolder<CCellBase> cell = m_board->GetRandomSettledCell();
         const THolder<CChipBase> chip = cell ? cell->GetObject() : THolder<CChipBase>();
         if (!chip || (unlessAlready && chip->HasAttribute(attribute))) return;
-        chip->CreateMovie(*m_board, m_board->GetEffectMovie(), attribute);
+        chip->CreateMovie(*m_board, attribute);
     };
     promote(kAttrCrossfire, true);
     promote(kAttrMatchAll, false);

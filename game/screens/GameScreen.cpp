@@ -311,7 +311,7 @@ void GameScreen::DeveloperKey(int32_t key) {
         for (int32_t column = window.left + 1; column <= window.right - 3; ++column) {
             for (int32_t row = window.top + 2; row <= window.bottom - 3; ++row) {
                 const THolder<CCellBase> cell = board.GetCell(column, row);
-                if (cell && cell->object) cell->object->CreateMovie(board, board.GetEffectMovie(), kCheatRecreateAttribute);
+                if (cell && cell->object) cell->object->CreateMovie(board, kCheatRecreateAttribute);
             }
         }
         break;

@@ -124,8 +124,9 @@ void CChipBase::ReplaceMovie(const WeakRef<Instance_Movie>& replacement) {
     movie = replacement;
 }
 
-void CChipBase::CreateMovie(CMatchBoard& board, const WeakRef<Instance_Movie>& parent, ChipAttribute attribute) {
+void CChipBase::CreateMovie(CMatchBoard& board, ChipAttribute attribute) {
     if (HasAttribute(kAttrMatchAll)) return;
+    const WeakRef<Instance_Movie>& parent = board.GetEffectMovie();
     ReplaceMovie(CreateChipMovie(attribute == kAttrWild ? kWildLookKind : kind, parent));
 
     const auto look = std::find_if(std::begin(kSpecialLooks), std::end(kSpecialLooks),

@@ -129,9 +129,10 @@ public:
     // Any of the special looks: crossfire, multiplier, match-all, explosives, line blasts.
     bool HasSpecialAttribute() const;
     // Turns the chip into a special chip of the attribute: a new movie in the
-    // parent (wild chips take the look of kind 1), its overlay, particles and
-    // sound; a match-all chip becomes kind 5. A match-all chip stays as it is.
-    void CreateMovie(CMatchBoard& board, const WeakRef<Instance_Movie>& parent, ChipAttribute attribute);
+    // board's effect layer, above the plain chips (wild chips take the look
+    // of kind 1), its overlay, particles and sound; a match-all chip becomes
+    // kind 5. A match-all chip stays as it is.
+    void CreateMovie(CMatchBoard& board, ChipAttribute attribute);
 
     int32_t kind = 0;        // index into the chip-type table
     int32_t targetKind = 0;  // what a match-all chip clears; 7 for a wild chip

@@ -118,7 +118,7 @@ THolder<CChipBase> CDefaultMatchStrategy::CreateChip(CMatchBoard& board) {
     const int32_t kind = PickChipKind(board, -1, -1);
     THolder<CChipBase> chip = ::CreateChip(board.GetBoardMovie(), board.GetEffectMovie(), kind);
     if (chip && board.GetProperty(BoardProperty::ChipMultiplier) > 1.0f) {
-        chip->CreateMovie(board, board.GetBoardMovie(), kAttrMultiplier);
+        chip->CreateMovie(board, kAttrMultiplier);
     }
     return chip;
 }
@@ -428,7 +428,7 @@ bool CDefaultMatchStrategy::MakeSpecialChip(CMatchBoard& board, CellList& matche
     }
     const THolder<CChipBase> chip = cell->object;
     chip->AddAttribute(kAttrSpecialInThisClear);
-    chip->CreateMovie(board, board.GetBoardMovie(), attribute);
+    chip->CreateMovie(board, attribute);
     if (TopTileBreaks(*cell)) board.AddAction(MakeGetTileAction(THolder<CMatchBoard>(&board), cell));
     return true;
 }

@@ -120,7 +120,7 @@ void CFrenzyRandomBonusStrategy::GiveBonus(CMatchBoard& board, int32_t tileCode,
                 PostAtCell(board, kMultiplierChipNow, 0.0f, where);
                 continue;
             }
-            target->object->CreateMovie(board, board.GetBoardMovie(), static_cast<ChipAttribute>(attribute));
+            target->object->CreateMovie(board, static_cast<ChipAttribute>(attribute));
             if (Instance_Movie* movie = target->object->movie.Get()) {
                 movie->CreateParticleEffect(u"splash", MakeAnimName(), 0.0f, 0.0f);
             }

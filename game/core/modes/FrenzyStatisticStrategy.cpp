@@ -320,8 +320,9 @@ void CFrenzyStatisticStrategy::RelabelMultiplierChips(CMatchBoard& board) {
     for (int32_t column = 0; column < size.x; ++column) {
         for (int32_t row = 0; row < size.y; ++row) {
             const THolder<CCellBase> cell = board.GetCell(column, row);
-            // A chip being collected (the one just matched) is no multiplier chip any more.
-            if (!cell || cell->busy || !cell->object || !cell->object->HasAttribute(kAttrMultiplier)) continue;
+            // A chip being collected (the one just matched) still stands on
+            // its cell: it is relabelled too, and keeps a multiplier pending.
+            if (!cell || !cell->object || !cell->object->HasAttribute(kAttrMultiplier)) continue;
             const Instance_Movie* movie = cell->object->movie.Get();
             const Instance_Movie* overlay = movie ? movie->FindChildMovie(u"multiplayer_piece") : nullptr;
             if (Instance_Text* text = TextChild(overlay, u"text")) {
@@ -337,7 +338,7 @@ void CFrenzyStatisticStrategy::MakeMultiplierChip(CMatchBoard& board) {
     if (!cell || !cell->object) return;
     board.SetProperty(BoardProperty::ChipMultiplier, 0, static_cast<float>(m_multiplierLevel + 1));
     m_multiplierPending = true;
-    cell->object->CreateMovie(board, board.GetBoardMovie(), kAttrMultiplier);
+    cell->object->CreateMovie(board, kAttrMultiplier);
 }
 
 void CFrenzyStatisticStrategy::FloatText(CMatchBoard& board, const WString& prefix, int32_t number, TPoint<float> at) {
@@ -438,7 +439,7 @@ void CFrenzyStatisticStrategy::ShowBonus(CMatchBoard& board, int32_t place, int3
     }
     const auto makeSpecial = [&](ChipAttribute attribute) {
         const THolder<CCellBase> cell = board.GetRandomSettledCell();
-        if (cell && cell->object) cell->object->CreateMovie(board, board.GetBoardMovie(), attribute);
+        if (cell && cell->object) cell->object->CreateMovie(board, attribute);
     };
     switch (kind) {
     case kBonusMultiplier:

@@ -275,7 +275,7 @@ TEST_F(SpecialChipTest, EachSpecialAttributeGivesItsOverlayAndSound) {
         const WeakRef<Instance_Movie> old = chip.movie;
         const WString oldName = old->GetName();
         Instance_Movie* oldContainer = old->GetParent().Get();
-        chip.CreateMovie(*board, board->GetBoardMovie(), c.attribute);
+        chip.CreateMovie(*board, c.attribute);
         ASSERT_TRUE(chip.movie);
         EXPECT_NE(chip.movie.Get(), old.Get());
         EXPECT_FALSE(oldContainer->HasChildNamed(oldName));
@@ -293,11 +293,11 @@ TEST_F(SpecialChipTest, EachSpecialAttributeGivesItsOverlayAndSound) {
 
 TEST_F(SpecialChipTest, AMatchAllChipStaysAsItIs) {
     THolder<CChipBase> chip = CreateChip(board->GetBoardMovie(), board->GetEffectMovie(), 3);
-    chip->CreateMovie(*board, board->GetBoardMovie(), kAttrMatchAll);
+    chip->CreateMovie(*board, kAttrMatchAll);
     const WeakRef<Instance_Movie> movie = chip->movie;
     sounds.StopAll();
     for (ChipAttribute attribute : {kAttrExplosive, kAttrWild, kAttrMatchAll}) {
-        chip->CreateMovie(*board, board->GetBoardMovie(), attribute);
+        chip->CreateMovie(*board, attribute);
         EXPECT_EQ(chip->movie.Get(), movie.Get());
         EXPECT_EQ(chip->kind, kMatchAllKind);
         EXPECT_TRUE(Playing().empty());
@@ -309,7 +309,7 @@ TEST_F(SpecialChipTest, AMultiplierShowsTheMultiplierPropertyAndUsesItUp) {
     board->SetProperty(BoardProperty::ChipMultiplier, 0, 3.7f);
     recorder->events.clear();
     THolder<CChipBase> chip = CreateChip(board->GetBoardMovie(), board->GetEffectMovie(), 3);
-    chip->CreateMovie(*board, board->GetBoardMovie(), kAttrMultiplier);
+    chip->CreateMovie(*board, kAttrMultiplier);
     EXPECT_EQ(OverlayText(*chip, u"multiplayer_piece"), "x3");
     EXPECT_FLOAT_EQ(board->GetProperty(BoardProperty::ChipMultiplier), 0.0f);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"Property 52 arg 0 value 0 at 0,0"}));
@@ -320,7 +320,7 @@ TEST_F(SpecialChipTest, AWildChipShowsTwoOrThreeAndClearsKind7) {
     std::set<std::string> texts;
     for (int i = 0; i < 20; ++i) {
         THolder<CChipBase> chip = CreateChip(board->GetBoardMovie(), board->GetEffectMovie(), 9);
-        chip->CreateMovie(*board, board->GetBoardMovie(), kAttrWild);
+        chip->CreateMovie(*board, kAttrWild);
         texts.insert(OverlayText(*chip, u"multiplayer_wild"));
         EXPECT_EQ(chip->targetKind, kWildTargetKind);
         EXPECT_EQ(chip->kind, 9);

@@ -99,7 +99,7 @@ TEST_F(BoardSceneTest, AGeneratedLevelDrawsAsItsGoldenImage) {
     board->SetProperty(BoardProperty::ChipMultiplier, 0, 3.0f);
     for (size_t i = 0; i < std::size(looks); ++i) {
         const THolder<CCellBase> cell = board->GetCell(static_cast<int32_t>(i % 8), 1 + static_cast<int32_t>(i / 8));
-        cell->object->CreateMovie(*board, board->GetBoardMovie(), looks[i]);
+        cell->object->CreateMovie(*board, looks[i]);
     }
     board->ArrangeDepths();
     TestSupport::ExpectMatchesGolden("tests/game/core/golden", "board_level_8x8_software", Draw());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "engine/platform/CRandom.h"
 #include "engine/scene/SceneTestSupport.h"
@@ -253,7 +254,7 @@ TEST_F(FrenzyGameTest, MatchPointsGrowWithSizeCascadeMultiplierAndSpecialChips) 
 TEST_F(FrenzyGameTest, AWildChipsOverlayMultipliesThePoints) {
     Build();
     CellList cells = Row(3);
-    cells[1]->object->CreateMovie(Board(), Board().GetBoardMovie(), kAttrWild);
+    cells[1]->object->CreateMovie(Board(), kAttrWild);
     Instance_Movie* overlay = cells[1]->object->movie.Get()->FindChildMovie(u"multiplayer_wild");
     ASSERT_NE(overlay, nullptr);
     TarnEngine::DynamicCast<Instance_Text>(overlay->GetChildByName(u"text").Get())->SetText(u"x3");
@@ -282,6 +283,10 @@ TEST_F(FrenzyGameTest, TheMultiplierRisesOnlyWhenAMultiplierChipIsMatchedWhilePe
             if (Cell(x, y)->object->HasAttribute(kAttrMultiplier)) withMultiplier.push_back(Cell(x, y));
         }
     }
+    ASSERT_EQ(withMultiplier.size(), 1u);
+    // Drawn in the effect layer, as every special chip is.
+    const Instance_Movie* container = withMultiplier.front()->object->movie.Get()->GetParent().Get();
+    EXPECT_EQ(container->GetParent().Get(), Board().GetEffectMovie().Get());
     withMultiplier.push_back(Cell(0, 9));
     withMultiplier.push_back(Cell(1, 9));
     for (const THolder<CCellBase>& cell : withMultiplier) cell->SetBusy(true);
@@ -289,12 +294,18 @@ TEST_F(FrenzyGameTest, TheMultiplierRisesOnlyWhenAMultiplierChipIsMatchedWhilePe
     // 1000 for the chip, then the match at the new level: 2 * 250.
     EXPECT_EQ(Match(kMoveSwap, withMultiplier), 1500.0f);
     EXPECT_EQ(Stats().GetMultiplierLevel(), 2);
-    EXPECT_FALSE(Stats().IsMultiplierPending());
+    // The matched chip stands on its cell while it is collected: it is
+    // relabelled with the next level, and a multiplier chip is still pending.
+    EXPECT_TRUE(Stats().IsMultiplierPending());
+    const TarnEngine::Instance_Movie* label = withMultiplier.front()->object->movie.Get()->FindChildMovie(u"multiplayer_piece");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(TarnEngine::ToUtf8(TarnEngine::DynamicCast<Instance_Text>(label->GetChildByName(u"text").Get())->GetText()),
+              "x3");
     Board().SetProperty(BoardProperty::TimeElapsed, 0, 1.0f);
     EXPECT_EQ(Text(u"Multiplayer"), "2");
 }
 
-TEST_F(FrenzyGameTest, TwelvePlainChipsOfOneMoveEarnAMultiplierChipAtMostEveryFiveSeconds) {
+TEST_F(FrenzyGameTest, TwelvePlainChipsOfOneMoveEarnAMultiplierChipOnlyWhileNoneIsPending) {
     Build();
     auto earned = [&] { return recorder->Properties(BoardProperty::ChipMultiplier); };
     auto move = [&] {
@@ -304,18 +315,59 @@ TEST_F(FrenzyGameTest, TwelvePlainChipsOfOneMoveEarnAMultiplierChipAtMostEveryFi
     move();
     EXPECT_EQ(earned(), (std::vector<std::string>{"Property 52 arg 0 value 2 at 0,0"}));
     EXPECT_TRUE(Stats().IsMultiplierPending());
+    move();
+    Tick(5.0f);
+    move();
+    EXPECT_EQ(earned().size(), 1u);
 
-    // The multiplier chip is matched, then twelve more plain chips come within five seconds.
+    // The multiplier chip is matched; while it is collected it still stands
+    // on the board, so a multiplier stays pending and plain chips earn none.
     CellList multiplier = Row(3, 5);
     multiplier[0]->object->AddAttribute(kAttrMultiplier);
     Match(kMoveChipsMoved, multiplier);
-    EXPECT_FALSE(Stats().IsMultiplierPending());
+    EXPECT_EQ(Stats().GetMultiplierLevel(), 2);
+    EXPECT_TRUE(Stats().IsMultiplierPending());
+    Tick(5.0f);
     move();
     EXPECT_EQ(earned().size(), 1u);
-    Tick(5.0f);
-    Match(kMoveChipsMoved, Row(3, 6));
-    EXPECT_EQ(earned().size(), 2u);
-    EXPECT_EQ(earned().back(), "Property 52 arg 0 value 3 at 0,0");
+    // Each multiplier chip matched later raises the level again.
+    Match(kMoveChipsMoved, multiplier);
+    EXPECT_EQ(Stats().GetMultiplierLevel(), 3);
+}
+
+// --- The board without moves ---
+
+TEST_F(FrenzyModeTest, ABoardWithoutMovesShowsTheLettersAndTheWaveRearrangesTheChipsAlreadyThere) {
+    fixture.world.Import(MovieXml("NoMoreMoves_letters", 10, 30, ""));
+    Build();
+    EndCountdown();
+    ASSERT_EQ(Board().GetPauseFlags(), kPauseNone);
+    std::multiset<const CChipBase*> before;
+    std::vector<int32_t> kinds;
+    for (const THolder<CCellBase>& cell : Board().GetCells()) {
+        before.insert(cell->object.Get());
+        kinds.push_back(cell->object->kind);
+    }
+    fixture.rules->Update(Board(), 5.5f);
+    EXPECT_EQ(recorder->Properties(BoardProperty::NoMoreMoves).size(), 1u);
+    EXPECT_EQ(Board().GetPauseFlags(), kPauseRules);
+    Instance_Movie* letters = fixture.world.Screen().FindChildMovie(u"NoMoreMoves_letters");
+    ASSERT_NE(letters, nullptr);
+
+    // When the letters end the wave sweeps the board and lifts the pause.
+    letters->SetPlaying(false);
+    for (int frame = 0; frame < 200 && Board().GetPauseFlags() != kPauseNone; ++frame) Board().Update(0.1f);
+    EXPECT_EQ(Board().GetPauseFlags(), kPauseNone);
+    EXPECT_EQ(fixture.world.Screen().FindChildMovie(u"NoMoreMoves_letters"), nullptr);
+    // The same chips, no new one, in another order.
+    std::multiset<const CChipBase*> after;
+    std::vector<int32_t> shuffled;
+    for (const THolder<CCellBase>& cell : Board().GetCells()) {
+        after.insert(cell->object.Get());
+        shuffled.push_back(cell->object ? cell->object->kind : -1);
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_NE(shuffled, kinds);
 }
 
 // --- The clock ---
@@ -627,7 +679,15 @@ TEST_F(FrenzyBonusTilesTest, ADestroyedBonusTileHandsOutAnEntryOfItsSet) {
         bonus = CFrenzyRandomBonusStrategy::Create();
         recorder = THolder<BoardTest::RecordingStrategy>(new BoardTest::RecordingStrategy);
         Load(10);
-        const int32_t effects = board->GetEffectMovie().Get()->GetNumChildren();
+        const auto flowers = [&] {
+            int32_t count = 0;
+            Instance_Movie* layer = board->GetEffectMovie().Get();
+            for (int32_t i = 0; i < layer->GetNumChildren(); ++i) {
+                const auto* child = TarnEngine::DynamicCast<Instance_Movie>(layer->GetChild(i).Get());
+                count += child && child->GetDefinitionName() == u"flower_frenzy" ? 1 : 0;
+            }
+            return count;
+        };
         const int32_t where[2] = {2, 2};
         board->SetProperty(BoardProperty::TileDestroyed, 23, 0.0f, where);
         std::vector<std::string> posted = recorder->Properties(BoardProperty::MapPieceRevealed);
@@ -638,7 +698,7 @@ TEST_F(FrenzyBonusTilesTest, ADestroyedBonusTileHandsOutAnEntryOfItsSet) {
             crossfire += cell->object && cell->object->HasAttribute(kAttrCrossfire) ? 1 : 0;
         }
         EXPECT_EQ(crossfire, test.crossfire);
-        EXPECT_EQ(board->GetEffectMovie().Get()->GetNumChildren(), effects + (test.flower ? 1 : 0));
+        EXPECT_EQ(flowers(), test.flower ? 1 : 0);
     }
 }
 

@@ -114,6 +114,27 @@ TEST_F(DefaultMatchStrategyTest, LargeMatchesMakeTheSpecialChipOfTheirSizeAndSha
     }
 }
 
+TEST_F(DefaultMatchStrategyTest, SpecialChipsTheRulesMakeAreDrawnInTheEffectLayer) {
+    // The layer a chip's movie is drawn in: the parent of its kind's container.
+    const auto layerOf = [](const CChipBase& chip) {
+        const TarnEngine::Instance_Movie* movie = chip.movie.Get();
+        const TarnEngine::Instance_Movie* container = movie ? movie->GetParent().Get() : nullptr;
+        return container ? container->GetParent().Get() : nullptr;
+    };
+    Build({"cdcdcd", "aaaabc", "dcdcdc"});
+    Board().SetMoveKind(kMoveSwap);
+    Matches();
+    ASSERT_TRUE(Cell(2, 1)->object->HasAttribute(kAttrExplosiveLarge));
+    EXPECT_EQ(layerOf(*Cell(2, 1)->object), Board().GetEffectMovie().Get());
+    // A plain chip stays in the board movie.
+    EXPECT_EQ(layerOf(*Cell(0, 0)->object), Board().GetBoardMovie().Get());
+
+    Board().SetProperty(BoardProperty::ChipMultiplier, 0, 2.0f);
+    const THolder<CChipBase> multiplier = Rules().CreateChip(Board());
+    ASSERT_TRUE(multiplier->HasAttribute(kAttrMultiplier));
+    EXPECT_EQ(layerOf(*multiplier), Board().GetEffectMovie().Get());
+}
+
 TEST_F(DefaultMatchStrategyTest, AWildChipMatchesOnlyWhenTheChipsOnBothSidesMatchEachOther) {
     struct Case {
         const char* middle;
@@ -164,7 +185,7 @@ TEST_F(DefaultMatchStrategyTest, TheMatchSearchAsksDerivedRulesWhetherCellsSettl
 
 TEST_F(DefaultMatchStrategyTest, ASwappedMatchAllChipClearsItsTargetKindStrictlyInsideTheWindow) {
     Build({"acdcda", "dacdcd", "cdbadc", "dcdcad", "cdcdca", "dadcdc"});
-    Cell(2, 2)->object->CreateMovie(Board(), Board().GetBoardMovie(), kAttrMatchAll);
+    Cell(2, 2)->object->CreateMovie(Board(), kAttrMatchAll);
     ASSERT_TRUE(Rules().CanSwap(Board(), Cell(2, 2), Cell(3, 2)));
     EXPECT_EQ(Cell(2, 2)->object->targetKind, KindOf('a'));
     const int32_t before = fixture.Counter(9);
@@ -176,7 +197,7 @@ TEST_F(DefaultMatchStrategyTest, ASwappedMatchAllChipClearsItsTargetKindStrictly
 TEST_F(DefaultMatchStrategyTest, TwoSwappedMatchAllChipsClearOneKindChosenForBoth) {
     Build({"cdcd", "dcdc", "cdcd", "dcdc"});
     for (const TPoint<int32_t>& at : {TPoint<int32_t>{1, 1}, TPoint<int32_t>{2, 1}}) {
-        Cell(at.x, at.y)->object->CreateMovie(Board(), Board().GetBoardMovie(), kAttrMatchAll);
+        Cell(at.x, at.y)->object->CreateMovie(Board(), kAttrMatchAll);
     }
     ASSERT_TRUE(Rules().CanSwap(Board(), Cell(1, 1), Cell(2, 1)));
     const int32_t kind = Cell(1, 1)->object->targetKind;
