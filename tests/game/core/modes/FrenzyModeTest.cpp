@@ -297,10 +297,12 @@ TEST_F(FrenzyGameTest, TheMultiplierRisesOnlyWhenAMultiplierChipIsMatchedWhilePe
     // The matched chip stands on its cell while it is collected: it is
     // relabelled with the next level, and a multiplier chip is still pending.
     EXPECT_TRUE(Stats().IsMultiplierPending());
-    const TarnEngine::Instance_Movie* label = withMultiplier.front()->object->movie.Get()->FindChildMovie(u"multiplayer_piece");
+    const Instance_Movie* chip = withMultiplier.front()->object->movie.Get();
+    const Instance_Movie* overlay = chip->FindChildMovie(u"multiplayer_piece");
+    ASSERT_NE(overlay, nullptr);
+    const auto* label = TarnEngine::DynamicCast<Instance_Text>(overlay->GetChildByName(u"text").Get());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(TarnEngine::ToUtf8(TarnEngine::DynamicCast<Instance_Text>(label->GetChildByName(u"text").Get())->GetText()),
-              "x3");
+    EXPECT_EQ(TarnEngine::ToUtf8(label->GetText()), "x3");
     Board().SetProperty(BoardProperty::TimeElapsed, 0, 1.0f);
     EXPECT_EQ(Text(u"Multiplayer"), "2");
 }

@@ -400,8 +400,9 @@ TEST(BoardScreenResourcesTest, TheBoardScreensDropTheCachedDataWhenBuiltAndTheQu
         const TarnEngine::Ref<ReloadableResource> texture(new ReloadableResource);
         ASSERT_TRUE(cache.Add(texture->GetName(), TarnEngine::WeakRef<TarnEngine::ResourceBaseCounted>(texture)));
 
+        const TarnEngine::WString definition = TarnEngine::FromUtf8(test.screenClass);
         auto* screen = TarnEngine::DynamicCast<TarnEngine::Screen>(
-            screens.CreateScreenOfClass(TarnEngine::FromUtf8(test.screenClass), test.screenClass, u"", false, true).Get());
+            screens.CreateScreenOfClass(definition, test.screenClass, u"", false, true).Get());
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(texture->evictions, 1);
         EXPECT_FALSE(texture->loaded);

@@ -153,7 +153,8 @@ TEST_F(BoardStatisticStrategyTest, ALevelWithoutATimeLimitNeverRunsOutNorWarnsAn
         SCOPED_TRACE(limit);
         if (TarnEngine::Instance_Base* old = world.Screen().GetChildByName(u"LeftPanel").Get()) old->Delete();
         world.Screen().Update(0.0f);
-        auto* panel = TarnEngine::DynamicCast<Instance_Movie>(world.Screen().CreateInstance(u"stat_panel", u"LeftPanel").Get());
+        auto* panel =
+            TarnEngine::DynamicCast<Instance_Movie>(world.Screen().CreateInstance(u"stat_panel", u"LeftPanel").Get());
         ASSERT_NE(panel, nullptr);
         panel->ApplyFrame();
         sounds.played.clear();
