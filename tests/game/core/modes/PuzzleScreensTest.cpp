@@ -365,6 +365,16 @@ TYPED_TEST(PuzzleScreenInputTest, ADragOfMoreThanFifteenUnitsSwapsAlongItsLonger
     }
 }
 
+TYPED_TEST(PuzzleScreenInputTest, WithoutItsLevelTheScreenPlaysAnEmptyBoard) {
+    GetLevelData().levels.clear();
+    this->Open();
+    EXPECT_TRUE(this->Board().GetCells().empty());
+    this->Ticks(10);
+    this->Press({594.0f, 409.0f});
+    this->Ticks(2);
+    EXPECT_TRUE(this->Board().GetCells().empty());
+}
+
 // --- Cached resources ---
 
 // A loaded resource that can drop its data and load it again.
