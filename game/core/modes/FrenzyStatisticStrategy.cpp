@@ -320,9 +320,10 @@ void CFrenzyStatisticStrategy::RelabelMultiplierChips(CMatchBoard& board) {
     for (int32_t column = 0; column < size.x; ++column) {
         for (int32_t row = 0; row < size.y; ++row) {
             const THolder<CCellBase> cell = board.GetCell(column, row);
-            // A chip being collected (the one just matched) still stands on
-            // its cell: it is relabelled too, and keeps a multiplier pending.
-            if (!cell || !cell->object || !cell->object->HasAttribute(kAttrMultiplier)) continue;
+            // A chip being collected (the one just matched) is no multiplier
+            // chip any more: counting it would keep a multiplier pending for
+            // the rest of the game, and plain chips would never earn another.
+            if (!cell || cell->busy || !cell->object || !cell->object->HasAttribute(kAttrMultiplier)) continue;
             const Instance_Movie* movie = cell->object->movie.Get();
             const Instance_Movie* overlay = movie ? movie->FindChildMovie(u"multiplayer_piece") : nullptr;
             if (Instance_Text* text = TextChild(overlay, u"text")) {

@@ -68,8 +68,8 @@ private:
     void CountKinds(CMatchBoard& board, const CellList& matches);
     void EarnMultiplierChip(CMatchBoard& board);
     static float WildFactor(const CellList& matches);
-    // The chips with attribute 27 on the board, those being collected too,
-    // show the next multiplier; any of them keeps a multiplier pending.
+    // The chips with attribute 27 still on the board show the next
+    // multiplier; any of them keeps a multiplier pending.
     void RelabelMultiplierChips(CMatchBoard& board);
     // A random settled chip becomes a multiplier chip.
     void MakeMultiplierChip(CMatchBoard& board);

@@ -294,20 +294,14 @@ TEST_F(FrenzyGameTest, TheMultiplierRisesOnlyWhenAMultiplierChipIsMatchedWhilePe
     // 1000 for the chip, then the match at the new level: 2 * 250.
     EXPECT_EQ(Match(kMoveSwap, withMultiplier), 1500.0f);
     EXPECT_EQ(Stats().GetMultiplierLevel(), 2);
-    // The matched chip stands on its cell while it is collected: it is
-    // relabelled with the next level, and a multiplier chip is still pending.
-    EXPECT_TRUE(Stats().IsMultiplierPending());
-    const Instance_Movie* chip = withMultiplier.front()->object->movie.Get();
-    const Instance_Movie* overlay = chip->FindChildMovie(u"multiplayer_piece");
-    ASSERT_NE(overlay, nullptr);
-    const auto* label = TarnEngine::DynamicCast<Instance_Text>(overlay->GetChildByName(u"text").Get());
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(TarnEngine::ToUtf8(label->GetText()), "x3");
+    // The matched chip is on its way out: it is not relabelled, and no
+    // multiplier chip is left pending.
+    EXPECT_FALSE(Stats().IsMultiplierPending());
     Board().SetProperty(BoardProperty::TimeElapsed, 0, 1.0f);
     EXPECT_EQ(Text(u"Multiplayer"), "2");
 }
 
-TEST_F(FrenzyGameTest, TwelvePlainChipsOfOneMoveEarnAMultiplierChipOnlyWhileNoneIsPending) {
+TEST_F(FrenzyGameTest, TwelvePlainChipsOfOneMoveEarnAMultiplierChipAtMostEveryFiveSeconds) {
     Build();
     auto earned = [&] { return recorder->Properties(BoardProperty::ChipMultiplier); };
     auto move = [&] {
@@ -317,24 +311,18 @@ TEST_F(FrenzyGameTest, TwelvePlainChipsOfOneMoveEarnAMultiplierChipOnlyWhileNone
     move();
     EXPECT_EQ(earned(), (std::vector<std::string>{"Property 52 arg 0 value 2 at 0,0"}));
     EXPECT_TRUE(Stats().IsMultiplierPending());
-    move();
-    Tick(5.0f);
-    move();
-    EXPECT_EQ(earned().size(), 1u);
 
-    // The multiplier chip is matched; while it is collected it still stands
-    // on the board, so a multiplier stays pending and plain chips earn none.
+    // The multiplier chip is matched, then twelve more plain chips come within five seconds.
     CellList multiplier = Row(3, 5);
     multiplier[0]->object->AddAttribute(kAttrMultiplier);
     Match(kMoveChipsMoved, multiplier);
-    EXPECT_EQ(Stats().GetMultiplierLevel(), 2);
-    EXPECT_TRUE(Stats().IsMultiplierPending());
-    Tick(5.0f);
+    EXPECT_FALSE(Stats().IsMultiplierPending());
     move();
     EXPECT_EQ(earned().size(), 1u);
-    // Each multiplier chip matched later raises the level again.
-    Match(kMoveChipsMoved, multiplier);
-    EXPECT_EQ(Stats().GetMultiplierLevel(), 3);
+    Tick(5.0f);
+    Match(kMoveChipsMoved, Row(3, 6));
+    EXPECT_EQ(earned().size(), 2u);
+    EXPECT_EQ(earned().back(), "Property 52 arg 0 value 3 at 0,0");
 }
 
 // --- The board without moves ---
