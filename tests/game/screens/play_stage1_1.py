@@ -284,12 +284,17 @@ def pass_tutorial(board):
     return close_help("map") + close_help("boss")
 
 
-def play_swaps():
-    """The tutorial, then both swaps on the board of a test start; the problems found."""
+def board_past_tutorial():
+    """A test start's board once its tutorial is passed, and the problems found."""
     board = wait_for_board()
     if board is None:
-        return ["the board never appeared"]
-    problems = pass_tutorial(board)
+        return None, ["the board never appeared"]
+    return board, pass_tutorial(board)
+
+
+def play_swaps():
+    """The tutorial, then both swaps on the board of a test start; the problems found."""
+    board, problems = board_past_tutorial()
     if problems:
         return problems
     for name, act in (("click", click_swap), ("drag", drag_swap)):
@@ -330,10 +335,7 @@ def clear_of_cage(swap):
 
 def play_drift():
     """The tutorial, then ten matches near the edges; the problems found, with the board's place at each rest."""
-    board = wait_for_board()
-    if board is None:
-        return ["the board never appeared"]
-    problems = pass_tutorial(board)
+    board, problems = board_past_tutorial()
     if problems:
         return problems
     image = wait_for_rest(board)
