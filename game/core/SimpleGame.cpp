@@ -8,12 +8,14 @@
 #include "engine/core/sound/ISoundManager.h"
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/CRandom.h"
+#include "engine/platform/DoubleClickTime.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/XmlTables.h"
 #include "game/screens/AchievementPopup.h"
+#include "game/screens/CButtonControl.h"
 #include "game/screens/CPageEffect.h"
 #include "game/screens/FadeChanger.h"
 #include "game/screens/MoviePreloader.h"
@@ -78,6 +80,7 @@ bool SimpleGame::Start() {
     if (EngineManager* engine = EngineManager::GetInstance(); engine && engine->GetConsole()) {
         engine->GetConsole()->RegisterFunctions(kConsoleWords, this);
     }
+    SetDoubleClickTime(Platform::ReadDoubleClickSeconds());
     m_achievementLayer = CreateAchievementLayer();
     CreateCustomCursor();
     if (!m_gameData.MakeLevelInfo(0, WString()).testStart) {

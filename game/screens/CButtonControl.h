@@ -89,7 +89,7 @@ private:
     ClickedEvent m_clicked;
 };
 
-// There is no system setting to read the double-click time from: the usual half second.
+// The double-click time until the game has read the desktop's at its start.
 inline constexpr float kFallbackDoubleClickTime = 0.5f;
 // The process-wide double-click time in seconds.
 float GetDoubleClickTime();

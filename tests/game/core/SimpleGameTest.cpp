@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -13,6 +14,7 @@
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/Window.h"
 #include "game/core/data/GameDataFiles.h"
+#include "game/screens/CButtonControl.h"
 #include "support/ScratchUserFolders.h"
 
 namespace {
@@ -170,6 +172,25 @@ TEST_F(SimpleGameOnDemoDataTest, DemoGameDataAndAnUnnamedPlayerAreLoadedAtStart)
     EXPECT_EQ(gameData->stageLists.at(12), (std::vector<TarnEngine::WString>{u"Stage1_2", u"Stage1_3", u"Stage2_5"}));
     EXPECT_EQ(gameData->journalChapters, (std::vector<int32_t>{0, 0, 1}));
     EXPECT_TRUE(gameData->GetCurrentPlayerName().empty());
+}
+
+// The desktop names a double-click time of 0.3 s in the user's GTK settings.
+class SimpleGameOnADesktopTest : public SimpleGameOnDemoDataTest {
+protected:
+    void SetUp() override {
+        const std::filesystem::path folder = std::filesystem::path(getenv("XDG_CONFIG_HOME")) / "gtk-3.0";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "settings.ini") << "[Settings]\ngtk-double-click-time=300\n";
+        SimpleGameOnDemoDataTest::SetUp();
+    }
+    void TearDown() override {
+        SimpleGameOnDemoDataTest::TearDown();
+        SetDoubleClickTime(kFallbackDoubleClickTime);
+    }
+};
+
+TEST_F(SimpleGameOnADesktopTest, TheButtonsCountDoubleClicksWithinTheDesktopsDoubleClickTime) {
+    EXPECT_FLOAT_EQ(GetDoubleClickTime(), 0.3f);
 }
 
 }  // namespace
