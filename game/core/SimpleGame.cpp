@@ -104,8 +104,8 @@ void SimpleGame::CreateCustomCursor() {
         DynamicCast<Instance_Movie>(root->CreateInstance(u"custom_cursor", u"custom_cursor").Get()));
     UserInterface* ui = UserInterface::GetInstance();
     if (!ui || !m_customCursor) return;
+    // Whether it shows is the player's choice, applied with the profile's settings.
     ui->SetCursor(WeakRef<Instance_Base>(m_customCursor.Get()));
-    ui->SetCustomCursorEnabled(true);
 }
 
 // The start-up scripts run once the engine's globals and the console exist;

@@ -79,6 +79,42 @@ TEST_F(GameStartTest, TheDarkFadeOpensTheMainMenuWithItsLayersAndCursor) {
     EXPECT_EQ(GetUIRoot()->GetRenderOrder().back(), cursor);
 }
 
+// A new player has chosen the system's cursor: the game's own is off from the start.
+TEST_F(GameStartTest, TheGamesCursorIsOnOnlyWhenThePlayerChoseIt) {
+    ASSERT_TRUE(demo.started);
+    ASSERT_NE(UiChild(u"custom_cursor"), nullptr);
+    EXPECT_FALSE(CGameData::GetInstance()->GetCurrentProfile().customCursor);
+    EXPECT_FALSE(UserInterface::GetInstance()->IsCustomCursorEnabled());
+}
+
+// The pointer arrives on the button, presses, releases and leaves between two
+// frames: the button never drew its hover face, and the click still counts.
+TEST_F(GameStartTest, AClickTheInstantThePointerArrivesAndLeavesAgainIsAClick) {
+    MakePlayer();
+    ASSERT_NE(MenuAfterTheFade(), nullptr);
+    CButtonControl* quest = Button(u"QuestModeButton");
+    ASSERT_NE(quest, nullptr);
+    Instance_Movie* hitBox = quest->GetHitBox().Get();
+    const Instance_Base::Point* corners = hitBox->GetCorners();
+    float centreX = (corners[0].x + corners[2].x) / 2.0f;
+    float centreY = (corners[0].y + corners[2].y) / 2.0f;
+    hitBox->GetParent()->LocalToGlobal(centreX, centreY);
+    const auto x = static_cast<int32_t>(centreX);
+    const auto y = static_cast<int32_t>(centreY);
+    UserInterface& ui = *UserInterface::GetInstance();
+    ui.OnMouseMove(2, 2);
+    demo.Frames(2, kFrameMs);
+    ASSERT_EQ(GetRunningFadeChanger(), nullptr);
+    ui.OnMouseMove(x, y);
+    ui.OnMouseDown(eMouseLeft, 0);
+    ui.OnMouseUp(eMouseLeft, 0);
+    ui.OnMouseMove(2, 2);
+    demo.Frames(1, kFrameMs);
+    FadeChanger* fade = GetRunningFadeChanger();
+    ASSERT_NE(fade, nullptr) << "the click was lost";
+    EXPECT_EQ(fade->GetTargetName(), u"IntroScreen");
+}
+
 TEST_F(GameStartTest, TheCloseRequestAsksOnceAndClosesWhenNoScreenIsOpen) {
     ASSERT_TRUE(Screens().GetOpenScreens().empty());
     EXPECT_TRUE(demo.game.OnCloseRequest()) << "nothing to ask over";
