@@ -55,6 +55,8 @@ const RenderWindow::MessageHandler RenderWindow::s_messageHandlers[] = {
     {M::Char, &RenderWindow::OnChar},
     {M::SysKeyDown, &RenderWindow::OnSysKeyDown},
     {M::SysCommand, &RenderWindow::OnSysCommand},
+    {M::Activate, &RenderWindow::OnFocusChange},
+    {M::Deactivate, &RenderWindow::OnFocusChange},
     {M::MouseMove, &RenderWindow::OnMouseMove},
     {M::ButtonDown, &RenderWindow::OnButtonDown},
     {M::ButtonUp, &RenderWindow::OnButtonUp},
@@ -266,6 +268,13 @@ bool RenderWindow::OnSysCommand(const WindowMessage& message) {
     return true;
 }
 
+// The focus counts from its message on: the moves and clicks queued behind
+// it are heard as the focused window hears them, before the next frame step.
+bool RenderWindow::OnFocusChange(const WindowMessage&) {
+    CheckFocus();
+    return true;
+}
+
 // A framed window follows the mouse only while it has the focus; a
 // full-screen one always.
 bool RenderWindow::OnMouseMove(const WindowMessage& message) {
@@ -276,6 +285,12 @@ bool RenderWindow::OnMouseMove(const WindowMessage& message) {
     if (!m_focused && IsWindowedStyle()) return true;
     if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseMove(message.x, message.y);
     return true;
+}
+
+// A press or a release happens where it is, whatever moves came before it
+// (or were not followed): its own position reaches the input first.
+void RenderWindow::PassButtonPosition(const WindowMessage& message) {
+    if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseMove(message.x, message.y);
 }
 
 // Ctrl+left click is the right click of a one-button mouse.
@@ -289,6 +304,7 @@ bool RenderWindow::OnButtonDown(const WindowMessage& message) {
         flags &= ~Platform::KeyFlagControl;
         m_ctrlClick = true;
     }
+    PassButtonPosition(message);
     if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseDown(int32_t(button), flags);
     return true;
 }
@@ -303,6 +319,7 @@ bool RenderWindow::OnButtonUp(const WindowMessage& message) {
         flags &= ~Platform::KeyFlagControl;
         m_ctrlClick = false;
     }
+    PassButtonPosition(message);
     if (IUserInputHandler* input = m_engine->GetInputHandler()) input->OnMouseUp(int32_t(button), flags);
     return true;
 }

@@ -64,7 +64,8 @@ public:
     // Asks for the window's content to be shown again.
     void Invalidate();
 
-    // Called by every frame step: a change of focus activates or deactivates the engine.
+    // Called by every frame step and by the focus messages: a change of focus
+    // activates or deactivates the engine.
     void CheckFocus();
 
     bool HandleWindowMessage(const Platform::WindowMessage& message) override;
@@ -86,7 +87,9 @@ private:
     bool OnChar(const Platform::WindowMessage& message);
     bool OnSysKeyDown(const Platform::WindowMessage& message);
     bool OnSysCommand(const Platform::WindowMessage& message);
+    bool OnFocusChange(const Platform::WindowMessage& message);
     bool OnMouseMove(const Platform::WindowMessage& message);
+    void PassButtonPosition(const Platform::WindowMessage& message);
     bool OnButtonDown(const Platform::WindowMessage& message);
     bool OnButtonUp(const Platform::WindowMessage& message);
     bool OnMouseLeave(const Platform::WindowMessage& message);

@@ -115,6 +115,7 @@ protected:
     Platform::WindowHandle window = Platform::WindowHandle::None;
 };
 
+// A press or a release brings its own position (the events here are at 0, 0).
 TEST_F(RenderWindowTest, InputReachesTheUserInterfaceAsTheWindowPassesItOn) {
     Start();
     Focus();
@@ -123,20 +124,23 @@ TEST_F(RenderWindowTest, InputReachesTheUserInterfaceAsTheWindowPassesItOn) {
         std::vector<SDL_Event> events;
         Calls calls;
     } cases[] = {
-        {"a left click", {Press(SDL_BUTTON_LEFT), Release(SDL_BUTTON_LEFT)}, {"MouseDown 0 1", "MouseUp 0 0"}},
+        {"a left click",
+         {Press(SDL_BUTTON_LEFT), Release(SDL_BUTTON_LEFT)},
+         {"MouseMove 0 0", "MouseDown 0 1", "MouseMove 0 0", "MouseUp 0 0"}},
         {"Ctrl+left click is a right click, also on release",
          {Down(SDLK_LCTRL, KMOD_LCTRL), Press(SDL_BUTTON_LEFT), Release(SDL_BUTTON_LEFT), Up(SDLK_LCTRL)},
-         {"KeyDown 17", "MouseDown 1 1", "MouseUp 1 0", "KeyUp 17"}},
+         {"KeyDown 17", "MouseMove 0 0", "MouseDown 1 1", "MouseMove 0 0", "MouseUp 1 0", "KeyUp 17"}},
         {"the release stays right when Ctrl goes first",
          {Down(SDLK_LCTRL, KMOD_LCTRL), Press(SDL_BUTTON_LEFT), Up(SDLK_LCTRL), Release(SDL_BUTTON_LEFT)},
-         {"KeyDown 17", "MouseDown 1 1", "KeyUp 17", "MouseUp 1 0"}},
+         {"KeyDown 17", "MouseMove 0 0", "MouseDown 1 1", "KeyUp 17", "MouseMove 0 0", "MouseUp 1 0"}},
         {"a plain click after a Ctrl+click is left again",
          {Down(SDLK_LCTRL, KMOD_LCTRL), Press(SDL_BUTTON_LEFT), Release(SDL_BUTTON_LEFT), Up(SDLK_LCTRL),
           Press(SDL_BUTTON_LEFT), Release(SDL_BUTTON_LEFT)},
-         {"KeyDown 17", "MouseDown 1 1", "MouseUp 1 0", "KeyUp 17", "MouseDown 0 1", "MouseUp 0 0"}},
+         {"KeyDown 17", "MouseMove 0 0", "MouseDown 1 1", "MouseMove 0 0", "MouseUp 1 0", "KeyUp 17", "MouseMove 0 0",
+          "MouseDown 0 1", "MouseMove 0 0", "MouseUp 0 0"}},
         {"Ctrl+right click keeps Ctrl",
          {Down(SDLK_LCTRL, KMOD_LCTRL), Press(SDL_BUTTON_RIGHT), Release(SDL_BUTTON_RIGHT), Up(SDLK_LCTRL)},
-         {"KeyDown 17", "MouseDown 1 10", "MouseUp 1 8", "KeyUp 17"}},
+         {"KeyDown 17", "MouseMove 0 0", "MouseDown 1 10", "MouseMove 0 0", "MouseUp 1 8", "KeyUp 17"}},
         {"backspace gives character 8", {Down(SDLK_BACKSPACE), Up(SDLK_BACKSPACE)}, {"KeyDown 8", "Char 8", "KeyUp 8"}},
         {"typed text arrives as UTF-16 units", {Text("\xC3\xA9")}, {"Char 233"}},
         {"F10 is dropped", {Down(SDLK_F10), Up(SDLK_F10)}, {}},
@@ -241,6 +245,28 @@ TEST_F(RenderWindowTest, FramedWindowFollowsTheMouseOnlyWhileFocused) {
     EXPECT_EQ(Received({Motion(16, 32)}), Calls{"MouseMove 10 20"});
 }
 
+// The focus arrives with the moves and the click that follow it, all before
+// the next frame step: the moves are heard.
+TEST_F(RenderWindowTest, MovesRightAfterTheFocusArrivesAreHeard) {
+    Start();
+    const Calls calls = Received({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), Motion(7, 8)});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "MouseMove 7 8");
+}
+
+// A press and a release happen where they are, whatever moves came before
+// (none, or some the window did not follow).
+TEST_F(RenderWindowTest, PressesAndReleasesAreHeardWhereTheyHappen) {
+    Start();
+    Focus();
+    EXPECT_EQ(Received({Motion(5, 6), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40),
+                       Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41)}),
+              (Calls{"MouseMove 5 6", "MouseMove 30 40", "MouseDown 0 1", "MouseMove 31 41", "MouseUp 0 0"}));
+    Focus(Platform::WindowMessageType::Deactivate);
+    EXPECT_EQ(Received({Motion(1, 2), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 60)}),
+              (Calls{"MouseMove 50 60", "MouseDown 0 1"}));
+}
+
 TEST_F(RenderWindowTest, MouseLeavingIsReportedOnceAfterEachMove) {
     Start();
     Focus();
@@ -252,7 +278,7 @@ TEST_F(RenderWindowTest, MouseLeavingIsReportedOnceAfterEachMove) {
 TEST_F(RenderWindowTest, LosingTheFocusReleasesHeldButtons) {
     Start();
     Focus();
-    EXPECT_EQ(Received({Press(SDL_BUTTON_LEFT)}), Calls{"MouseDown 0 1"});
+    EXPECT_EQ(Received({Press(SDL_BUTTON_LEFT)}), (Calls{"MouseMove 0 0", "MouseDown 0 1"}));
     input.calls.clear();
     Focus(Platform::WindowMessageType::Deactivate);
     EXPECT_EQ(input.calls, Calls{"ReleaseMouseButtons"});
