@@ -1,10 +1,12 @@
 #include "engine/platform/Window.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 
 #include "engine/platform/LostDisplay.h"
 #include "engine/platform/Window_impl.h"
@@ -143,7 +145,59 @@ MonitorInfo ReadMonitor(int index) {
     return monitor;
 }
 
+// The few entry points of the X11 client library that tell whether a window
+// manager runs, looked up at run time so that the program runs where no X
+// library exists. A window manager names its check window on the root window.
+using XDisplay = struct _XDisplay;
+using XId = unsigned long;
+using XOpenDisplayFn = XDisplay* (*)(const char*);
+using XCloseDisplayFn = int (*)(XDisplay*);
+using XInternAtomFn = XId (*)(XDisplay*, const char*, int);
+using XDefaultRootWindowFn = XId (*)(XDisplay*);
+using XGetWindowPropertyFn = int (*)(XDisplay*, XId, XId, long, long, int, XId, XId*, int*, unsigned long*,
+                                     unsigned long*, unsigned char**);
+using XFreeFn = int (*)(void*);
+
+constexpr XId kXaWindow = 33;
+constexpr int kXSuccess = 0;
+
+bool X11WindowManagerRuns() {
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    const auto openDisplay = reinterpret_cast<XOpenDisplayFn>(dlsym(library, "XOpenDisplay"));
+    const auto closeDisplay = reinterpret_cast<XCloseDisplayFn>(dlsym(library, "XCloseDisplay"));
+    const auto internAtom = reinterpret_cast<XInternAtomFn>(dlsym(library, "XInternAtom"));
+    const auto rootWindow = reinterpret_cast<XDefaultRootWindowFn>(dlsym(library, "XDefaultRootWindow"));
+    const auto getProperty = reinterpret_cast<XGetWindowPropertyFn>(dlsym(library, "XGetWindowProperty"));
+    const auto free = reinterpret_cast<XFreeFn>(dlsym(library, "XFree"));
+    bool runs = false;
+    XDisplay* display = openDisplay && closeDisplay && internAtom && rootWindow && getProperty && free
+                            ? openDisplay(nullptr)
+                            : nullptr;
+    if (display) {
+        const XId check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+        XId type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* value = nullptr;
+        if (check != 0 && getProperty(display, rootWindow(display), check, 0, 1, 0, kXaWindow, &type, &format, &count,
+                                      &left, &value) == kXSuccess) {
+            runs = type == kXaWindow && count == 1;
+        }
+        if (value) free(value);
+        closeDisplay(display);
+    }
+    dlclose(library);
+    return runs;
+}
+
 }  // namespace
+
+bool CanShowFullscreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "x11") != 0 || X11WindowManagerRuns();
+}
 
 Windowing::~Windowing() {
     // Taking windows down waits on the display; a lost one never answers.
@@ -300,14 +354,16 @@ bool GetPresentationRect(WindowHandle handle, ScreenRect& rect) {
     return true;
 }
 
-void SetWindowFullscreen(WindowHandle handle, bool fullscreen) {
+bool SetWindowFullscreen(WindowHandle handle, bool fullscreen) {
     NativeWindow* window = Find(handle);
-    if (!window || IsDisplayLost()) return;
+    if (!window || IsDisplayLost()) return false;
+    if (fullscreen && !CanShowFullscreen()) return false;
     SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window->fullscreen = fullscreen;
     // Leaving full screen, the window gets its client size back; not every
     // windowing system restores it by itself.
     if (!fullscreen) SDL_SetWindowSize(window->sdl, window->clientWidth, window->clientHeight);
+    return true;
 }
 
 bool IsWindowFullscreen(WindowHandle handle) {

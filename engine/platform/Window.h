@@ -141,8 +141,10 @@ void SetClientSize(WindowHandle window, int width, int height);
 bool GetPresentationRect(WindowHandle window, ScreenRect& rect);
 
 // Framed (title bar, no sizing border, no maximise button) or full screen
-// over the window's monitor at the desktop's own resolution.
-void SetWindowFullscreen(WindowHandle window, bool fullscreen);
+// over the window's monitor at the desktop's own resolution. False when the
+// window stays framed: the system cannot show it full screen (an X server
+// without a window manager), or there is no such window.
+bool SetWindowFullscreen(WindowHandle window, bool fullscreen);
 bool IsWindowFullscreen(WindowHandle window);
 // The client area's top-left corner in screen pixels.
 bool GetWindowPosition(WindowHandle window, int& x, int& y);

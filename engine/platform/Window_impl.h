@@ -45,6 +45,10 @@ NativeWindow* Find(WindowHandle handle);
 // Window pixels to the client coordinates the window's messages use.
 void ToClient(const NativeWindow& window, int windowX, int windowY, int32_t& clientX, int32_t& clientY);
 ScreenRect PresentationRect(const NativeWindow& window);
+// Whether the system can show a window full screen. Under X11 only a window
+// manager does: without one the window would keep its size while the picture
+// is made for the screen's, so windows stay framed.
+bool CanShowFullscreen();
 
 // Turns one input event (keys, text, mouse) into window messages; false
 // when the event is not an input event.

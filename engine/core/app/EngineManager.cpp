@@ -368,10 +368,15 @@ void EngineManager::SetFullscreen(bool fullscreen, bool force) {
     if (m_frameClock) m_frameClock->Resync();
 }
 
+// Where the system cannot show the window full screen, the window and the
+// engine stay framed: the picture is never made for a screen it does not cover.
 void EngineManager::SwitchToFullscreen() {
     const Platform::ScreenRect rect = m_window->GetWindowRect();
+    if (!m_window->SetFullscreenStyle()) {
+        m_fullscreenNow = false;
+        return;
+    }
     m_savedWindowPosition = WindowPoint(rect.left, rect.top);
-    m_window->SetFullscreenStyle();
     if (m_renderer) m_renderer->SetFullscreen(true);
     if (!m_renderer || !m_renderer->IsWidescreen()) m_window->SetClientSize(m_params.width, m_params.height);
 }

@@ -108,7 +108,7 @@ void RenderWindow::SetClientSize(int32_t width, int32_t height) { Platform::SetC
 
 void RenderWindow::SetWindowedStyle() { Platform::SetWindowFullscreen(m_handle, false); }
 
-void RenderWindow::SetFullscreenStyle() { Platform::SetWindowFullscreen(m_handle, true); }
+bool RenderWindow::SetFullscreenStyle() { return Platform::SetWindowFullscreen(m_handle, true); }
 
 bool RenderWindow::IsWindowedStyle() const { return !Platform::IsWindowFullscreen(m_handle); }
 

@@ -32,7 +32,8 @@ public:
     // Sizes the window so that its client area is width x height; the window stays where it is.
     void SetClientSize(int32_t width, int32_t height);
     void SetWindowedStyle();
-    void SetFullscreenStyle();
+    // False when the system cannot show the window full screen: it stays framed.
+    bool SetFullscreenStyle();
     bool IsWindowedStyle() const;
     // Moves the window's outer top-left corner to the screen point.
     void MoveTo(int32_t x, int32_t y);

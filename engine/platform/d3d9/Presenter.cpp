@@ -67,7 +67,7 @@ bool Presenter::WindowSize(uint32_t* width, uint32_t* height) const {
 }
 
 void Presenter::ApplyMode(bool windowed) {
-    if (!m_window || m_fullscreen == !windowed) return;
+    if (!m_window || m_fullscreen == !windowed || (!windowed && !CanShowFullscreen())) return;
     if (SDL_SetWindowFullscreen(m_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) m_fullscreen = !windowed;
 }
 

@@ -20,6 +20,14 @@ constexpr Box kPausePanel{272, 304, 480, 160};
 constexpr uint32_t kPauseFill = 0x8C1E1E;
 constexpr uint32_t kBlack = 0x000000;
 
+// The menu's options button, the options dialog and its full-screen box,
+// whose mark shows while it is ticked.
+constexpr Box kOptionsButton{412, 338, 200, 44};
+constexpr Box kOptionsDialog{232, 154, 560, 460};
+constexpr Box kFullScreenBox{262, 394, 24, 24};
+constexpr uint32_t kOptionsFill = 0x323C6E;
+constexpr uint32_t kCheckMark = 0x28C846;
+
 // The way a window manager asks a window to close.
 bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
     Display* x = XOpenDisplay(displayName.c_str());
@@ -110,6 +118,47 @@ TEST_F(GameWindowTest, ATerminationSignalEndsTheGameAtOnceWithThePlayersSaved) {
     EXPECT_EQ(WaitForProgramEnd(), 0);
     struct stat saved {};
     EXPECT_EQ(stat(ProfilePath().c_str(), &saved), 0);
+}
+
+// The pointer arrives on the quest button, clicks and leaves at once, as the
+// first input of a start: the click counts, though the button never drew its
+// hover face.
+TEST_F(GameWindowTest, TheFirstClickOfAStartCountsTheInstantThePointerArrivesAndLeaves) {
+    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
+    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first start's name and help";
+    EndProgram();
+    ASSERT_TRUE(StartProgram({"-windowed", "-nosplash"}));
+    ASSERT_GT(WaitFor(PixelIs(kQuestButton, kButtonUp), std::chrono::seconds(240)).width, 0u) << "no menu";
+    Mouse({"mousemove", std::to_string(kQuestButton.CentreX()), std::to_string(kQuestButton.CentreY()), "click", "1",
+           "mousemove", "0", "0"});
+    EXPECT_GT(WaitFor([](const Image& shot) { return !Shows(shot, kMenuBack, kMenuFill); }).width, 0u)
+        << "the click was lost";
+}
+
+// Started in the game's default mode, full screen, on an X server without a
+// window manager, which cannot show a window full screen.
+class GameWindowWithoutAWindowManagerTest : public TestSupport::ProgramUnderXTest {
+protected:
+    void SetUp() override {
+        if (!StartProgram({"-nosplash"})) GTEST_SKIP() << "no X server";
+    }
+};
+
+// Alt+Enter never draws the picture for a screen the window does not cover,
+// and the options say what the window shows.
+TEST_F(GameWindowWithoutAWindowManagerTest, TheWindowStaysFramedWithTheWholePictureAndTheOptionsSaySo) {
+    ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
+    ASSERT_TRUE(NameTheFirstPlayer("Ann")) << "the first start's name and help";
+    for (int press = 1; press <= 2; ++press) {
+        Mouse({"key", "alt+Return"});
+        // The layout's last button answers at its place: the picture is whole and unscaled.
+        ASSERT_TRUE(HoverUntil(kQuitButton, kButtonOver)) << "after Alt+Enter " << press;
+    }
+    MoveTo(kOptionsButton);
+    Mouse({"click", "1"});
+    const Image options = WaitFor(PixelIs(kOptionsDialog, kOptionsFill));
+    ASSERT_GT(options.width, 0u) << "no options";
+    EXPECT_EQ(PixelsNear(options, kFullScreenBox, kCheckMark), 0) << "full screen is ticked in a framed window";
 }
 
 }  // namespace
