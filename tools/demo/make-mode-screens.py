@@ -196,7 +196,7 @@ def frenzy_movies(art):
                            [frame(10 + 70 * (k % 2), 100 + 70 * (k // 2), tween=0)], definition="frenzy_slot"))
     defs.append(movie("frenzy_place", 1, FPS, [], [], place))
     values = [("timer", "Time", "1:00"), ("bonus", "Score", "0"), ("Coins", "Coins", "0"),
-              ("Multiplayer", "Multiplier", "x1")]
+              ("Multiplayer", "Multiplier", "1")]
     column = [picture("column", "column_frenzy", art)]
     for k, (name, caption, start) in enumerate(values):
         column.append(text(name + "Caption", 1 + 2 * k, 12, 20 + 90 * k, caption, 150, size=18))

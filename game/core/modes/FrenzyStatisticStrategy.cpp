@@ -155,8 +155,10 @@ float CFrenzyStatisticStrategy::StoredPrice() const {
 
 // --- Update ---
 
+// The game's time runs only while the player can play: not during the
+// board's opening, its countdown or a dialog over it.
 void CFrenzyStatisticStrategy::Update(CMatchBoard& board, float dt) {
-    if (board.GetState() == kBoardPlaying) {
+    if (board.GetState() == kBoardPlaying && board.GetPauseFlags() == kPauseNone) {
         m_elapsed += dt * m_clockSpeed;
         board.SetProperty(BoardProperty::TimeElapsed, 0, m_elapsed);
     }

@@ -138,6 +138,43 @@ TEST_F(FrenzyScreensTest, TheTimerShowsTheGameLengthInMinutesAndSeconds) {
     }
 }
 
+// Neither the shop nor the countdown takes the player's time: while "3, 2,
+// 1, GO!" shows, the clock shows the whole game, and it starts with the play.
+TEST_F(FrenzyScreensTest, TheClockStartsOnlyWhenTheCountdownHasEnded) {
+    SkipHelp();
+    SetSetting(28, 45.0f);
+    Enter();
+    Frames(60);  // two seconds in the shop
+    Play();
+    CMatchBoard& board = *Game()->GetBoard();
+    bool counted = false;
+    for (int frame = 0; frame < 600; ++frame) {
+        if (Game()->FindChildMovie(u"count down")) {
+            counted = true;
+            EXPECT_EQ(PanelText(Game(), u"timer"), "0:45") << "frame " << frame << " of the countdown";
+        } else if (counted && board.GetPauseFlags() == kPauseNone) {
+            break;
+        }
+        Frames(1);
+    }
+    ASSERT_TRUE(counted) << "no countdown showed";
+    ASSERT_EQ(board.GetPauseFlags(), kPauseNone) << "the game never began";
+    Frames(1);
+    EXPECT_EQ(PanelText(Game(), u"timer"), "0:45");
+}
+
+// The multiplier reads the same way before the game and during it.
+TEST_F(FrenzyScreensTest, TheMultiplierReadsAsANumberBeforeAndDuringTheGame) {
+    SkipHelp();
+    Enter();
+    EXPECT_EQ(PanelText(Game(), u"Multiplayer"), "1");
+    Play();
+    CMatchBoard& board = *Game()->GetBoard();
+    for (int frame = 0; frame < 300 && board.GetPauseFlags() != kPauseNone; ++frame) Frames(1);
+    Frames(2);
+    EXPECT_EQ(PanelText(Game(), u"Multiplayer"), "1");
+}
+
 TEST_F(FrenzyScreensTest, TheFirstVisitShowsTheFrenzyHelpAndThenTheShop) {
     ASSERT_TRUE(FirstVisitPending());
     Enter();
