@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/base/Numeric.h"
+#include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/CheatMode.h"
@@ -18,6 +19,7 @@
 
 using TarnEngine::Instance_Base;
 using TarnEngine::Instance_Movie;
+using TarnEngine::Instance_Text;
 using TarnEngine::WeakRef;
 using TarnEngine::WString;
 
@@ -352,6 +354,11 @@ void FrenzyShopScreen::Close(bool result) {
 
 void FrenzyShopScreen::UpdateState(float seconds) {
     Screen::UpdateState(seconds);
+    if (m_coinsShort > 0.0f) {
+        m_coinsShort -= seconds;
+        Instance_Text* coins = m_panel ? m_panel->FindChildText(u"coins") : nullptr;
+        if (coins && m_coinsShort <= 0.0f) coins->SetColor(m_coinsColour);
+    }
     for (const WeakRef<CButtonControl>& offer : m_offers) {
         Instance_Movie* holder = IconHolder(offer.Get());
         Instance_Movie* icon = holder ? holder->FindChildMovie(kIcon) : nullptr;
@@ -387,6 +394,32 @@ void FrenzyShopScreen::OnMouseLeave(WeakRef<Instance_Base> sender) {
 void FrenzyShopScreen::OnMouseDown(WeakRef<Instance_Base> sender, int32_t button) {
     DialogScreen::OnMouseDown(sender, button);
     CloseToolTip();
+    if (button == TarnEngine::eMouseLeft && IsShortOf(OfferOfPlace(sender.Get()))) ShowCoinsShort();
+}
+
+int32_t FrenzyShopScreen::OfferOfPlace(const Instance_Base* place) const {
+    if (!place || place == this) return 0;
+    for (int32_t kind = 1; kind <= static_cast<int32_t>(m_offers.size()); ++kind) {
+        const CButtonControl* offer = GetOffer(kind);
+        if (offer && place->GetName() == offer->GetName() + kPlaceSuffix) return kind;
+    }
+    return 0;
+}
+
+bool FrenzyShopScreen::IsShortOf(int32_t kind) const {
+    CButtonControl* offer = kind > 0 ? GetOffer(kind) : nullptr;
+    const Instance_Movie* holder = IconHolder(offer);
+    return holder && holder->HasChildNamed(kIcon) && !offer->IsEnabled() && GetPause() == kPauseNone &&
+           !AllSlotsFilled() && m_coins <= PriceOf(kind);
+}
+
+void FrenzyShopScreen::ShowCoinsShort() {
+    if (CGameData* data = CGameData::GetInstance()) data->PlaySound(kRefusedSound);
+    if (Instance_Text* coins = m_panel ? m_panel->FindChildText(u"coins") : nullptr) {
+        if (m_coinsShort <= 0.0f) m_coinsColour = coins->GetColor();
+        coins->SetColor(kCoinsShortColour);
+    }
+    m_coinsShort = kCoinsShortSeconds;
 }
 
 // --- Messages and cheats ---

@@ -26,6 +26,11 @@ public:
     // Offers while disabled and while enabled.
     static constexpr uint32_t kDisabledColour = 0xFF656565;
     static constexpr uint32_t kEnabledColour = 0xFFFFFFFF;
+    // The coins show in this colour for a while when a press on an offer finds them short.
+    static constexpr uint32_t kCoinsShortColour = 0xFFFF5050;
+    static constexpr float kCoinsShortSeconds = 0.6f;
+    // The sound of a refused choice, as of a refused swap on the board.
+    static constexpr char16_t kRefusedSound[] = u"wrong move 2";
 
     // The price of the kind (1 to 8) in whole coins: its numbered setting
     // truncated, 0 when that is missing, negative or not a number.
@@ -40,6 +45,7 @@ public:
     void OnButtonClick(TarnEngine::Button* button) override;
     // 'k' in cheat mode: 1000 coins more.
     void OnKeyDown(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t key) override;
+    // A press on an offer the coins do not reach says so: the refused sound, and the coins flash.
     void OnMouseDown(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender, int32_t button) override;
     // An offer's place shows its tool tip while the mouse is over it.
     void OnMouseEnter(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) override;
@@ -84,6 +90,11 @@ private:
     // The coins stay whole: the profile's count, written back after every change.
     void SetCoins(int32_t coins);
     void AddCoins(int32_t change);
+    // The offer whose place the instance is; 0 for none.
+    int32_t OfferOfPlace(const TarnEngine::Instance_Base* place) const;
+    // The offer still shows its power-up and could take a free slot, but the coins do not reach its price.
+    bool IsShortOf(int32_t kind) const;
+    void ShowCoinsShort();
     void CloseToolTip();
 
     int32_t m_coins = 0;
@@ -93,6 +104,9 @@ private:
     TarnEngine::WeakRef<CToolTip> m_toolTip;
     std::vector<TarnEngine::WeakRef<CButtonControl>> m_offers;
     std::vector<Slot> m_slots;
+    // Seconds the coins still show that they fall short, and their own colour to go back to.
+    float m_coinsShort = 0.0f;
+    uint32_t m_coinsColour = 0;
     // The slots went to the play screen: a second close hands nothing over.
     bool m_handedOver = false;
 };

@@ -376,6 +376,38 @@ TEST_F(FrenzyScreensTest, AnOfferNeedsMoreCoinsThanItsPrice) {
     }
 }
 
+// A press on an offer the coins do not reach is refused aloud, and the coins
+// flash for a while; nothing is bought.
+TEST_F(FrenzyScreensTest, APressOnAnOfferTheCoinsDoNotReachSoundsTheRefusalAndFlashesTheCoins) {
+    SkipHelp();
+    for (int32_t kind = 1; kind <= FrenzyShopScreen::kOfferCount; ++kind) SetSetting(16 + kind, 500.0f);
+    Ann().money = 100;
+    Enter();
+    ASSERT_NE(Shop(), nullptr);
+    CButtonControl* offer = Shop()->GetOffer(2);
+    ASSERT_FALSE(offer->IsEnabled());
+    Instance_Text* coins = Shop()->FindChildMovie(u"FrenzyShop")->FindChildText(u"coins");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_FALSE(Data().IsSoundPlaying(FrenzyShopScreen::kRefusedSound));
+    const uint32_t colour = coins->GetColor();
+
+    Instance_Movie* hitBox = offer->GetHitBox().Get();
+    const Instance_Base::Point* corners = hitBox->GetCorners();
+    float x = (corners[0].x + corners[2].x) / 2.0f;
+    float y = (corners[0].y + corners[2].y) / 2.0f;
+    hitBox->GetParent()->LocalToGlobal(x, y);
+    UserInterface& ui = *UserInterface::GetInstance();
+    ui.OnMouseMove(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    ui.OnMouseDown(eMouseLeft, 0);
+    ui.OnMouseUp(eMouseLeft, 0);
+    EXPECT_TRUE(Data().IsSoundPlaying(FrenzyShopScreen::kRefusedSound));
+    EXPECT_EQ(coins->GetColor(), FrenzyShopScreen::kCoinsShortColour & 0xFFFFFFu);
+    EXPECT_EQ(Ann().money, 100);
+    EXPECT_EQ(SlotKinds(), (std::vector<int32_t>{0, 0, 0}));
+    Frames(30);
+    EXPECT_EQ(coins->GetColor(), colour);
+}
+
 TEST_F(FrenzyScreensTest, PurchasesFillTheSlotsInOrderAndAFullShopOffersNothing) {
     SkipHelp();
     Ann().money = 10000;
