@@ -9,6 +9,7 @@
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/actions/FlightActions.h"
 #include "game/core/framework/Interpolators.h"
+#include "game/screens/MapScreen.h"
 
 using TarnEngine::DynamicCast;
 
@@ -199,7 +200,9 @@ void CHourglass::Update(float dt) {
 void CWhip::Start() {
     PlayPowerUpSound(u"Power up-Fertile Soil");
     if (TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance()) {
-        screens->CreateScreen(u"MiniMapScreen", u"", false, true);
+        // The map strikes and closes on its own; it holds the board while it is open.
+        auto* map = TarnEngine::DynamicCast<MapScreen>(screens->CreateScreen(u"MiniMapScreen", u"", false, true).Get());
+        if (map) map->SetBoard(board, MapScreen::kWhipId, m_level);
     }
 }
 

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "engine/scene/SceneTestSupport.h"
+#include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/board/BoardTestSupport.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/powerups/AreaPowerUps.h"
 #include "game/core/powerups/TimedPowerUps.h"
 #include "game/core/rules/RulesTestSupport.h"
+#include "game/screens/MapScreen.h"
 
 namespace BoardTest {
 namespace {
@@ -545,6 +547,43 @@ TEST_F(TimedPowerUpsTest, TheWindStormNeverStartsButBlowsWhileTheBoardMoves) {
     Run(600, 0.05f);
     EXPECT_TRUE(storm->IsFinished());
     EXPECT_EQ(Properties(14).back(), "Property 14 arg 0 value 1 at 0,0");
+}
+
+TEST_F(TimedPowerUpsTest, TheWhipOpensTheMiniMapOnItsBoardWithTheWhipsReachOfItsLevel) {
+    std::string sprites;
+    for (const char* name : {"MiniMap_Sand", "MiniMap_Player", "minimap_red_circle", "Whip_symbol"}) {
+        sprites += MovieXml(name, 1, 30, "");
+    }
+    world.Import(sprites + MovieXml("place", 1, 30, "") +
+                 MovieXml("MiniMapScreen", 1, 30, TarnEngine::Testing::TrackXml("place", "place", 0, 1)));
+    const auto meta = TarnEngine::Testing::ParseXml(
+        "<Meta><Definition name=\"MiniMapScreen\"><Nuggets><MovieClassNugget><MovieClassName>MapScreen"
+        "</MovieClassName></MovieClassNugget></Nuggets></Definition></Meta>");
+    world.Library().ApplyMeta(*meta);
+    Equip(MapScreen::kWhipId, {2.0f, 3.0f, 5.0f, 6.0f});
+    for (const THolder<CCellBase>& cell : board->GetCells()) {
+        cell->tiles.front()->kind = 2;
+        cell->explored = true;
+    }
+    TarnEngine::ScreenManager screens;
+    THolder<CPowerUpsBase> whip = Use(11, 1, 1, 2);
+    ASSERT_TRUE(whip);
+    auto* map = TarnEngine::DynamicCast<MapScreen>(screens.GetRoot()->GetNamedChild(u"MiniMapScreen").Get());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(board->GetPauseFlags(), static_cast<BoardPauseType>(0xEF)) << "the map holds the board";
+    world.ui.Update(0.1f);
+    screens.Update(0.1f);
+    ASSERT_NE(map->GetMapMovie(), nullptr);
+    std::vector<WeakRef<Instance_Base>> children;
+    map->GetMapMovie()->GetChildren(children);
+    int32_t floors = 0;
+    float reach = 0.0f;
+    for (const auto& child : children) {
+        if (child->GetDefinitionName() == u"MiniMap_Sand") ++floors;
+        if (child->GetDefinitionName() == u"minimap_red_circle") reach = child->GetScaleX() * 10.0f;
+    }
+    EXPECT_EQ(floors, 9) << "every explored cell of the board";
+    EXPECT_FLOAT_EQ(reach, 5.0f) << "the reach of level 2";
 }
 
 // --- Keys ---
