@@ -308,7 +308,7 @@ def panel_tracks(art):
         add(text(f"res_{n}_", 21 + 5 * k, 82, y + 32, "0", 76, size=11, colour="0xD0C0A0", align="right"))
     add(still("foot", 37, 10, 650, image_name("foot")))
     for number, (x, y) in SLOT_PLACES.items():
-        add(still(f"PowerUp{number}", 40 + number, x, y, "panel_slot"))
+        add(still(f"PowerUp{number}", SLOT_DEPTHS[number], x, y, "panel_slot"))
     # The places the level's map pieces fly to, in a row across the panel between the level's caption and
     # the clock: a piece lands 37.5 pixels square, centred a pixel right of and five below its place.
     for number in range(1, 7):
@@ -318,14 +318,17 @@ def panel_tracks(art):
 
 
 # The board map's place on the foot and the level bar's hover area; their
-# movies come from make-tutorials.py. The map zooms up and to the right. It
-# lies above the foot and below the power-up slots, whose icons (a player's
-# equipped power-ups) stay in front of it and take the clicks there.
+# movies come from make-tutorials.py. The map zooms up and to the right, over
+# the row of equipped slots (4 to 7) and the circles the panel puts behind
+# them; the slots on the foot (keys, the slot item), whose icons take the
+# clicks there, stay in front of it.
 MAP_CENTRE = (87, 700)
+MAP_DEPTH = 42
+SLOT_DEPTHS = {4: 38, 5: 39, 6: 40, 7: 41, 1: 43, 2: 44, 3: 45, 8: 48, 9: 49, 10: 50}
 
 
 def tutorial_tracks():
-    return [still("Map", 39, MAP_CENTRE[0], MAP_CENTRE[1], "tutorial_map_place"),
+    return [still("Map", MAP_DEPTH, MAP_CENTRE[0], MAP_CENTRE[1], "tutorial_map_place"),
             still("percentplace", 61, 12, 290, "tutorial_percentplace")] + panel_button_tracks()
 
 

@@ -46,7 +46,11 @@ TRANSPARENT = (0, 0, 0, 0)
 MAP_SIDE = 128
 MAP_SHOWN = 0.75
 MAP_PLATE = (100, 100)
-MAP_PLATE_COLOUR = (150, 190, 230, 255)
+# Parchment, under which the cells the game paints revealed (one translucent
+# dark brown) read as the explored board, and the red view frame as the
+# player's place on it.
+MAP_PLATE_COLOUR = (235, 215, 160, 255)
+MAP_FRAME_COLOUR = (200, 30, 30, 255)
 HELP_PLATE = (400, 170)
 POPUP_PLATE = (420, 190)
 TOOLTIP_PLATE = (230, 64)
@@ -140,9 +144,9 @@ def plate(fill, edge, width, height, border=3):
 
 
 def map_frame(x, y):
-    """The view frame on the map: a light two-pixel outline, clear inside."""
+    """The view frame on the map: a two-pixel outline, clear inside."""
     side = 34
-    return (255, 250, 200, 255) if min(x, y, side - 1 - x, side - 1 - y) < 2 else TRANSPARENT
+    return MAP_FRAME_COLOUR if min(x, y, side - 1 - x, side - 1 - y) < 2 else TRANSPARENT
 
 
 def dot(colour, size):

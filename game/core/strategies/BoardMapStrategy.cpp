@@ -316,11 +316,13 @@ void CBoardMapStrategy::PlaceViewFrame(CMatchBoard& board) {
     const TPoint<float> fraction = ViewCentreFraction(board);
     float x = fraction.x * m_backWidth;
     float y = fraction.y * m_backHeight;
-    // The frame stays inside the map.
+    // The frame stays inside the map where it fits. A frame wider or taller
+    // than the map (the screen shows more than the whole board) stays on the
+    // view's centre: pushed against one edge it would show the board off-centre.
     const float halfW = frame->GetWidth(true) / map->GetScaleX() * 0.5f;
     const float halfH = frame->GetHeight(true) / map->GetScaleY() * 0.5f;
-    y = std::min(std::max(y, halfH), m_backHeight - halfH);
-    x = std::min(std::max(x, halfW), m_backWidth - halfW);
+    if (halfH * 2.0f <= m_backHeight) y = std::min(std::max(y, halfH), m_backHeight - halfH);
+    if (halfW * 2.0f <= m_backWidth) x = std::min(std::max(x, halfW), m_backWidth - halfW);
     frame->SetPosition(x, y);
 }
 

@@ -10,7 +10,9 @@
 // aimed at a cell, clears the cells about it and goes back to its slot; on the
 // keys level the known move drops key 1 into its lock, which opens; on the
 // dark level a click on a torch lights the darkness about it; on the vines
-// level a new vine grows after the spread interval. The screenshots are left
+// level a new vine grows after the spread interval; on the map pieces' level the
+// left panel's map shows the explored board and the view, and a click on it
+// opens the mini map of the board. The screenshots are left
 // in the test's folder as quest_*.png.
 
 #include <algorithm>
@@ -79,6 +81,22 @@ constexpr Box kMapPlaces{0, 44, 175, 44};
 constexpr Box kLevelLine{0, 0, 175, 44};
 // A vine's leaves.
 constexpr uint32_t kLeafFill = 0x328C32;
+// The left panel's board map: its picture (the board's square at rest), strips beside it where
+// only a view frame wider than the board shows, the revealed cells' brown over the parchment plate,
+// a map piece's dot and the view frame's red.
+constexpr Box kBoardMapPicture{44, 655, 88, 88};
+constexpr Box kLeftOfBoardMap{10, 640, 28, 120};
+constexpr Box kRightOfBoardMap{138, 640, 28, 120};
+constexpr uint32_t kRevealedOnPlate = 0x7C5E35;
+constexpr uint32_t kMapPieceDot = 0xF0F0FF;
+constexpr uint32_t kViewFrame = 0xC81E1E;
+// The mini map: its dark plate, the area of the map, and its stone, map piece and player sprites.
+constexpr Box kMiniMapBack{100, 100, 10, 10};
+constexpr uint32_t kMiniMapBackFill = 0x141E28;
+constexpr Box kMiniMapArea{112, 134, 800, 500};
+constexpr uint32_t kMiniMapStone = 0x787882;
+constexpr uint32_t kMiniMapPiece = 0x3C6EDC;
+constexpr uint32_t kMiniMapPlayer = 0xDC2828;
 
 // A cell's centre on the layout: cells are 64 units, the view's centre cell at (594, 409).
 struct Cell {
@@ -466,6 +484,35 @@ TEST_F(QuestLevelWindowTest, TheKnownMoveFreesAMapPieceThatFliesToItsPlaceOnTheL
     EXPECT_GT(PixelsNear(rest, kMapPlaces, kPlacedPieceFill), before + 400) << "the piece left its place";
     EXPECT_EQ(PixelsNear(rest, kLevelLine, kPlacedPieceFill), PixelsNear(start, kLevelLine, kPlacedPieceFill))
         << "the piece covers the stage's name or the level's caption";
+}
+
+TEST_F(QuestLevelWindowTest, TheBoardMapShowsTheExploredBoardAndTheViewAndItsClickOpensTheMiniMapOfTheBoard) {
+    const Cell centre{5, 5};
+    const Image start = OpenLevel("Stage2_3", GroundOf({5, 0}, centre), "board_map");
+    ASSERT_GT(start.width, 0u) << "the level never appeared";
+    // The whole board is on screen, so all of it is explored: the map's picture is the board's
+    // square in revealed brown over the parchment plate, with a map piece's dot in it.
+    const int mapPixels = kBoardMapPicture.width * kBoardMapPicture.height;
+    EXPECT_GT(PixelsNear(start, kBoardMapPicture, kRevealedOnPlate, 10), mapPixels * 3 / 4);
+    EXPECT_GT(PixelsNear(start, kBoardMapPicture, kMapPieceDot, 20), 10) << "no map piece on the map";
+    // The view frame, larger than the board, stands on the board's centre: as much of it left of
+    // the picture as right of it.
+    const int left = PixelsNear(start, kLeftOfBoardMap, kViewFrame, 40);
+    const int right = PixelsNear(start, kRightOfBoardMap, kViewFrame, 40);
+    EXPECT_GT(left, 100) << "no view frame left of the map";
+    EXPECT_NEAR(left, right, (left + right) / 5) << "the view frame stands off the board's centre";
+
+    // With the map's navigation off, a click on it opens the mini map, which draws the explored
+    // board's stones and map pieces, and the player at the view's centre.
+    Click(kBoardMapPicture);
+    const Image map = WaitFor([](const Image& shot) { return Shows(shot, kMiniMapBack, kMiniMapBackFill); },
+                              std::chrono::seconds(60));
+    ASSERT_GT(map.width, 0u) << "the mini map never opened";
+    const Image shown = WaitForRest();
+    Keep(shown, "mini_map");
+    EXPECT_GT(PixelsNear(shown, kMiniMapArea, kMiniMapStone), 8 * 40 * 40) << "no stones on the mini map";
+    EXPECT_GT(PixelsNear(shown, kMiniMapArea, kMiniMapPiece), 30 * 30) << "no map pieces on the mini map";
+    EXPECT_GT(PixelsNear(shown, kMiniMapArea, kMiniMapPlayer), 400) << "no player on the mini map";
 }
 
 TEST_F(QuestLevelWindowTest, EscapeOpensTheInGameMenuWhoseResumeGivesTheLevelBackAndThePanelsHelpButtonOpensTheHelp) {

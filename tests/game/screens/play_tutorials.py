@@ -29,15 +29,15 @@ module_source = importlib.util.spec_from_file_location("play_stage1_1", os.path.
 play = importlib.util.module_from_spec(module_source)
 module_source.loader.exec_module(play)
 
-# The revealed cells' colour on the map (0xAA442200 over the map's light plate), and probes of the map
+# The revealed cells' colour on the map (0xAA442200 over the map's parchment plate), and probes of the map
 # at rest near its four corner cells (the board fills 10 of its 11 columns and 10 of its rows), clear
 # of the sparks the map's help puts in its middle.
-REVEALED = (95, 86, 77)
+REVEALED = (124, 94, 53)
 MAP_PROBES = [(45, 656), (122, 656), (45, 733), (122, 733)]
 MAP_MIDDLE = (88, 700)
 AWAY = (960, 740)  # the backdrop below the board's right side
-# Covered by the map only once it has grown to 1.5 times its size, up and to the right; below the
-# power-up slots, which stay above the map.
+# Covered by the map only once it has grown to 1.5 times its size, up and to the right, over the
+# row of equipped power-up slots.
 ZOOMED_PROBE = (160, 700)
 # A swap outside the guided cells that would line up three yellows in the bottom row.
 OUTSIDE_SWAP = ((2, 9), (2, 8))
