@@ -210,9 +210,10 @@ LEVELS = [
      **fixed_level({(0, 9): "M", (7, 2): "M"}, {(0, 8): "W", (1, 8): "W", (2, 8): "B", (3, 8): "W", (7, 6): "Y"},
                    {(0, 8): "h", (1, 8): "h", **{(7 + dx, 2 + dy): "h" for dx in (-1, 0, 1) for dy in (-1, 0, 1)
                                                   if dx or dy}})},
-    # A dark level with two torches; a click on one lights it.
+    # A dark level with two torches; a click on one lights it. Both stand in corners beyond the
+    # light about the view's centre, so that lighting either opens the darkness about it.
     {"name": "Stage2_4", "stageKind": 2, "stageIndex": 3, "value4": 4, "time": 300, "tiles": CAGED,
-     "objects": drawn(CAGED_BOSS, {(1, 1): "F", (8, 8): "F"})},
+     "objects": drawn(CAGED_BOSS, {(1, 1): "F", (9, 0): "F"})},
     # The journal's page of chapter 2 (kind 12, stage index 2): winning it finds the page's story.
     {"name": "Stage2_5", "stageKind": 12, "stageIndex": 2, "value4": 5, "time": 300, "tiles": CAGED,
      "objects": CAGED_BOSS},

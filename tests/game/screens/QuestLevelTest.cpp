@@ -17,6 +17,7 @@
 #include "engine/scene/image/Instance_Image.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
+#include "game/core/data/GameData.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/strategies/BoardHelpStrategy.h"
 #include "game/core/strategies/BossStrategy.h"
@@ -237,12 +238,26 @@ TEST_F(TorchLevelTest, TheLevelIsDarkAndAPressOnATorchLightsIt) {
     EXPECT_NE(DynamicCast<Instance_Image>(fire->GetFrontLayer().Get())->GetTexture().Get(),
               DynamicCast<Instance_Image>(fire->GetBackLayer().Get())->GetTexture().Get());
     EXPECT_TRUE(fire->GetTorchLights().empty());
+    // The darkness's alpha at a cell under the board's lights.
+    const int32_t darkLevels = CGameData::GetInstance()->GetCurrentProfile().count1;
+    const auto darkness = [&](int32_t column, int32_t row) {
+        return CFireStrategy::DarknessTexel(float(column), float(row), Board().lights, darkLevels) >> 24;
+    };
+    // Each torch stands in the dark, beyond the light about the view, until it is lit.
+    for (const THolder<CGameObjectBase>& torch : fire->GetTorches()) {
+        EXPECT_GT(darkness(torch->column, torch->row), 200u) << "the torch at " << torch->column << ", " << torch->row
+                                                            << " stands in the light before it is lit";
+    }
 
-    Press(8, 8);
+    Press(9, 0);
     ASSERT_EQ(fire->GetTorchLights().size(), 1u) << "the torch did not light";
-    EXPECT_EQ(fire->GetTorchLights().front().column, 8);
-    EXPECT_EQ(fire->GetTorchLights().front().row, 8);
-    Instance_Movie* torch = fire->GetTorches().back()->movie.Get();
+    EXPECT_EQ(fire->GetTorchLights().front().column, 9);
+    EXPECT_EQ(fire->GetTorchLights().front().row, 0);
+    EXPECT_EQ(darkness(9, 0), 0u) << "the darkness about the lit torch stayed";
+    const auto lit = std::find_if(fire->GetTorches().begin(), fire->GetTorches().end(),
+                                  [](const THolder<CGameObjectBase>& torch) { return torch->column == 9; });
+    ASSERT_NE(lit, fire->GetTorches().end());
+    Instance_Movie* torch = (*lit)->movie.Get();
     ASSERT_NE(torch, nullptr);
     Instance_Movie* flame = torch->FindChildMovie(u"Fire");
     ASSERT_NE(flame, nullptr);

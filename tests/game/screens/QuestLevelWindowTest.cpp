@@ -460,6 +460,20 @@ TEST_F(QuestLevelWindowTest, TheDarkLevelIsDarkAndAClickOnATorchLightsTheCellsAb
     // Far from both lights it stays dark.
     const Box far{kBoardArea.x, kBoardArea.y + kBoardArea.height - 60, 60, 60};
     EXPECT_GT(PixelsNear(lit, far, 0x000000, 12), far.width * far.height / 2);
+
+    // The other torch, in the top-right corner, stands in the dark too until a click lights it.
+    const Box corner = CellBox({9, 0}, centre);
+    const Box aboutCorner{corner.x - 64, corner.y, 2 * 64, 2 * 64};
+    ASSERT_GT(PixelsNear(lit, aboutCorner, 0x000000, 12), aboutCorner.width * aboutCorner.height / 2)
+        << "the second torch's corner is not dark";
+    Click(corner);
+    const Image cornerLit = WaitFor(
+        [&](const Image& shot) {
+            return PixelsNear(shot, aboutCorner, 0x000000, 12) < aboutCorner.width * aboutCorner.height / 10;
+        },
+        std::chrono::seconds(120));
+    Keep(cornerLit, "torch_corner_lit");
+    EXPECT_GT(cornerLit.width, 0u) << "the darkness about the second torch stayed";
 }
 
 TEST_F(QuestLevelWindowTest, TheKnownMoveFreesAMapPieceThatFliesToItsPlaceOnTheLeftPanel) {
