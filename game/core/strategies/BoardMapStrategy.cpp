@@ -311,18 +311,22 @@ void CBoardMapStrategy::PlaceViewFrame(CMatchBoard& board) {
         return;
     }
     const RectI& screen = board.screenRect;
-    frame->SetScale(static_cast<float>(screen.right - screen.left) / extent / scale / (m_frameWidth / m_backWidth),
-                    static_cast<float>(screen.bottom - screen.top) / extent / scale / (m_frameHeight / m_backHeight));
+    float scaleX = static_cast<float>(screen.right - screen.left) / extent / scale / (m_frameWidth / m_backWidth);
+    float scaleY = static_cast<float>(screen.bottom - screen.top) / extent / scale / (m_frameHeight / m_backHeight);
+    frame->SetScale(scaleX, scaleY);
+    // The frame stays inside the map. Where the screen shows more than the
+    // whole board, the frame is no larger than the map: spilling over it, or
+    // pushed against one of its edges, it would show the board off-centre.
+    const float width = frame->GetWidth(true) / map->GetScaleX();
+    const float height = frame->GetHeight(true) / map->GetScaleY();
+    if (width > m_backWidth) scaleX *= m_backWidth / width;
+    if (height > m_backHeight) scaleY *= m_backHeight / height;
+    frame->SetScale(scaleX, scaleY);
+    const float halfW = std::min(width, m_backWidth) * 0.5f;
+    const float halfH = std::min(height, m_backHeight) * 0.5f;
     const TPoint<float> fraction = ViewCentreFraction(board);
-    float x = fraction.x * m_backWidth;
-    float y = fraction.y * m_backHeight;
-    // The frame stays inside the map where it fits. A frame wider or taller
-    // than the map (the screen shows more than the whole board) stays on the
-    // view's centre: pushed against one edge it would show the board off-centre.
-    const float halfW = frame->GetWidth(true) / map->GetScaleX() * 0.5f;
-    const float halfH = frame->GetHeight(true) / map->GetScaleY() * 0.5f;
-    if (halfH * 2.0f <= m_backHeight) y = std::min(std::max(y, halfH), m_backHeight - halfH);
-    if (halfW * 2.0f <= m_backWidth) x = std::min(std::max(x, halfW), m_backWidth - halfW);
+    const float y = std::min(std::max(fraction.y * m_backHeight, halfH), m_backHeight - halfH);
+    const float x = std::min(std::max(fraction.x * m_backWidth, halfW), m_backWidth - halfW);
     frame->SetPosition(x, y);
 }
 

@@ -81,12 +81,13 @@ constexpr Box kMapPlaces{0, 44, 175, 44};
 constexpr Box kLevelLine{0, 0, 175, 44};
 // A vine's leaves.
 constexpr uint32_t kLeafFill = 0x328C32;
-// The left panel's board map: its picture (the board's square at rest), strips beside it where
-// only a view frame wider than the board shows, the revealed cells' brown over the parchment plate,
-// a map piece's dot and the view frame's red.
+// The left panel's board map: its picture (the board's square at rest), strips along its left and
+// right edges and one beside it, the revealed cells' brown over the parchment plate, a map piece's
+// dot and the view frame's red.
 constexpr Box kBoardMapPicture{44, 655, 88, 88};
-constexpr Box kLeftOfBoardMap{10, 640, 28, 120};
-constexpr Box kRightOfBoardMap{138, 640, 28, 120};
+constexpr Box kBoardMapLeftEdge{40, 660, 6, 80};
+constexpr Box kBoardMapRightEdge{130, 660, 6, 80};
+constexpr Box kLeftOfBoardMap{10, 640, 26, 120};
 constexpr uint32_t kRevealedOnPlate = 0x7C5E35;
 constexpr uint32_t kMapPieceDot = 0xF0F0FF;
 constexpr uint32_t kViewFrame = 0xC81E1E;
@@ -509,12 +510,13 @@ TEST_F(QuestLevelWindowTest, TheBoardMapShowsTheExploredBoardAndTheViewAndItsCli
     const int mapPixels = kBoardMapPicture.width * kBoardMapPicture.height;
     EXPECT_GT(PixelsNear(start, kBoardMapPicture, kRevealedOnPlate, 10), mapPixels * 3 / 4);
     EXPECT_GT(PixelsNear(start, kBoardMapPicture, kMapPieceDot, 20), 10) << "no map piece on the map";
-    // The view frame, larger than the board, stands on the board's centre: as much of it left of
-    // the picture as right of it.
-    const int left = PixelsNear(start, kLeftOfBoardMap, kViewFrame, 40);
-    const int right = PixelsNear(start, kRightOfBoardMap, kViewFrame, 40);
-    EXPECT_GT(left, 100) << "no view frame left of the map";
-    EXPECT_NEAR(left, right, (left + right) / 5) << "the view frame stands off the board's centre";
+    // The screen shows more than the whole board: the view frame is the map's own edge, as much
+    // of it on the left as on the right.
+    const int left = PixelsNear(start, kBoardMapLeftEdge, kViewFrame, 40);
+    const int right = PixelsNear(start, kBoardMapRightEdge, kViewFrame, 40);
+    EXPECT_GT(left, 200) << "no view frame on the map's left edge";
+    EXPECT_GT(right, 200) << "no view frame on the map's right edge";
+    EXPECT_EQ(PixelsNear(start, kLeftOfBoardMap, kViewFrame, 40), 0) << "the view frame spills over the panel";
 
     // With the map's navigation off, a click on it opens the mini map, which draws the explored
     // board's stones and map pieces, and the player at the view's centre.

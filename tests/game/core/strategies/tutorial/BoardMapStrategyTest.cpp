@@ -192,18 +192,16 @@ TEST_F(BoardMapStrategyTest, ViewFrameShowsThePartOnScreenAndStaysInsideTheMap) 
     EXPECT_NEAR(frame->GetY(), frame->GetHeight(true) * 0.5f, 0.01f);
 }
 
-TEST_F(BoardMapStrategyTest, AFrameLargerThanTheMapStaysOnTheViewCentre) {
+TEST_F(BoardMapStrategyTest, AScreenShowingMoreThanTheWholeBoardFramesTheWholeMap) {
     // The screen's 840 x 718 units show the whole of a 10 x 10 board and more.
     Load(MakeLevel(10, 10));
     Frames(1, 0.1f);
     Instance_Base* frame = Map().GetViewFrame().Get();
     ASSERT_NE(frame, nullptr);
-    ASSERT_GT(frame->GetWidth(true), 128.0f);
-    ASSERT_GT(frame->GetHeight(true), 128.0f);
-    const Instance_Movie& movie = *board->GetBoardMovie().Get();
-    const TPoint<float> centre = Map().BoardToMapFraction(*board, {movie.GetRegistrationX(), movie.GetRegistrationY()});
-    EXPECT_NEAR(frame->GetX(), centre.x * 128.0f, 0.01f);
-    EXPECT_NEAR(frame->GetY(), centre.y * 128.0f, 0.01f);
+    EXPECT_NEAR(frame->GetWidth(true), 128.0f, 0.01f);
+    EXPECT_NEAR(frame->GetHeight(true), 128.0f, 0.01f);
+    EXPECT_NEAR(frame->GetX(), 64.0f, 0.01f);
+    EXPECT_NEAR(frame->GetY(), 64.0f, 0.01f);
 }
 
 TEST_F(BoardMapStrategyTest, HolesGetAnOutlineAgainstRevealedCells) {
