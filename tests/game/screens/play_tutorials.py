@@ -31,9 +31,9 @@ module_source.loader.exec_module(play)
 
 # The revealed cells' colour on the map (0xAA442200 over the map's parchment plate), and probes of the map
 # at rest near its four corner cells (the board fills 10 of its 11 columns and 10 of its rows), clear
-# of the sparks the map's help puts in its middle.
+# of the sparks the map's help puts in its middle and inside the view frame along the map's edge.
 REVEALED = (124, 94, 53)
-MAP_PROBES = [(45, 656), (122, 656), (45, 733), (122, 733)]
+MAP_PROBES = [(50, 662), (120, 662), (50, 728), (120, 728)]
 MAP_MIDDLE = (88, 700)
 AWAY = (960, 740)  # the backdrop below the board's right side
 # Covered by the map only once it has grown to 1.5 times its size, up and to the right, over the
