@@ -193,7 +193,12 @@ void MapScreen::BuildMap() {
     const float height = map.GetHeight(true);
     m_mapScale = explored && width > 0.0f && height > 0.0f ? std::min(kFitWidth / width, kFitHeight / height) : 1.0f;
     map.SetScale(m_mapScale, m_mapScale);
-    map.SetPosition(-map.GetWidth(true) * 0.5f, -map.GetHeight(true) * 0.5f);
+    // Centred on what it draws: plain ground is not drawn, so the sprites
+    // need not start at the origin cell, nor end at the last explored one.
+    map.SetPosition(0.0f, 0.0f);
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    map.GetBounds(left, top, right, bottom, false);
+    map.SetPosition(-(left + right) * 0.5f, -(top + bottom) * 0.5f);
     if (m_equipmentId == kWhipId && m_equipmentLevel != kWhipTopLevel && player) {
         const auto at = player->GetPosition();
         if (Instance_Base* circle = AddSprite(u"minimap_red_circle", at.x, at.y)) {

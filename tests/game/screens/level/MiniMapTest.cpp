@@ -28,13 +28,15 @@ struct Sprite {
 
 class MiniMapTest : public testing::Test {
 protected:
-    MiniMapTest() {
+    // Sized sprites have a box (a text of 40 x 20 at their origin), the others none.
+    explicit MiniMapTest(bool sizedSprites = false) {
         world.ImportPlainMovies();
         std::string sprites;
         for (const char* name : {"MiniMap_Lock", "MiniMap_Sand", "MiniMap_Stone", "MiniMap_Piece", "MiniMap_Exit",
                                  "MiniMap_scull", "MiniMap_Border", "MiniMap_torch", "MiniMap_Player",
                                  "minimap_red_circle", "Whip_symbol", "btn", "area"}) {
-            sprites += MovieXml(name, 1, 30, "");
+            const bool sized = sizedSprites && std::string(name).starts_with("MiniMap_");
+            sprites += MovieXml(name, 1, 30, sized ? TextTrackXml("box", 1) : "");
         }
         world.Import(sprites +
                      MovieXml("place", 1, 30, TrackXml("BackButton", "btn", 0, 1) + TrackXml("PlaceButton", "area", 0, 1, 2)) +
@@ -113,6 +115,30 @@ TEST_F(MiniMapTest, TheLeftmostAndTopmostExploredCellIsTheOriginAndOnlyExploredF
     EXPECT_TRUE(Has(sand, 0.0f, 0.0f)) << "cell (3, 2)";
     EXPECT_TRUE(Has(sand, 96.0f, 96.0f)) << "cell (6, 5)";
     EXPECT_EQ(board->GetPauseFlags(), static_cast<BoardPauseType>(0xEF)) << "the map holds the board";
+}
+
+class SizedMiniMapTest : public MiniMapTest {
+protected:
+    SizedMiniMapTest() : MiniMapTest(true) {}
+};
+
+// Plain ground (kind 1) is not drawn, so the drawn sprites need not start at
+// the origin: the map is centred on what it draws.
+TEST_F(SizedMiniMapTest, TheMapIsCentredOnItsPlaceWhateverRowsAndColumnsItDraws) {
+    THolder<CMatchBoard> board = Board(10, 9, 2, 1, 7, 6);
+    for (const THolder<CCellBase>& cell : board->GetCells()) {
+        if (cell->row <= 2 && !cell->tiles.empty()) cell->tiles.front()->kind = 1;
+    }
+    MapScreen* map = Open(board, 0, 0);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetMapOffset(), (TPoint<float>{2.0f, 1.0f}));
+    ASSERT_FALSE(Sprites(*map, "MiniMap_Sand").empty());
+    Instance_Movie* drawn = map->GetMapMovie();
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    drawn->GetBounds(left, top, right, bottom, true);
+    const auto place = drawn->GetParent()->GetGlobalPosition();
+    EXPECT_NEAR((left + right) * 0.5f, place.x, 0.5f);
+    EXPECT_NEAR((top + bottom) * 0.5f, place.y, 0.5f);
 }
 
 TEST_F(MiniMapTest, AnExploredLockRevealsASevenCellSquareEvenLeftOfAndAboveTheOrigin) {
