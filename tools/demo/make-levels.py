@@ -456,9 +456,10 @@ def level_xml(level):
     placed = []
     for entry in objects_of(level, objects):
         placed.append(item(indent, {"scale": 1, "typeIndex": entry["typeIndex"]}, [
-            f'{indent}    <topLeft column="{entry["column"]}" row="{entry["row"]}" set="1"/>',
-            f'{indent}    <position x="{entry["x"]}" y="{entry["y"]}"/>',
-            f'{indent}    <size column="{entry["width"]}" row="{entry["height"]}" set="1"/>',
+            # Written as the data tool writes them: a value of 0 is left out.
+            f'{indent}    <topLeft{attributes({"column": entry["column"], "row": entry["row"], "set": 1})}/>',
+            f'{indent}    <position{attributes({"x": entry["x"], "y": entry["y"]})}/>',
+            f'{indent}    <size{attributes({"column": entry["width"], "row": entry["height"], "set": 1})}/>',
         ]))
     record = {"name": level["name"], "columns": width, "rows": height, "cellWidth": CELL, "cellHeight": CELL,
               "columnStep": CELL, "rowStep": CELL, "floatValue2": level["time"], "value1": level.get("value1", 1),
