@@ -176,11 +176,19 @@ FIRST_MOVE = ((3, 8), (3, 9))
 BOSS_CELLS = {(4 + dx, 4 + dy): "." for dx in (0, 1) for dy in (0, 1)}
 STAGE1_1_CAGE_BREAKERS = {(4, 3): "R", (5, 3): "R", (6, 3): "Y", (6, 2): "R", (3, 3): "Y", (3, 4): "Y",
                           (6, 4): "B", (6, 5): "B", (5, 6): "R", (2, 5): "R"}
+# The first level hides its blueprint, the equipment the camp's tool tip sends the player to look for,
+# under a crate in the bottom-right corner, where neither the guided move nor the four swaps reach: chips
+# there move only when a line runs through them. A blue at (8, 8) lets a swap of (8, 8) with (9, 8) line
+# up three blues down the last column, through the crate; the cells above it that fall in stay in
+# columns 7 to 9 above row 6, away from the cage's swaps.
+STAGE1_1_BLUEPRINT = (9, 9)
+STAGE1_1_BLUEPRINT_MOVE = ((8, 8), (9, 8))
 
 LEVELS = [
-    {"name": "Stage1_1", "stageKind": 1, "value4": 1, "time": 300, "tiles": CAGED, "objects": CAGED_BOSS,
-     "known_move": FIRST_MOVE, "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y", (8, 5): "G",
-                                                         **STAGE1_1_CAGE_BREAKERS, **BOSS_CELLS})},
+    {"name": "Stage1_1", "stageKind": 1, "value4": 1, "time": 300, "tiles": drawn(CAGED, {STAGE1_1_BLUEPRINT: "k"}),
+     "objects": drawn(CAGED_BOSS, {STAGE1_1_BLUEPRINT: "E"}), "known_move": FIRST_MOVE,
+     "chips": chequer(11, 10, {(1, 8): "Y", (2, 8): "Y", (3, 9): "Y", (8, 5): "G", (8, 8): "B",
+                               **STAGE1_1_CAGE_BREAKERS, **BOSS_CELLS})},
     # Journal stages (kind 12): their stage index is their journal page, two
     # pages of chapter 1 and one of chapter 2; winning one finds its story.
     # The second level's clock is short: waiting it out loses the level.

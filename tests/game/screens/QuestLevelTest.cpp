@@ -335,6 +335,25 @@ protected:
         return false;
     }
 
+    // The swap of the two cells, then frames until the board is at rest again.
+    void Swap(int32_t column, int32_t row, int32_t otherColumn, int32_t otherRow) {
+        Press(column, row);
+        Press(otherColumn, otherRow);
+        ASSERT_TRUE(Settles()) << "the board never came to rest after the swap at " << column << ", " << row;
+    }
+    // The four swaps that break the cage, three tiles each, and free the boss; the results open.
+    void FreeTheBoss() {
+        constexpr int kSwaps[][4] = {{6, 2, 6, 3}, {2, 3, 3, 3}, {7, 6, 6, 6}, {2, 6, 3, 6}};
+        int expected = 12;
+        for (const auto& swap : kSwaps) {
+            ASSERT_NO_FATAL_FAILURE(Swap(swap[0], swap[1], swap[2], swap[3]));
+            expected -= 3;
+            EXPECT_EQ(CageTiles(), expected) << "after the swap at " << swap[0] << ", " << swap[1];
+        }
+        ASSERT_TRUE(FramesUntil([&] { return Strategy<CBossStrategy>()->GetBosses().empty(); }, 200))
+            << "the boss stayed";
+        ASSERT_TRUE(FramesUntil([&] { return Screens().FindScreen(u"LevelCompleteScreen") != nullptr; }, 300));
+    }
 private:
     int32_t m_cage = -1;
 };
@@ -343,21 +362,32 @@ TEST_P(FirstLevelTest, TheGuidedMoveAndFourSwapsBreakTheCageAndFreeTheBoss) {
     ASSERT_TRUE(BoardOpens()) << "the board never opened";
     TarnEngine::GetThreadRandom().Seed(GetParam());
     ASSERT_EQ(CageTiles(), 12);
-    Press(3, 8);
-    Press(3, 9);
-    ASSERT_TRUE(Settles()) << "the board never came to rest after the guided move";
+    ASSERT_NO_FATAL_FAILURE(Swap(3, 8, 3, 9));
     ASSERT_EQ(CageTiles(), 12) << "the guided move reached the cage";
-    constexpr int kSwaps[][4] = {{6, 2, 6, 3}, {2, 3, 3, 3}, {7, 6, 6, 6}, {2, 6, 3, 6}};
-    int expected = 12;
-    for (const auto& swap : kSwaps) {
-        Press(swap[0], swap[1]);
-        Press(swap[2], swap[3]);
-        ASSERT_TRUE(Settles()) << "the board never came to rest after the swap at " << swap[0] << ", " << swap[1];
-        expected -= 3;
-        EXPECT_EQ(CageTiles(), expected) << "after the swap at " << swap[0] << ", " << swap[1];
-    }
-    ASSERT_TRUE(FramesUntil([&] { return Strategy<CBossStrategy>()->GetBosses().empty(); }, 200)) << "the boss stayed";
-    EXPECT_TRUE(FramesUntil([&] { return Screens().FindScreen(u"LevelCompleteScreen") != nullptr; }, 300));
+    FreeTheBoss();
+    EXPECT_FALSE(Board().levelResult.rewardFound) << "the crate over the blueprint stayed shut";
+}
+
+// The blueprint the camp sends the player to look for in the first level
+// lies under a crate in the corner; a swap there breaks the crate, and the
+// win reports the blueprint found.
+TEST_P(FirstLevelTest, ASwapInTheCornerBreaksTheCrateOverTheBlueprintAndTheWinReportsItFound) {
+    ASSERT_TRUE(BoardOpens()) << "the board never opened";
+    TarnEngine::GetThreadRandom().Seed(GetParam());
+    const CDefaultBonusStrategy* bonus = Strategy<CDefaultBonusStrategy>();
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_EQ(bonus->GetBonusItems().size(), 1u) << "the first level hides no blueprint";
+    const THolder<CGameObjectBase>& blueprint = bonus->GetBonusItems().front();
+    const THolder<CCellBase> corner = Board().GetCell(blueprint->column, blueprint->row);
+    ASSERT_TRUE(corner);
+    const auto underCrate = [&] { return !corner->tiles.empty() && GetTileType(corner->tiles.back()->kind).value2 == 1; };
+    EXPECT_TRUE(underCrate());
+    ASSERT_NO_FATAL_FAILURE(Swap(3, 8, 3, 9));
+    ASSERT_NO_FATAL_FAILURE(Swap(8, 8, 9, 8));
+    EXPECT_FALSE(underCrate()) << "the crate stayed";
+    EXPECT_EQ(CageTiles(), 12) << "the corner's swap reached the cage";
+    FreeTheBoss();
+    EXPECT_TRUE(Board().levelResult.rewardFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FirstLevelTest, testing::Values(1u, 2u, 3u, 4u));
