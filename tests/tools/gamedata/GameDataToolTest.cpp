@@ -58,8 +58,8 @@ TEST(GameDataToolTest, DemoFilesRoundTripByteForByte) {
 }
 
 // Every chapter level of the demo is a boss board on ground; chapter 1's keep
-// their last column open and carry nothing but the boss, the later ones carry
-// the quest objects beside it.
+// their last column open and carry nothing but the boss, except the first
+// level's blueprint hidden beside it; the later ones carry the quest objects.
 TEST(GameDataToolTest, DemoChaptersHoldPlayableBossLevels) {
     XmlNode root;
     ASSERT_TRUE(root.Parse(FileText(kDemo + "leveldata.xml"), false));
@@ -78,7 +78,7 @@ TEST(GameDataToolTest, DemoChaptersHoldPlayableBossLevels) {
         const bool firstChapter = GetChapterFromStageName(name) == 1;
         if (firstChapter) {
             EXPECT_EQ(level.value1, 1);
-            EXPECT_EQ(level.objects.size(), 1u);
+            EXPECT_EQ(level.objects.size(), WString(name) == u"Stage1_1" ? 2u : 1u);
             for (int32_t row = 0; row < level.rows; ++row) EXPECT_EQ(level.cells[size_t(row * level.columns + level.columns - 1)].tileCode, 0);
         }
         const auto isBoss = [&](const SBoardObject& object) {

@@ -189,7 +189,12 @@ TEST_F(BoardArtTest, TheDemoLevelsBuildWithThePackageArt) {
     ASSERT_TRUE(loaded);
     const int32_t kinds[] = {2, 3, 6, 9, 13};
     world.rules->pickKind = [&kinds](int32_t column, int32_t row) { return kinds[(column + 2 * row) % 5]; };
-    for (const char16_t* name : {u"Stage1_1", u"Stage1_2", u"TileTest_1"}) {
+    // The boss on each, and on the first level the blueprint hidden under its crate.
+    const struct {
+        const char16_t* name;
+        size_t objects;
+    } levels[] = {{u"Stage1_1", 2}, {u"Stage1_2", 1}, {u"TileTest_1", 1}};
+    for (const auto& [name, objects] : levels) {
         SCOPED_TRACE(ToUtf8(name));
         const SLevelRecord* level = FindLevel(name);
         ASSERT_NE(level, nullptr);
@@ -201,8 +206,8 @@ TEST_F(BoardArtTest, TheDemoLevelsBuildWithThePackageArt) {
             ASSERT_TRUE(cell->object) << cell->column << "," << cell->row;
             EXPECT_TRUE(cell->object->movie) << cell->column << "," << cell->row;
         }
-        ASSERT_EQ(board->gameObjects.size(), 1u);
-        EXPECT_TRUE(board->gameObjects.front()->movie);
+        ASSERT_EQ(board->gameObjects.size(), objects);
+        for (const THolder<CGameObjectBase>& object : board->gameObjects) EXPECT_TRUE(object->movie);
         board->Clear();
     }
     // The test level's hard tiles.
