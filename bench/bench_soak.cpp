@@ -96,8 +96,8 @@ public:
         if (!results) return false;
         // A press on the body fast-forwards the count to the buttons.
         results->OnMouseDown(WeakRef<Instance_Base>(results), 0);
-        if (!Until([&] { return results->GetStage() == LevelStatisticsScreen::kWaitingStage; }, "the results' buttons"))
-            return false;
+        const auto waiting = [&] { return results->GetStage() == LevelStatisticsScreen::kWaitingStage; };
+        if (!Until(waiting, "the results' buttons")) return false;
         Click(results->GetQuestButton());
         map = Settled<QuestScreen>(u"MapScreen", "the map after the results");
         if (!map) return false;
@@ -153,20 +153,18 @@ private:
     bool PlayFrenzy() {
         auto* game = Settled<FrenzyPuzzleScreen>(u"FrenzyPuzzleScreen", "the Frenzy");
         if (!game) return false;
-        FrenzyShopScreen* shop = nullptr;
-        if (!Until([&] { return (shop = Open<FrenzyShopScreen>(u"FrenzyShopScreen")) != nullptr; }, "the Frenzy shop"))
-            return false;
-        Click(shop->GetPlayButton());
-        if (!Until([&] { return game->GetBoard() && game->GetBoard()->GetPauseFlags() == kPauseNone; },
-                   "the Frenzy board in play"))
-            return false;
+        if (!Until([] { return Open<FrenzyShopScreen>(u"FrenzyShopScreen") != nullptr; }, "the Frenzy shop")) return false;
+        Click(Open<FrenzyShopScreen>(u"FrenzyShopScreen")->GetPlayButton());
+        const auto playing = [&] { return game->GetBoard() && game->GetBoard()->GetPauseFlags() == kPauseNone; };
+        if (!Until(playing, "the Frenzy board in play")) return false;
         game->OnKeyDown({}, kFrenzyWinKey);
         auto* results = Settled<FrenzyStatisticsScreen>(u"FrenzyCompleteScreen", "the Frenzy results");
         if (!results) return false;
-        if (!Until([&] { return results->GetMainMenuButton() && results->GetMainMenuButton()->IsEnabled() &&
-                                results->GetMainMenuButton()->GetVisible(); },
-                   "the Frenzy results' menu button"))
-            return false;
+        const auto menuShown = [&] {
+            CButtonControl* menu = results->GetMainMenuButton();
+            return menu && menu->IsEnabled() && menu->GetVisible();
+        };
+        if (!Until(menuShown, "the Frenzy results' menu button")) return false;
         Click(results->GetMainMenuButton());
         return Settled<MainMenuScreen>(u"MainMenuScreen", "the menu after the Frenzy") != nullptr;
     }
