@@ -43,9 +43,11 @@ void CButtonControl::SetEnabled(bool enabled) {
         }
         return;
     }
+    // Switched on under the pointer, the button is entered as its hit box
+    // would be: it shows its hover face and takes the next press.
     Instance_Movie* hitBox = m_hitBox.Get();
     if (hitBox && hitBox->GetEventHandler() == this && IsMouseOverHitBox()) {
-        OnMouseEnter(GetWeakRef());
+        OnMouseEnter(m_hitBox);
     } else if (m_labelAnimation) {
         SetFrame(0);
         SetPlaying(false);
@@ -89,7 +91,7 @@ void CButtonControl::OnLoad(SenderRef sender) {
     m_hitBox = TarnEngine::WeakRef<Instance_Movie>(hitBox ? hitBox : this);
     Button::OnLoad(sender);
     if (hitBox) hitBox->SetEventHandler(this);
-    if (m_enabled && IsMouseOverHitBox()) OnMouseEnter(GetWeakRef());
+    if (m_enabled && IsMouseOverHitBox()) OnMouseEnter(m_hitBox);
 }
 
 void CButtonControl::OnKeyDown(SenderRef sender, int32_t key) {

@@ -48,6 +48,9 @@ class CButtonControlTest : public GameScreenTest {
 protected:
     CButtonControlTest() {
         SetDoubleClickTime(kFallbackDoubleClickTime);
+        // The pointer rests away from the buttons, whose hit boxes have no size
+        // and stand at the origin, unless a test puts it on one.
+        UserInterface::GetInstance()->SetMousePosition({-100.0f, -100.0f});
         EXPECT_TRUE(Import(MovieXml("area", 1, 30, "") +
                            MovieXml("gbutton", 6, 30, std::string(kLabels) + TrackXml("hitbox", "area", 0, 6)) +
                            MovieXml("gcheck", 8, 30,
@@ -117,6 +120,23 @@ TEST_F(CButtonControlTest, ADisabledButtonShowsItsDisabledLabelAndFiresNothing) 
     for (Mouse event : {Mouse::Enter, Mouse::Down, Mouse::Up, Mouse::Leave}) Send(*button, event);
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_TRUE(recorder.counts.empty());
+}
+
+// A button switched on while the pointer rests on it shows its hover face at
+// once and takes the next click, as if the pointer had just entered it.
+TEST_F(CButtonControlTest, AButtonEnabledUnderThePointerShowsItsHoverFaceAndTakesTheClick) {
+    auto* button = MakeLoaded<CButtonControl>("gbutton", "b");
+    ASSERT_NE(button, nullptr);
+    button->SetEnabled(false);
+    const auto at = button->GetHitBox()->GetGlobalPosition();
+    UserInterface::GetInstance()->SetMousePosition({at.x, at.y});
+    button->SetEnabled(true);
+    EXPECT_EQ(button->GetCurrentLabel(), u"over");
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"entered"});
+    Send(*button, Mouse::Down);
+    Send(*button, Mouse::Up);
+    EXPECT_EQ(recorder.counts.size(), 1u);
+    EXPECT_EQ(recorder.events.back(), "click");
 }
 
 TEST_F(CButtonControlTest, ReleasesWithinTheDoubleClickTimeCountUp) {
