@@ -547,7 +547,11 @@ TEST_F(QuestLevelWindowTest, EscapeOpensTheInGameMenuWhoseResumeGivesTheLevelBac
                   .width,
               0u)
         << "the in-game menu's resume button did not give the level back";
-    Click(kHelpButton);
+    // The panel's buttons answer again once the menu has closed, which is after
+    // its plate has faded: the help button shows it by its hover face.
+    KeepFocus();
+    ASSERT_TRUE(HoverUntil(kHelpButton, TestSupport::kButtonOver)) << "the panel's help button does not answer";
+    Mouse({"click", "1"});
     const Image help = WaitFor(PixelIs(kHelpPage, kHelpPageFill), std::chrono::seconds(60));
     Keep(help, "help");
     EXPECT_GT(help.width, 0u) << "the panel's help button opened no help";
