@@ -29,6 +29,7 @@
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/QuestScreen.h"
 #include "support/DemoGame.h"
+#include "support/ScreenInput.h"
 
 namespace {
 
@@ -53,15 +54,9 @@ long ResidentKb() {
     return 0;
 }
 
-// A press and release on the button's hit box, as the user interface routes a click.
+// A click on the button, as the user interface routes one; nothing without a button.
 void Click(CButtonControl* button) {
-    if (!button) return;
-    const WeakRef<CButtonControl> alive(button);
-    const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
-    button->OnMouseEnter(hitBox);
-    button->OnMouseDown(hitBox, eMouseLeft);
-    button->OnMouseUp(hitBox, eMouseLeft);
-    if (alive) button->OnMouseLeave(hitBox);
+    if (button) TestSupport::ClickHitBox(*button);
 }
 
 class Road {
@@ -110,13 +105,9 @@ public:
     }
 
 private:
-    static ScreenManager& Screens() { return *ScreenManager::GetInstance(); }
     template <class T>
     static T* Open(const char16_t* name) {
-        for (Screen* screen : Screens().GetOpenScreens()) {
-            if (screen->GetName() == name) return DynamicCast<T>(screen);
-        }
-        return nullptr;
+        return TestSupport::FindOpenScreen<T>(name);
     }
     static CButtonControl* Button(Instance_Movie& screen, const char16_t* name) {
         return DynamicCast<CButtonControl>(screen.GetChildByName(name).Get());

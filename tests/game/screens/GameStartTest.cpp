@@ -230,7 +230,9 @@ TEST_F(MainMenuTest, TheButtonsAnswerOnlyWhileTheMenuRunsAndLogInNever) {
             SCOPED_TRACE(ToUtf8(name));
             ASSERT_NE(Button(name), nullptr);
             EXPECT_EQ(Button(name)->IsEnabled(), mask == kPauseNone);
-            if (mask != kPauseNone) EXPECT_EQ(Button(name)->GetCurrentLabel(), u"disabled");
+            if (mask != kPauseNone) {
+                EXPECT_EQ(Button(name)->GetCurrentLabel(), u"disabled");
+            }
         }
         EXPECT_FALSE(Button(u"FacebookButton")->IsEnabled());
         demo.Frames(2, kFrameMs);

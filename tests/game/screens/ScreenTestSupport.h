@@ -10,6 +10,7 @@
 #include "engine/scene/widgets/WidgetTestSupport.h"
 #include "game/screens/CButtonControl.h"
 #include "game/screens/FadeChanger.h"
+#include "support/ScreenInput.h"
 
 namespace ScreenTesting {
 
@@ -20,12 +21,7 @@ using namespace TarnEngine::Testing;
 // interface routes a click; the leave only while the button is still there.
 inline void ClickButton(CButtonControl* button) {
     ASSERT_NE(button, nullptr);
-    const WeakRef<CButtonControl> alive(button);
-    const WeakRef<Instance_Base> hitBox(button->GetHitBox().Get());
-    button->OnMouseEnter(hitBox);
-    button->OnMouseDown(hitBox, eMouseLeft);
-    button->OnMouseUp(hitBox, eMouseLeft);
-    if (alive) button->OnMouseLeave(hitBox);
+    TestSupport::ClickHitBox(*button);
 }
 
 class GameScreenTest : public WidgetTest {

@@ -35,10 +35,7 @@ protected:
     // The open screen of that instance name, as the class; null when none is open.
     template <class T>
     static T* Open(const char16_t* name) {
-        for (Screen* screen : Screens().GetOpenScreens()) {
-            if (screen->GetName() == name) return DynamicCast<T>(screen);
-        }
-        return nullptr;
+        return TestSupport::FindOpenScreen<T>(name);
     }
     static MainMenuScreen* Menu() { return Open<MainMenuScreen>(u"MainMenuScreen"); }
     static CButtonControl* MenuButton(const char16_t* name) {
