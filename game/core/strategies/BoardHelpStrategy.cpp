@@ -339,8 +339,9 @@ void CBoardHelpStrategy::HighlightRanges(CMatchBoard& board, const SHelpDef& hel
     for (const SHelpRange& range : help.ranges) {
         // height, width, first column, first row
         // The far edges are reckoned wide: data may put them past the integer range.
-        const RectI area{range.third, range.fourth, TruncateClamped<int32_t>(double{range.third} + range.second - 1),
-                         TruncateClamped<int32_t>(double{range.fourth} + range.first - 1)};
+        const RectI area{range.third, range.fourth,
+                         TruncateClamped<int32_t>(static_cast<double>(range.third) + range.second - 1),
+                         TruncateClamped<int32_t>(static_cast<double>(range.fourth) + range.first - 1)};
         board.allowedAreas.push_back(area);
         std::vector<WeakRef<Instance_Base>> targets;
         // Only the cells the board has: an area from the data may be of any size.
