@@ -105,6 +105,14 @@ protected:
         return dialog;
     }
     NewPlayerScreen* OpenNameDialog() { return OpenFromMenu<NewPlayerScreen>(u"NewPlayerScreen"); }
+    // The name typed and OK clicked; the message box that refuses it, null when none opened.
+    MessageBoxScreen* OfferName(NewPlayerScreen* dialog, const std::u16string& name) {
+        Type(dialog, name);
+        Frames(1);
+        Click(dialog->GetOkButton());
+        Frames(15);
+        return Open<MessageBoxScreen>(u"MessageBoxScreen");
+    }
     HelpScreen* OpenHelp(int32_t page) {
         return OpenFromMenu<HelpScreen>(u"HelpScreen", [page](HelpScreen* help) { help->SetPage(page); });
     }
@@ -159,11 +167,7 @@ TEST_F(NamedPlayerTest, TheAllowedSetIsPrintableAsciiAndLatinLettersButFourSigns
 TEST_F(NamedPlayerTest, ANameTakenUpToTrailingSpacesIsRefusedWithTheMessageBoxAndStaysToEdit) {
     NewPlayerScreen* dialog = OpenNameDialog();
     ASSERT_NE(dialog, nullptr);
-    Type(dialog, u"Ann ");
-    Frames(1);
-    Click(dialog->GetOkButton());
-    Frames(15);
-    auto* box = Open<MessageBoxScreen>(u"MessageBoxScreen");
+    auto* box = OfferName(dialog, u"Ann ");
     ASSERT_NE(box, nullptr) << "\"Ann \" is Ann";
     EXPECT_EQ(NameDialog(), dialog);
     EXPECT_EQ(dialog->GetPause(), kPauseCovered);
@@ -193,11 +197,7 @@ TEST_F(NamedPlayerTest, ANameTakenUpToTrailingSpacesIsRefusedWithTheMessageBoxAn
 TEST_F(NamedPlayerTest, TheTakenNameBoxSaysWhyAndClosesOnEnter) {
     NewPlayerScreen* dialog = OpenNameDialog();
     ASSERT_NE(dialog, nullptr);
-    Type(dialog, u"Ann");
-    Frames(1);
-    Click(dialog->GetOkButton());
-    Frames(15);
-    auto* box = Open<MessageBoxScreen>(u"MessageBoxScreen");
+    auto* box = OfferName(dialog, u"Ann");
     ASSERT_NE(box, nullptr);
     Instance_Text* message = box->FindChildText(u"message");
     ASSERT_NE(message, nullptr);
