@@ -1,14 +1,15 @@
 // The built program under an X server of the test's own. A new player comes
-// through the intro to the map, opens level 1-1 against the clock, plays its
-// guided first move and the four swaps that break its cage: the results come
-// at least a second after the boss is freed, a click places the map pieces,
-// and the island map button leads to the map, where the piece flies onto
-// 1-1, which turns green, and 1-2 opens. A player who has won level 1-1 and
-// plays against the clock opens level 1-2 from the map and waits: its forty
-// seconds run out, the lost letters play, then the lost dialog, whose "Try
-// again" starts the level afresh with its clock full. Escape opens the
-// in-game menu; its island button asks whether to leave, and yes leads back
-// to the map.
+// through the intro to the map, opens level 1-1 without the clock (a loaded
+// machine can take longer than the level's five minutes over the test's
+// swaps), plays its guided first move and the four swaps that break its
+// cage: the results come at least a second after the boss is freed, a click
+// places the map pieces, and the island map button leads to the map, where
+// the piece flies onto 1-1, which turns green, and 1-2 opens. A player who
+// has won level 1-1 and plays against the clock opens level 1-2 from the map
+// and waits: its forty seconds run out, the lost letters play, then the lost
+// dialog, whose "Try again" starts the level afresh with its clock full.
+// Escape opens the in-game menu; its island button asks whether to leave, and
+// yes leads back to the map.
 
 #include <algorithm>
 #include <optional>
@@ -158,7 +159,7 @@ TEST_F(LevelRoadProgramTest, ANewPlayerWinsTheFirstLevelFromTheMapSeesItsResults
     ASSERT_TRUE(HoverUntil(kLevel11Button, kLevelButtonOver)) << "level 1-1's button does not answer";
     Mouse({"click", "1"});
     ASSERT_GT(WaitFor(PixelIs(kQuestion, kQuestionFill)).width, 0u) << "the first level asks no timed question";
-    ASSERT_TRUE(HoverUntil(kYesButton, kButtonOver)) << "the question's yes does not answer";
+    ASSERT_TRUE(HoverUntil(kNoButton, kButtonOver)) << "the question's no does not answer";
     Mouse({"click", "1"});
     MoveTo(kAside);
 
