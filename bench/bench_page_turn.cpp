@@ -18,9 +18,9 @@
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
-#include "game/screens/CPageEffect.h"
-#include "game/screens/FadeChanger.h"
-#include "game/screens/JournalScreen.h"
+#include "game/screens/journal/CPageEffect.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/journal/JournalScreen.h"
 #include "FrameTimes.h"
 #include "support/DemoGame.h"
 

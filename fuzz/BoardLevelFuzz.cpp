@@ -27,7 +27,7 @@
 #include "game/core/modes/FrenzyMatchStrategy.h"
 #include "game/core/modes/FrenzyRandomBonusStrategy.h"
 #include "game/core/modes/FrenzyStatisticStrategy.h"
-#include "game/screens/GameScreen.h"
+#include "game/screens/level/GameScreen.h"
 
 namespace {
 

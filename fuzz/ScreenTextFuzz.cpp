@@ -18,12 +18,12 @@
 
 #include "engine/core/config/XmlNode.h"
 #include "engine/platform/Process.h"
-#include "game/screens/CMoregamesButton.h"
-#include "game/screens/CampScreen.h"
-#include "game/screens/CutsceneScreen.h"
-#include "game/screens/FrenzyPuzzleScreen.h"
-#include "game/screens/NewPlayerScreen.h"
-#include "game/screens/QuestScreen.h"
+#include "game/screens/camp/CampScreen.h"
+#include "game/screens/controls/CMoregamesButton.h"
+#include "game/screens/frenzy/FrenzyPuzzleScreen.h"
+#include "game/screens/map/CutsceneScreen.h"
+#include "game/screens/map/QuestScreen.h"
+#include "game/screens/players/NewPlayerScreen.h"
 
 using namespace TarnEngine;
 

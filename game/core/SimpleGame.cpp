@@ -14,12 +14,12 @@
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/XmlTables.h"
-#include "game/screens/AchievementPopup.h"
-#include "game/screens/CButtonControl.h"
-#include "game/screens/CPageEffect.h"
-#include "game/screens/FadeChanger.h"
-#include "game/screens/MoviePreloader.h"
-#include "game/screens/PausebleScreen.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/PausebleScreen.h"
+#include "game/screens/controls/CButtonControl.h"
+#include "game/screens/journal/CPageEffect.h"
+#include "game/screens/movies/MoviePreloader.h"
+#include "game/screens/players/AchievementPopup.h"
 
 using namespace TarnEngine;
 

@@ -5,7 +5,7 @@
 
 #include "engine/scene/widgets/Screen.h"
 #include "engine/scene/widgets/ScreenManager.h"
-#include "game/screens/CButtonControl.h"
+#include "game/screens/controls/CButtonControl.h"
 
 namespace TestSupport {
 

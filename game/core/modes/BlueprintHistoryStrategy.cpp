@@ -9,7 +9,7 @@
 #include "game/core/framework/Delegate.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/framework/Interpolators.h"
-#include "game/screens/IPausable.h"
+#include "game/screens/base/IPausable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/actions/FlightActions.h"
 #include "game/core/framework/Interpolators.h"
-#include "game/screens/MapScreen.h"
+#include "game/screens/level/MapScreen.h"
 
 using TarnEngine::DynamicCast;
 

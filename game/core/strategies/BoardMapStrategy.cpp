@@ -11,7 +11,7 @@
 #include "game/core/actions/FlightActions.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/framework/AnimName.h"
-#include "game/screens/MapScreen.h"
+#include "game/screens/level/MapScreen.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Image;

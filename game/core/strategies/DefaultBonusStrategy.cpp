@@ -9,7 +9,7 @@
 #include "game/core/data/TextHelpers.h"
 #include "game/core/data/TextLookup.h"
 #include "game/core/powerups/PowerUps.h"
-#include "game/screens/AchievementPopup.h"
+#include "game/screens/players/AchievementPopup.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/scene/widgets/Screen.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/framework/GeneralActions.h"
-#include "game/screens/IPausable.h"
+#include "game/screens/base/IPausable.h"
 
 namespace {
 

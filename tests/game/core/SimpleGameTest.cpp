@@ -14,7 +14,7 @@
 #include "engine/core/time/TimeManager.h"
 #include "engine/platform/Window.h"
 #include "game/core/data/GameDataFiles.h"
-#include "game/screens/CButtonControl.h"
+#include "game/screens/controls/CButtonControl.h"
 #include "support/ScratchUserFolders.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "game/core/modes/BlueprintHistoryStrategy.h"
 #include "game/core/modes/BlueprintSolveStrategy.h"
 #include "game/core/rules/RulesTestSupport.h"
-#include "game/screens/PausebleScreen.h"
+#include "game/screens/base/PausebleScreen.h"
 
 namespace RulesTest {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/core/modes/FrenzyRandomBonusStrategy.h"
 #include "game/core/rules/RulesTestSupport.h"
 #include "game/core/strategies/MatchTestSupport.h"
-#include "game/screens/PausebleScreen.h"
+#include "game/screens/base/PausebleScreen.h"
 
 // The Frenzy play screen as the statistics see it: the choice made in the shop.
 class FrenzyChoiceTestScreen : public PausebleScreen, public IFrenzyEquipmentChoice {

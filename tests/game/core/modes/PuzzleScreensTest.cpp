@@ -14,9 +14,9 @@
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/rules/RulesTestSupport.h"
 #include "game/core/strategies/MatchTestSupport.h"
-#include "game/screens/BlueprintPuzzleScreen.h"
-#include "game/screens/FrenzyPuzzleScreen.h"
-#include "game/screens/GameScreen.h"
+#include "game/screens/blueprint/BlueprintPuzzleScreen.h"
+#include "game/screens/frenzy/FrenzyPuzzleScreen.h"
+#include "game/screens/level/GameScreen.h"
 #include "support/ScratchUserFolders.h"
 
 namespace RulesTest {

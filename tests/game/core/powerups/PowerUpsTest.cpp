@@ -19,7 +19,7 @@
 #include "game/core/powerups/AreaPowerUps.h"
 #include "game/core/powerups/TimedPowerUps.h"
 #include "game/core/rules/RulesTestSupport.h"
-#include "game/screens/MapScreen.h"
+#include "game/screens/level/MapScreen.h"
 
 namespace BoardTest {
 namespace {

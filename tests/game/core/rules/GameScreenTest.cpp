@@ -3,7 +3,7 @@
 // beside the board, the drag swap and the level's end, by hand, by a freed
 // boss and by the time running out.
 
-#include "game/screens/GameScreen.h"
+#include "game/screens/level/GameScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@
 #include "game/core/strategies/MapPiecesStrategy.h"
 #include "game/core/strategies/TooltipStrategy.h"
 #include "game/core/strategies/WinesStrategy.h"
-#include "game/screens/CDeformLoft.h"
-#include "game/screens/MovieTextPopup.h"
+#include "game/screens/movies/CDeformLoft.h"
+#include "game/screens/movies/MovieTextPopup.h"
 #include "support/ScratchUserFolders.h"
 
 namespace RulesTest {

@@ -8,8 +8,8 @@
 
 #include "engine/core/lua/LuaMgr.h"
 #include "game/core/data/CheatMode.h"
-#include "game/screens/BlueprintPuzzleScreen.h"
-#include "game/screens/FadeChanger.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/blueprint/BlueprintPuzzleScreen.h"
 #include "game/screens/camp/CampTestSupport.h"
 
 namespace CampTesting {

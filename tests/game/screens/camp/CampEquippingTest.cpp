@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/scene/text/Instance_Text.h"
-#include "game/screens/MessageBoxScreen.h"
+#include "game/screens/base/MessageBoxScreen.h"
 #include "game/screens/camp/CampTestSupport.h"
 
 namespace CampTesting {

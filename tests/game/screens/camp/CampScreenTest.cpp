@@ -6,8 +6,8 @@
 
 #include "engine/scene/text/Instance_Text.h"
 #include "game/core/data/CheatMode.h"
-#include "game/screens/HelpScreen.h"
 #include "game/screens/camp/CampTestSupport.h"
+#include "game/screens/rooms/HelpScreen.h"
 
 namespace CampTesting {
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/ui/UserInterface.h"
-#include "game/screens/CampData.h"
-#include "game/screens/CampScreen.h"
-#include "game/screens/FadeChanger.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/camp/CampData.h"
+#include "game/screens/camp/CampScreen.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace CampTesting {

@@ -6,10 +6,10 @@
 #include "engine/scene/text/Instance_Text.h"
 #include "game/core/data/CheatMode.h"
 #include "game/core/powerups/PowerUps.h"
-#include "game/screens/FrenzyPuzzleScreen.h"
-#include "game/screens/FrenzyShopScreen.h"
-#include "game/screens/FrenzyStatisticsScreen.h"
 #include "game/screens/camp/CampTestSupport.h"
+#include "game/screens/frenzy/FrenzyPuzzleScreen.h"
+#include "game/screens/frenzy/FrenzyShopScreen.h"
+#include "game/screens/frenzy/FrenzyStatisticsScreen.h"
 
 namespace CampTesting {
 namespace {

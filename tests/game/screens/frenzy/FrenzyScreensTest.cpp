@@ -15,11 +15,11 @@
 #include "game/core/data/GameDataTypes.h"
 #include "game/core/data/TextHelpers.h"
 #include "game/core/powerups/PowerUps.h"
-#include "game/screens/FadeChanger.h"
-#include "game/screens/FrenzyPuzzleScreen.h"
-#include "game/screens/FrenzyShopScreen.h"
-#include "game/screens/FrenzyStatisticsScreen.h"
-#include "game/screens/HelpScreen.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/frenzy/FrenzyPuzzleScreen.h"
+#include "game/screens/frenzy/FrenzyShopScreen.h"
+#include "game/screens/frenzy/FrenzyStatisticsScreen.h"
+#include "game/screens/rooms/HelpScreen.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace RoomsTesting {

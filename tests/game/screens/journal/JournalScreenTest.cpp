@@ -8,7 +8,7 @@
 
 #include "engine/scene/text/Instance_Text.h"
 #include "game/core/data/GameData.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ScreenTestSupport.h"
 #include "game/screens/journal/JournalTesting.h"
 
 namespace {

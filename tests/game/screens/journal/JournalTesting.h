@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "game/screens/CPageBase.h"
-#include "game/screens/CPageEffect.h"
-#include "game/screens/JournalScreen.h"
+#include "game/screens/journal/CPageBase.h"
+#include "game/screens/journal/CPageEffect.h"
+#include "game/screens/journal/JournalScreen.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace JournalTesting {

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "engine/scene/ui/UserInterface.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ScreenTestSupport.h"
 #include "game/screens/journal/JournalTesting.h"
 #include "support/DemoFrameReadback.h"
 

@@ -10,8 +10,8 @@
 
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
-#include "game/screens/FadeChanger.h"
-#include "game/screens/GameScreen.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/level/GameScreen.h"
 #include "support/DemoGame.h"
 
 namespace {

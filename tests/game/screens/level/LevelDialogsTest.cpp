@@ -6,10 +6,10 @@
 #include "engine/core/config/PreferenceFileStore.h"
 #include "engine/core/fs/FileSystem.h"
 #include "game/core/data/GameData.h"
-#include "game/screens/ConfirmDialogScreen.h"
-#include "game/screens/IngameMenuScreen.h"
-#include "game/screens/LevelLostScreen.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ConfirmDialogScreen.h"
+#include "game/screens/base/ScreenTestSupport.h"
+#include "game/screens/level/IngameMenuScreen.h"
+#include "game/screens/level/LevelLostScreen.h"
 #include "support/ScratchUserFolders.h"
 
 namespace ScreenTesting {

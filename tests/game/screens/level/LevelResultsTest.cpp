@@ -11,11 +11,11 @@
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/TextLookup.h"
-#include "game/screens/FadeChanger.h"
-#include "game/screens/GameScreen.h"
-#include "game/screens/LevelStatisticsScreen.h"
-#include "game/screens/QuestScreen.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/ScreenTestSupport.h"
+#include "game/screens/level/GameScreen.h"
+#include "game/screens/level/LevelStatisticsScreen.h"
+#include "game/screens/map/QuestScreen.h"
 #include "support/DemoGame.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the reveal around locks, wall borders, the whip's reach and strike, the
 // view-only map's back button, and a board with nothing explored.
 
-#include "game/screens/MapScreen.h"
+#include "game/screens/level/MapScreen.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "game/core/board/BoardProperty.h"
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/board/BoardTestSupport.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ScreenTestSupport.h"
 
 namespace BoardTest {
 namespace {

@@ -3,7 +3,7 @@
 // answers reaching the opener before the dialog closes, one answer per visit,
 // and the offers it cannot price.
 
-#include "game/screens/NewBlueprintScreen.h"
+#include "game/screens/map/NewBlueprintScreen.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/screens/QuestScreen.h"
+#include "game/screens/map/QuestScreen.h"
 
 namespace {
 

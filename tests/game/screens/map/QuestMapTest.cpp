@@ -3,7 +3,7 @@
 // just won, the start of a level, the dialogs' answers and the buying of a
 // blueprint.
 
-#include "game/screens/QuestScreen.h"
+#include "game/screens/map/QuestScreen.h"
 
 #include <functional>
 #include <vector>
@@ -12,8 +12,8 @@
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "game/core/data/GameDataFiles.h"
-#include "game/screens/NewBlueprintScreen.h"
-#include "game/screens/TimedScreen.h"
+#include "game/screens/level/TimedScreen.h"
+#include "game/screens/map/NewBlueprintScreen.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace RoomsTesting {

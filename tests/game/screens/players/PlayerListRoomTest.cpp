@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/text/Instance_Text.h"
-#include "game/screens/ChangePlayerScreen.h"
-#include "game/screens/HelpScreen.h"
+#include "game/screens/players/ChangePlayerScreen.h"
+#include "game/screens/rooms/HelpScreen.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "engine/core/config/PreferenceFileStore.h"
 #include "engine/core/fs/FileSystem.h"
 #include "game/core/data/GameData.h"
-#include "game/screens/ChangePlayerScreen.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ScreenTestSupport.h"
+#include "game/screens/players/ChangePlayerScreen.h"
 #include "support/ScratchUserFolders.h"
 
 namespace ScreenTesting {

@@ -1,6 +1,6 @@
 #include "engine/scene/widgets/RadioButton.h"
-#include "game/screens/FBScreen.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ScreenTestSupport.h"
+#include "game/screens/players/FBScreen.h"
 
 namespace ScreenTesting {
 namespace {

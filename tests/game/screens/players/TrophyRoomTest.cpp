@@ -3,7 +3,7 @@
 // levels from a profile beyond the grades, the records tables with the
 // player's row in green, the usage report of the visit and the cheat key.
 
-#include "game/screens/TrophyRoomScreen.h"
+#include "game/screens/players/TrophyRoomScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "game/core/data/CheatMode.h"
-#include "game/screens/FadeChanger.h"
+#include "game/screens/base/FadeChanger.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "game/screens/CreditsScreen.h"
+#include "game/screens/rooms/CreditsScreen.h"
 
 #include <cmath>
 #include <string>
 
 #include "engine/core/app/EngineManager.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ScreenTestSupport.h"
 
 namespace ScreenTesting {
 namespace {

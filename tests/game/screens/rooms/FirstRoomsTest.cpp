@@ -10,10 +10,10 @@
 #include "engine/scene/image/IImageSource.h"
 #include "engine/scene/text/Instance_Text.h"
 #include "engine/scene/ui/UserInterface.h"
-#include "game/screens/FadeChanger.h"
-#include "game/screens/HelpScreen.h"
-#include "game/screens/MessageBoxScreen.h"
-#include "game/screens/NewPlayerScreen.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/MessageBoxScreen.h"
+#include "game/screens/players/NewPlayerScreen.h"
+#include "game/screens/rooms/HelpScreen.h"
 #include "game/screens/rooms/MenuRooms.h"
 
 namespace {

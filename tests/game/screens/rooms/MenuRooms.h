@@ -7,9 +7,9 @@
 
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
-#include "game/screens/CButtonControl.h"
-#include "game/screens/MainMenuScreen.h"
-#include "game/screens/ScreenTestSupport.h"
+#include "game/screens/base/ScreenTestSupport.h"
+#include "game/screens/controls/CButtonControl.h"
+#include "game/screens/rooms/MainMenuScreen.h"
 #include "support/DemoGame.h"
 
 namespace RoomsTesting {

@@ -2,7 +2,7 @@
 // while a slider is dragged, the samples on release, the check boxes and the
 // display mode, pausing, and closing.
 
-#include "game/screens/OptionsScreen.h"
+#include "game/screens/rooms/OptionsScreen.h"
 
 #include <memory>
 #include <regex>

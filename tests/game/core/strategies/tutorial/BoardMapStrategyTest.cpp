@@ -10,7 +10,7 @@
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/image/Instance_Image.h"
 #include "game/core/strategies/tutorial/TutorialTestSupport.h"
-#include "game/screens/MapScreen.h"
+#include "game/screens/level/MapScreen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/strategies/StrategyTestSupport.h"
-#include "game/screens/PausebleScreen.h"
+#include "game/screens/base/PausebleScreen.h"
 
 namespace BoardTest {
 
