@@ -1,6 +1,6 @@
 #include "game/screens/base/ConfirmDialogScreen.h"
 
-using TarnEngine::DynamicCast;
+#include "game/screens/base/ScreenChildren.h"
 
 TARN_IMPLEMENT_INSTANCE_CLASS(ConfirmDialogScreen, DialogScreen, u"ConfirmDialogScreen",
                               &ConfirmDialogScreen::RegisterLua)
@@ -19,8 +19,8 @@ void ConfirmDialogScreen::SetPause(BoardPauseType mask) {
 void ConfirmDialogScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sender) {
     if (sender.Get() != this) return;
     ShowAtCentre();
-    m_yes = TarnEngine::WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"anim.YesButton").Get()));
-    m_no = TarnEngine::WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"anim.NoButton").Get()));
+    m_yes = TarnEngine::WeakRef<CButtonControl>(FindChildButton(*this, u"anim.YesButton"));
+    m_no = TarnEngine::WeakRef<CButtonControl>(FindChildButton(*this, u"anim.NoButton"));
     SetFrameFromLabel(u"show");
     SetPlaying(true);
 }

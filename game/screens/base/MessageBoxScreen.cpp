@@ -1,6 +1,7 @@
 #include "game/screens/base/MessageBoxScreen.h"
 
 #include "engine/scene/ui/UserInterface.h"
+#include "game/screens/base/ScreenChildren.h"
 
 TARN_IMPLEMENT_INSTANCE_CLASS(MessageBoxScreen, DialogScreen, u"MessageBoxScreen", &MessageBoxScreen::RegisterLua)
 TARN_IMPLEMENT_LUA_CLASS(MessageBoxScreen)
@@ -19,7 +20,7 @@ void MessageBoxScreen::OnLoad(TarnEngine::WeakRef<TarnEngine::Instance_Base> sen
     ShowAtCentre();
     // Its keys do nothing: holding them keeps them from the screens below.
     if (TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
-    m_ok = TarnEngine::WeakRef<CButtonControl>(TarnEngine::DynamicCast<CButtonControl>(FindChild(u"OkButton").Get()));
+    m_ok = TarnEngine::WeakRef<CButtonControl>(FindChildButton(*this, u"OkButton"));
     // The box's one answer is also Enter's, as in every dialog with an OK button.
     if (CButtonControl* ok = m_ok.Get()) ok->SetAsOkButton();
     SetFrameFromLabel(u"show");

@@ -11,7 +11,7 @@ inline void SetChildText(TarnEngine::Instance_Movie* movie, const TarnEngine::WS
     if (TarnEngine::Instance_Text* child = movie ? movie->FindChildText(path) : nullptr) child->SetText(text);
 }
 
-// The movie's direct child of the name when it is a game button; null otherwise.
-inline CButtonControl* FindChildButton(const TarnEngine::Instance_Movie& movie, const char16_t* name) {
-    return TarnEngine::DynamicCast<CButtonControl>(movie.GetChildByName(name).Get());
+// The movie's child at the path when it is a game button; null otherwise.
+inline CButtonControl* FindChildButton(const TarnEngine::Instance_Movie& movie, const TarnEngine::WString& path) {
+    return TarnEngine::DynamicCast<CButtonControl>(movie.GetChildByName(path).Get());
 }

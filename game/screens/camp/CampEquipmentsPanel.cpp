@@ -2,6 +2,7 @@
 
 #include "engine/core/lua/LuaObject.h"
 #include "game/core/data/GameData.h"
+#include "game/screens/base/ScreenChildren.h"
 #include "game/screens/camp/CampData.h"
 
 using namespace TarnEngine;
@@ -40,7 +41,7 @@ void CampEquipmentsPanel::OnUpdate(float seconds) { CActionWorker::Update(second
 
 CButtonControl* CampEquipmentsPanel::GetSlotButton(int32_t slot) const {
     if (slot < 0 || slot >= kCampSlots) return nullptr;
-    return DynamicCast<CButtonControl>(FindChild(SlotName(slot)).Get());
+    return FindChildButton(*this, SlotName(slot));
 }
 
 void CampEquipmentsPanel::OnLoad(WeakRef<Instance_Base> sender) {

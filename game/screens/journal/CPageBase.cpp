@@ -11,6 +11,7 @@
 #include "game/core/data/GameData.h"
 #include "game/core/data/TextHelpers.h"
 #include "game/core/framework/AnimName.h"
+#include "game/screens/base/ScreenChildren.h"
 #include "game/screens/controls/CButtonControl.h"
 
 using namespace TarnEngine;
@@ -124,14 +125,14 @@ void CPageBase::Setup(int32_t pageNumber, int32_t pageIndex, int32_t chapter) {
         if (hasContent || pageIndex >= ReachedPageCount()) SetShown(text, false);
     }
     m_pageButton =
-        WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(m_isLeft ? u"page.LeftButton" : u"page.RightButton").Get()));
+        WeakRef<CButtonControl>(FindChildButton(*this, m_isLeft ? u"page.LeftButton" : u"page.RightButton"));
     UpdateBookmarks();
     UpdatePageButton();
 }
 
 CButtonControl* CPageBase::GetBookmark(int32_t n) const {
     const WString name = WString::Format(m_isLeft ? u"page.Bookmark_%d_Left" : u"page.Bookmark_%d_Right", n);
-    return DynamicCast<CButtonControl>(FindChild(name).Get());
+    return FindChildButton(*this, name);
 }
 
 void CPageBase::UpdatePageButton() {

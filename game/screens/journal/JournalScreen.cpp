@@ -9,6 +9,7 @@
 #include "game/core/data/GameData.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using namespace TarnEngine;
 
@@ -79,7 +80,7 @@ void JournalScreen::OnLoad(WeakRef<Instance_Base> sender) {
     Show(false);
     MoveTo(0.0f, 0.0f);
     InvalidateTransform(true);
-    m_exitButton = WeakRef<CButtonControl>(DynamicCast<CButtonControl>(GetChildByName(u"ExitButton").Get()));
+    m_exitButton = WeakRef<CButtonControl>(FindChildButton(*this, u"ExitButton"));
     if (GetPause() != kPauseNone) SetPause(GetPause());
     GoToPage(m_currentPage, true);
     if (UsageEvents* usage = UsageEvents::GetInstance()) usage->GameplayEvent(kJournalUse, u"Journal");

@@ -10,6 +10,7 @@
 #include "game/core/data/UsageEvents.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/powerups/PowerUps.h"
+#include "game/screens/base/ScreenChildren.h"
 #include "game/screens/level/BoardInput.h"
 #include "game/core/strategies/BoardBackStrategy.h"
 #include "game/core/strategies/BoardEffectStrategy.h"
@@ -263,7 +264,7 @@ void GameScreen::OnLoad(WeakRef<Instance_Base> sender) {
 // menu and help buttons.
 void GameScreen::FindPanelButtons() {
     const auto find = [this](const char16_t* name) {
-        auto* button = TarnEngine::DynamicCast<CButtonControl>(FindChild(name).Get());
+        auto* button = FindChildButton(*this, name);
         if (button) button->SetListener(this);
         return WeakRef<CButtonControl>(button);
     };

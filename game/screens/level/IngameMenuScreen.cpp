@@ -3,6 +3,7 @@
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
 #include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::WeakRef;
@@ -35,9 +36,9 @@ void IngameMenuScreen::RegisterLua() {
 }
 
 void IngameMenuScreen::OnLoad(WeakRef<TarnEngine::Instance_Base> sender) {
-    m_backToIsland = DynamicCast<CButtonControl>(FindChild(u"BackToIslandButton").Get());
-    m_backToMenu = DynamicCast<CButtonControl>(FindChild(u"BackToMenuButton").Get());
-    m_okButton = DynamicCast<CButtonControl>(FindChild(u"ResumeButton").Get());
+    m_backToIsland = FindChildButton(*this, u"BackToIslandButton");
+    m_backToMenu = FindChildButton(*this, u"BackToMenuButton");
+    m_okButton = FindChildButton(*this, u"ResumeButton");
     if (m_okButton) m_okButton->SetAsCancelButton();
     TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
     if (screens && screens->FindScreen(kLevelScreen)) {

@@ -3,6 +3,7 @@
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
 #include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::WeakRef;
@@ -39,8 +40,8 @@ void LevelLostScreen::SetPause(BoardPauseType mask) {
 void LevelLostScreen::OnLoad(WeakRef<TarnEngine::Instance_Base> sender) {
     if (sender.Get() != this) return;
     ShowAtCentre();
-    m_map = WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"MapButton").Get()));
-    m_replay = WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"ReplayButton").Get()));
+    m_map = WeakRef<CButtonControl>(FindChildButton(*this, u"MapButton"));
+    m_replay = WeakRef<CButtonControl>(FindChildButton(*this, u"ReplayButton"));
     DialogScreen::OnLoad(sender);
 }
 

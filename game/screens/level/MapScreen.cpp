@@ -9,6 +9,7 @@
 #include "game/core/framework/AnimName.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/powerups/PowerUps.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Base;
@@ -82,7 +83,7 @@ void MapScreen::OnLoad(WeakRef<Instance_Base> sender) {
 void MapScreen::OnLoaded() {
     m_place = WeakRef<Instance_Movie>(FindChildMovie(u"place"));
     if (Instance_Movie* place = m_place.Get()) {
-        m_backButton = DynamicCast<CButtonControl>(place->FindChild(u"BackButton").Get());
+        m_backButton = FindChildButton(*place, u"BackButton");
         m_placeButton = WeakRef<Instance_Movie>(place->FindChildMovie(u"PlaceButton"));
         if (Instance_Movie* button = m_placeButton.Get()) button->SetEventHandler(this);
         m_mapMovie = place->CreateEmptyChild(u"Map");

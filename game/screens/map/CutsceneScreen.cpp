@@ -19,6 +19,7 @@
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/framework/Interpolators.h"
 #include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::Instance_Base;
@@ -121,7 +122,7 @@ void CutsceneScreen::OnLoad(WeakRef<Instance_Base> sender) {
     if (sender.Get() != this) return;
     Show(false);
     MoveTo(kLayoutCentreX, kLayoutCentreY);
-    m_skipButton = WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(kSkipButton).Get()));
+    m_skipButton = WeakRef<CButtonControl>(FindChildButton(*this, kSkipButton));
     // A plain movie: made of its definition's own class, "DarkFade" would be a
     // screen transition of its own.
     m_darkFade = WeakRef<Instance_Movie>(DynamicCast<Instance_Movie>(

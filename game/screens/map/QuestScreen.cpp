@@ -62,7 +62,7 @@ const LevelResult* FindResult(const WString& stageName) {
 }
 
 CButtonControl* LevelButton(Instance_Movie* level) {
-    return level ? DynamicCast<CButtonControl>(level->GetChildByName(u"Button").Get()) : nullptr;
+    return level ? FindChildButton(*level, u"Button") : nullptr;
 }
 
 // A boss level's button shows the chapter in its "boss" child.

@@ -6,6 +6,7 @@
 #include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
 #include "game/core/framework/GeneralActions.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using namespace TarnEngine;
 
@@ -70,8 +71,8 @@ void NewPlayerScreen::OnLoad(WeakRef<Instance_Base> sender) {
     if (sender.Get() != this) return;
     ShowAtCentre();
     if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
-    m_ok = WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"OkButton").Get()));
-    m_cancel = WeakRef<CButtonControl>(DynamicCast<CButtonControl>(FindChild(u"CancelButton").Get()));
+    m_ok = WeakRef<CButtonControl>(FindChildButton(*this, u"OkButton"));
+    m_cancel = WeakRef<CButtonControl>(FindChildButton(*this, u"CancelButton"));
     m_name = WeakRef<TextField>(DynamicCast<TextField>(FindChild(u"Edit").Get()));
     if (!m_ok || !m_name) WriteLogLine(kLogUi, "screens", "dialog without \"OkButton\" or \"Edit\"", GetName());
     if (CButtonControl* ok = m_ok.Get()) ok->SetAsOkButton();

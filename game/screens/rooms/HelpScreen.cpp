@@ -3,6 +3,7 @@
 #include "game/core/actions/FlightActions.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/framework/Interpolators.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using namespace TarnEngine;
 
@@ -12,10 +13,6 @@ TARN_IMPLEMENT_LUA_CLASS(HelpScreen)
 namespace {
 
 constexpr float kFadeSeconds = 0.25f;
-
-CButtonControl* FindButton(Instance_Movie* dialog, const char16_t* path) {
-    return DynamicCast<CButtonControl>(dialog->FindChild(path).Get());
-}
 
 }  // namespace
 
@@ -41,11 +38,11 @@ CButtonControl* HelpScreen::GetPageButton(int32_t page) const {
 void HelpScreen::OnLoad(WeakRef<Instance_Base> sender) {
     if (sender.Get() != this) return;
     ShowAtCentre();
-    m_frenzy = WeakRef<CButtonControl>(FindButton(this, u"art.FrenzyButton"));
-    m_basic = WeakRef<CButtonControl>(FindButton(this, u"art.BasicButton"));
-    m_quest = WeakRef<CButtonControl>(FindButton(this, u"art.QuestButton"));
-    m_equipment = WeakRef<CButtonControl>(FindButton(this, u"art.EquipmentButton"));
-    m_close = WeakRef<CButtonControl>(FindButton(this, u"art.CloseButton"));
+    m_frenzy = WeakRef<CButtonControl>(FindChildButton(*this, u"art.FrenzyButton"));
+    m_basic = WeakRef<CButtonControl>(FindChildButton(*this, u"art.BasicButton"));
+    m_quest = WeakRef<CButtonControl>(FindChildButton(*this, u"art.QuestButton"));
+    m_equipment = WeakRef<CButtonControl>(FindChildButton(*this, u"art.EquipmentButton"));
+    m_close = WeakRef<CButtonControl>(FindChildButton(*this, u"art.CloseButton"));
     m_contentHolder = WeakRef<Instance_Movie>(FindChildMovie(u"art.content"));
     SetFrameFromLabel(u"show");
     SetPlaying(true);

@@ -17,6 +17,7 @@
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/ScreenChildren.h"
 #include "game/screens/controls/CButtonControl.h"
 #include "game/screens/controls/CMoregamesButton.h"
 #include "game/screens/movies/MovieTextPopup.h"
@@ -71,7 +72,7 @@ constexpr std::array<CutsceneKey, 13> kCutsceneKeys{{
 }};
 
 CButtonControl* FindButton(Instance_Movie* panel, const char16_t* name) {
-    return panel ? DynamicCast<CButtonControl>(panel->GetChildByName(name).Get()) : nullptr;
+    return panel ? FindChildButton(*panel, name) : nullptr;
 }
 
 void Enable(CButtonControl* button, bool enabled) {

@@ -6,6 +6,7 @@
 #include "game/core/data/GameData.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/core/framework/GeneralActions.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::WeakRef;
@@ -87,7 +88,7 @@ void OptionsScreen::SetupControls() {
     if (HasChildNamed(u"UntimedButton")) m_untimedBox = FindBox(u"UntimedButton", profile.untimed);
 }
 
-void OptionsScreen::FindControls() { m_okButton = DynamicCast<CButtonControl>(FindChild(u"OkButton").Get()); }
+void OptionsScreen::FindControls() { m_okButton = FindChildButton(*this, u"OkButton"); }
 
 void OptionsScreen::OnSliderChanged(CSliderControl* slider, float value) {
     CGameData* data = CGameData::GetInstance();
