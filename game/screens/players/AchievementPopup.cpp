@@ -5,6 +5,7 @@
 #include "game/core/data/GameDataFiles.h"
 #include "game/core/data/TextLookup.h"
 #include "game/core/framework/AnimName.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using namespace TarnEngine;
 
@@ -40,13 +41,6 @@ WString AchievementName(int32_t id) {
     return found == names.end() ? WString() : found->second.name;
 }
 
-void SetText(Instance_Movie& movie, const char16_t* child, const WString& text, bool visible) {
-    if (auto* field = DynamicCast<Instance_Text>(movie.GetChildByName(child).Get())) {
-        field->SetText(text);
-        field->SetVisible(visible);
-    }
-}
-
 void SetVisible(Instance_Movie& movie, const char16_t* child, bool visible) {
     if (Instance_Base* instance = movie.GetChildByName(child).Get()) instance->SetVisible(visible);
 }
@@ -80,7 +74,8 @@ std::unique_ptr<IAchievementPopupMovie> MakeAchievementPopupMovie(int32_t id, in
     Instance_Movie* icon = nullptr;
     Instance_Movie* movie = MakePopupMovie(name, WString(), &icon);
     if (!movie) return nullptr;
-    SetText(*movie, u"text_achievement", LookupText(TextGroup(u"Trophy"), name), true);
+    SetChildText(movie, u"text_achievement", LookupText(TextGroup(u"Trophy"), name));
+    SetVisible(*movie, u"text_achievement", true);
     if (icon) icon->SetFrame(frameIndex);
     return std::make_unique<LeftPanelPopup>(WeakRef<Instance_Movie>(movie));
 }
@@ -93,7 +88,7 @@ std::unique_ptr<IAchievementPopupMovie> MakeFoundItemPopupMovie(const WString& d
     if (kind == kFoundStoryItem) SetVisible(*movie, u"text_journal", true);
     if (kind == kFoundEquipment) SetVisible(*movie, u"text_equipment", true);
     if (kind == kFoundKey) {
-        if (auto* field = DynamicCast<Instance_Text>(movie->GetChildByName(u"text_key").Get())) field->SetText(text);
+        SetChildText(movie, u"text_key", text);
     }
     return std::make_unique<LeftPanelPopup>(WeakRef<Instance_Movie>(movie));
 }

@@ -1,7 +1,5 @@
 #include "game/screens/players/TrophyRoomScreen.h"
 
-#include "game/screens/base/ScreenChildren.h"
-
 #include <algorithm>
 #include <optional>
 
@@ -19,6 +17,7 @@
 #include "game/core/data/TextLookup.h"
 #include "game/core/data/UsageEvents.h"
 #include "game/screens/base/FadeChanger.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using namespace TarnEngine;
 
@@ -234,9 +233,7 @@ void TrophyRoomScreen::ShowTrophyPopup(Instance_Movie& holder) {
 void TrophyRoomScreen::BuildRecords(RecordTable table) {
     CGameData* data = CGameData::GetInstance();
     if (!data) return;
-    auto textAt = [&](const char16_t* column, int32_t row) {
-        return DynamicCast<Instance_Text>(GetChildByName(RecordTextName(table, column, row)).Get());
-    };
+    auto textAt = [&](const char16_t* column, int32_t row) { return FindChildText(RecordTextName(table, column, row)); };
     std::vector<RecordEntry> builtIn;
     for (int32_t row = 1; row <= kRecordRows; ++row) {
         Instance_Text* player = textAt(u"player", row);
@@ -248,8 +245,8 @@ void TrophyRoomScreen::BuildRecords(RecordTable table) {
     const size_t shown = std::min(ranked.size(), size_t(kRecordRows));
     for (size_t k = 0; k < shown; ++k) {
         const int32_t row = int32_t(k) + 1;
-        if (Instance_Text* player = textAt(u"player", row)) player->SetText(ranked[k].name);
-        if (Instance_Text* score = textAt(u"score", row)) score->SetText(IntToString(ranked[k].score));
+        SetChildText(this, RecordTextName(table, u"player", row), ranked[k].name);
+        SetChildText(this, RecordTextName(table, u"score", row), IntToString(ranked[k].score));
     }
     const WString& name = data->GetCurrentPlayerName();
     // Without a current player no row is anyone's.
@@ -258,8 +255,8 @@ void TrophyRoomScreen::BuildRecords(RecordTable table) {
     int32_t row = FindPlayerRow(ranked, name, best);
     if (row == 0) {
         row = kRecordRows;
-        if (Instance_Text* player = textAt(u"player", row)) player->SetText(name);
-        if (Instance_Text* score = textAt(u"score", row)) score->SetText(IntToString(best));
+        SetChildText(this, RecordTextName(table, u"player", row), name);
+        SetChildText(this, RecordTextName(table, u"score", row), IntToString(best));
     }
     m_playerRows[size_t(table)] = row;
     for (const char16_t* column : {u"number", u"player", u"score"}) {
