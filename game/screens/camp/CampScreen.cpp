@@ -29,7 +29,6 @@ constexpr char16_t kDragFromList[] = u"DragFromList";
 constexpr char16_t kDragFromPanel[] = u"DragFromPanel";
 constexpr int32_t kUntimedHintEquipment = 10;
 constexpr int32_t kFirstListedPart = 5;
-constexpr int32_t kHelpEquipmentPage = 3;
 constexpr float kMusicVolume = 1.0f;
 constexpr int32_t kKeyAddCoins = 107;
 constexpr int32_t kKeyCompleteAll = 'U';
@@ -111,7 +110,7 @@ void CampScreen::OnFadeFinished() {
     CGameData* data = CGameData::GetInstance();
     if (!data || !data->TestFirstTimeList(kFirstTimeModes, u"Equipment", true)) return;
     auto* help = DynamicCast<HelpScreen>(OpenDialog(u"HelpScreen", this, KV::MakeDelegate(this, &CampScreen::Resume)));
-    if (help) help->SetPage(kHelpEquipmentPage);
+    if (help) help->SetPage(HelpScreen::kEquipmentPage);
 }
 
 void CampScreen::Resume(DialogScreen*, QX::DialogResult) { SetPause(kPauseNone); }
