@@ -85,7 +85,7 @@ TEST_F(TimedDialogsTest, TheTimedQuestionRecordsTheAnswerOnceAndLeavesForTheLeve
         EXPECT_TRUE(results.empty());
         Tick(15);
         EXPECT_EQ(results, std::vector<QX::DialogResult>{c.result});
-        EXPECT_EQ(OpenScreen<TimedScreen>(u"TimedScreen"), nullptr);
+        EXPECT_EQ(TestSupport::FindOpenScreen<TimedScreen>(u"TimedScreen"), nullptr);
         EXPECT_EQ(GetRunningFadeChanger(), nullptr);
     }
 }

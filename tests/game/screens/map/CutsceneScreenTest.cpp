@@ -346,7 +346,7 @@ TEST_F(CutsceneScreenTest, ACutsceneEndingInsideItsOpeningFadeLeavesOnceThatFade
         CutsceneScreen* screen = nullptr;
         for (int tick = 0; tick < 20 && !(screen && screen->GetDarkFade()); ++tick) {
             Tick();
-            screen = OpenScreen<CutsceneScreen>(u"CutSceneScreen");
+            screen = TestSupport::FindOpenScreen<CutsceneScreen>(u"CutSceneScreen");
         }
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(GetRunningFadeChanger(), opening);
@@ -362,7 +362,7 @@ TEST_F(CutsceneScreenTest, ACutsceneEndingInsideItsOpeningFadeLeavesOnceThatFade
         // It runs its course: the cutscene screen is closed and no other leave follows.
         Tick(15);
         EXPECT_EQ(GetRunningFadeChanger(), nullptr);
-        EXPECT_EQ(OpenScreen<CutsceneScreen>(u"CutSceneScreen"), nullptr);
+        EXPECT_EQ(TestSupport::FindOpenScreen<CutsceneScreen>(u"CutSceneScreen"), nullptr);
     }
 }
 

@@ -37,14 +37,6 @@ protected:
     void WriteSeconds(const std::string& path, double seconds) {
         world.WriteSound(path, static_cast<int64_t>(seconds * 100) * Testing::SoundWorld::kTick);
     }
-    // The open screen of that instance name, as the class.
-    template <class T>
-    T* OpenScreen(const char16_t* name) {
-        for (Screen* screen : screens.GetOpenScreens()) {
-            if (screen->GetName() == name) return DynamicCast<T>(screen);
-        }
-        return nullptr;
-    }
 
     TestSupport::ScratchUserFolders userFolders;
     Testing::SoundWorld world;

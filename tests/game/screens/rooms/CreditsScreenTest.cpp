@@ -33,12 +33,7 @@ protected:
     void Run(float seconds) {
         for (float elapsed = 0.0f; elapsed < seconds; elapsed += kFrame) Frame(kFrame);
     }
-    bool IsOpen(const char16_t* name) {
-        for (Screen* screen : screens.GetOpenScreens()) {
-            if (screen->GetName() == name) return true;
-        }
-        return false;
-    }
+    bool IsOpen(const char16_t* name) { return TestSupport::FindOpenScreen<Screen>(name) != nullptr; }
 
     EngineManager engine{true};
 };

@@ -30,13 +30,7 @@ protected:
     explicit GameStartTest(const WString& testStage = {}) : demo(false, testStage) {}
 
     ScreenManager& Screens() { return *ScreenManager::GetInstance(); }
-    Screen* Open(const char16_t* name) {
-        for (Screen* screen : Screens().GetOpenScreens()) {
-            if (screen->GetName() == name) return screen;
-        }
-        return nullptr;
-    }
-    MainMenuScreen* Menu() { return DynamicCast<MainMenuScreen>(Open(u"MainMenuScreen")); }
+    MainMenuScreen* Menu() { return TestSupport::FindOpenScreen<MainMenuScreen>(u"MainMenuScreen"); }
     // A current player, so that the menu asks for no name once it is up.
     static void MakePlayer() {
         CGameData::GetInstance()->CreatePlayer(u"Ann", true);
@@ -281,7 +275,7 @@ TEST_F(MainMenuTest, PlayClosesTheMenuAndOpensThePlayersLevel) {
         ScreenTesting::ClickButton(Button(u"PlayButton"));
         demo.Frames(30, kFrameMs);
         EXPECT_EQ(Menu(), nullptr);
-        auto* level = DynamicCast<GameScreen>(Open(u"GameScreen"));
+        auto* level = TestSupport::FindOpenScreen<GameScreen>(u"GameScreen");
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->GetLevelInfo().stageName, played.stage);
         EXPECT_FALSE(level->GetLevelInfo().testStart);
@@ -301,7 +295,7 @@ TEST_F(MainMenuTest, TheQuitButtonAsksAndNoGivesTheMenuBack) {
     EXPECT_EQ(menu->GetPause(), kPauseCovered);
     EXPECT_FALSE(Button(u"QuestModeButton")->IsEnabled());
     demo.Frames(3, kFrameMs);
-    auto* question = DynamicCast<ConfirmExitScreen>(Open(u"ExitConfirmScreen"));
+    auto* question = TestSupport::FindOpenScreen<ConfirmExitScreen>(u"ExitConfirmScreen");
     ASSERT_NE(question, nullptr);
     ScreenTesting::ClickButton(question->GetNoButton());
     EXPECT_EQ(menu->GetPause(), kPauseNone);
