@@ -18,11 +18,11 @@
 
 #include "engine/core/config/XmlNode.h"
 #include "engine/platform/Process.h"
+#include "game/core/data/TextHelpers.h"
 #include "game/screens/camp/CampScreen.h"
 #include "game/screens/controls/CMoregamesButton.h"
 #include "game/screens/frenzy/FrenzyPuzzleScreen.h"
 #include "game/screens/map/CutsceneScreen.h"
-#include "game/screens/map/QuestScreen.h"
 #include "game/screens/players/NewPlayerScreen.h"
 
 using namespace TarnEngine;

@@ -1,5 +1,7 @@
 #include "game/core/data/TextHelpers.h"
 
+#include <string_view>
+
 using namespace TarnEngine;
 
 WString IntToString(int32_t value) { return WString::Format(u"%d", value); }
@@ -14,6 +16,22 @@ WString FormatString(const WString& pattern, int32_t value) { return FormatPlace
 
 WString FormatString2(const WString& pattern, int32_t first, int32_t second) {
     return FormatPlaceholders(1, FormatPlaceholders(0, pattern, first), second);
+}
+
+void ReplaceIndexedPlaceholder(int32_t index, int64_t& position, WString& text, const char16_t* value) {
+    const WString pattern = WString::Format(u"{%d}", index);
+    const std::u16string_view inserted = value ? std::u16string_view(value) : std::u16string_view();
+    for (size_t at = text.find(pattern); at != WString::npos; at = text.find(pattern, at + inserted.size())) {
+        text.replace(at, pattern.size(), inserted);
+    }
+    position = -1;
+}
+
+WString FormatPlaceholders2(WString text, const WString& first, const WString& second) {
+    int64_t position = 0;
+    ReplaceIndexedPlaceholder(0, position, text, first.c_str());
+    ReplaceIndexedPlaceholder(1, position, text, second.c_str());
+    return text;
 }
 
 std::vector<WString> SplitString(const WString& text, char16_t separator, int32_t limit) {

@@ -18,6 +18,12 @@ WString FormatPlaceholders(int32_t index, const WString& pattern, int32_t value)
 WString FormatString(const WString& pattern, int32_t value);
 // Every "{0}" replaced by the first value and every "{1}" by the second.
 WString FormatString2(const WString& pattern, int32_t first, int32_t second);
+// Every "{index}" of the text replaced by the value (null: nothing), each
+// search going on after the value just inserted, so a value that holds the
+// pattern itself is left as it is. The position ends at -1.
+void ReplaceIndexedPlaceholder(int32_t index, int64_t& position, WString& text, const char16_t* value);
+// The text with every "{0}" replaced by the first value, then every "{1}" by the second.
+WString FormatPlaceholders2(WString text, const WString& first, const WString& second);
 // The pieces between separators, after at most limit splits (negative: no
 // limit); the last piece is the rest of the text.
 std::vector<WString> SplitString(const WString& text, char16_t separator, int32_t limit);

@@ -11,7 +11,6 @@
 #include "game/core/data/TextLookup.h"
 #include "game/screens/camp/CampData.h"
 #include "game/screens/camp/CampEquipmentsPanel.h"
-#include "game/screens/map/QuestScreen.h"
 
 using namespace TarnEngine;
 

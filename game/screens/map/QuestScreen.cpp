@@ -85,22 +85,6 @@ void Hide(Instance_Movie& movie, const char16_t* name) {
 
 }  // namespace
 
-void ReplaceIndexedPlaceholder(int32_t index, int64_t& position, WString& text, const char16_t* value) {
-    const WString pattern = WString::Format(u"{%d}", index);
-    const std::u16string_view inserted = value ? std::u16string_view(value) : std::u16string_view();
-    for (size_t at = text.find(pattern); at != WString::npos; at = text.find(pattern, at + inserted.size())) {
-        text.replace(at, pattern.size(), inserted);
-    }
-    position = -1;
-}
-
-WString FormatPlaceholders2(WString text, const WString& first, const WString& second) {
-    int64_t position = 0;
-    ReplaceIndexedPlaceholder(0, position, text, first.c_str());
-    ReplaceIndexedPlaceholder(1, position, text, second.c_str());
-    return text;
-}
-
 WString LevelMovieName(const WString& stageName) {
     WString name = stageName;
     name.ReplaceAll(u"Stage", u"Level_");

@@ -83,14 +83,6 @@ private:
     TarnEngine::WString m_completedLevel;
 };
 
-// Every "{index}" of the text replaced by the value (null: nothing), each
-// search going on after the value just inserted, so a value that holds the
-// pattern itself is left as it is. The position ends at -1.
-void ReplaceIndexedPlaceholder(int32_t index, int64_t& position, TarnEngine::WString& text, const char16_t* value);
-// The text with every "{0}" replaced by the first value, then every "{1}" by the second.
-TarnEngine::WString FormatPlaceholders2(TarnEngine::WString text, const TarnEngine::WString& first,
-                                        const TarnEngine::WString& second);
-
 // The level movie's name of a stage name ("Stage2_1" gives "Level_2_1") and back.
 TarnEngine::WString LevelMovieName(const TarnEngine::WString& stageName);
 TarnEngine::WString StageNameOfLevel(const TarnEngine::WString& levelMovieName);

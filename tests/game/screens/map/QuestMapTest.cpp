@@ -416,5 +416,11 @@ TEST_F(QuestMapTest, TheMapActsOnEachAnswerOfItsDialogs) {
     }
 }
 
+TEST(QuestMapNamesTest, StageAndLevelMovieNamesConvert) {
+    EXPECT_EQ(LevelMovieName(u"Stage2_1"), u"Level_2_1");
+    EXPECT_EQ(StageNameOfLevel(u"Level_2_1"), u"Stage2_1");
+    EXPECT_EQ(LevelMovieName(u""), u"");
+}
+
 }  // namespace
 }  // namespace RoomsTesting

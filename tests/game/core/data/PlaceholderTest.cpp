@@ -1,8 +1,8 @@
-// The numbered placeholders of the map's pop-up texts.
+// The numbered placeholders of the game's texts, such as the map's pop-ups.
 
 #include <gtest/gtest.h>
 
-#include "game/screens/map/QuestScreen.h"
+#include "game/core/data/TextHelpers.h"
 
 namespace {
 
@@ -43,12 +43,6 @@ TEST(PlaceholderTest, TheTwoValuesGoToTheirPlaces) {
     EXPECT_EQ(FormatPlaceholders2(u"only {0}", u"A", u"B"), u"only A");
     // The first value's own "{1}" is replaced by the second.
     EXPECT_EQ(FormatPlaceholders2(u"{0}", u"{1}", u"B"), u"B");
-}
-
-TEST(PlaceholderTest, StageAndLevelMovieNamesConvert) {
-    EXPECT_EQ(LevelMovieName(u"Stage2_1"), u"Level_2_1");
-    EXPECT_EQ(StageNameOfLevel(u"Level_2_1"), u"Stage2_1");
-    EXPECT_EQ(LevelMovieName(u""), u"");
 }
 
 }  // namespace
