@@ -1,4 +1,8 @@
 #pragma once
+// base: what every room builds on: the pausable screen, dialogs and their questions,
+// the dark fade and the suspender, the class list and the shared child lookups. It may
+// use the engine's widgets, the game's core and the controls; it names no room.
+//
 // The base of every game screen: the engine screen with a pause mask and an
 // action queue of its own that advances once per frame unless bit 0x01 of the
 // mask holds it. The game object saves and restores the mask around a suspend.

@@ -1,4 +1,7 @@
 #pragma once
+// blueprint: the Blueprint puzzle's screen. It may use the board, the Blueprint
+// mode's strategies and the level's BoardInput.
+//
 // The screen a Blueprint puzzle is played on: the current blueprint's level
 // "<equipment name>_<solved + 1>" on a board with the Blueprint rules, its
 // undo and its stored solution. Presses and drags select and swap; "UndoButton"

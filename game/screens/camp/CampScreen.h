@@ -1,4 +1,8 @@
 #pragma once
+// camp: the equipment shop, its list entries, slot panel and profile data (CampData.h,
+// whose prices the Frenzy results show too). It may use the base, the controls, the
+// help's pages and the game's data.
+//
 // The camp, the quest's equipment shop ("CampScreen"): the player's coins,
 // the list of up to ten equipments with four levels each, the description
 // of the selected level with the shop's buttons, and the six slots of the

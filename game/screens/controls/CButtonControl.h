@@ -1,4 +1,8 @@
 #pragma once
+// controls: the game's own controls (push button, check box, list box, slider,
+// tool tip, more-games button) and the draggable movie. A control may use the
+// engine's widgets and the game's framework and data; it never knows a screen.
+//
 // The push button of every game screen. It takes its mouse input from an
 // optional "hitbox" child, shows its states through the labelled frames
 // "over", "down", "leave" and "disabled", plays the game's own button sounds,

@@ -1,4 +1,8 @@
 #pragma once
+// frenzy: the Frenzy game's screen, its shop and its results. It may use the
+// board, the Frenzy mode's strategies, the level's BoardInput and chip kinds, the
+// help's pages and the camp's prices.
+//
 // The screen a Frenzy game is played on. It reads the equipment the game is
 // played for from its load argument "A-B" (equipment id A, level index B; an
 // empty argument is a plain game), builds the Frenzy board and, once the fade

@@ -1,4 +1,7 @@
 #pragma once
+// journal: the story book, its pages and the page-turn sheet. It may use the base,
+// the controls, the engine's render targets and the game's data.
+//
 // The story journal, "BookScreen": a book of two pages at a time, an even
 // page on the left and the next one on the right, opened on the last story
 // found. The pages' buttons leaf on, their bookmarks jump to a chapter, and

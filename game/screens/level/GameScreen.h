@@ -1,4 +1,8 @@
 #pragma once
+// level: a quest level's screen, its pointer input and what opens over its board
+// (results, lost dialog, in-game menu, mini map, timed and tutorial questions). It may
+// use the board, strategies and power-ups.
+//
 // The screen a quest level is played on. It owns the level's match board:
 // it builds the board with its rules and strategies, picks the level's chip
 // kinds, turns presses and drags into selections, swaps and power-up starts,

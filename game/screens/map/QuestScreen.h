@@ -1,4 +1,8 @@
 #pragma once
+// map: the quest map, the cutscenes between its chapters and the blueprint offer.
+// It may use the base, the controls and the game's data and profiles; it opens the
+// levels, the camp and the journal by screen name only.
+//
 // The quest map: one movie of islands with a level movie "Level_<c>_<l>" for
 // every level and a marker "Stage_<c>" for every finished chapter. From the
 // current player's profile it colours every level (not won, won, won at

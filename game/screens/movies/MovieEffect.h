@@ -1,4 +1,8 @@
 #pragma once
+// movies: the helper movies the artists place or the screens make (the particle
+// effect's movie, the number pop-up, the deformed movies) and the preloader. They
+// may use the engine's scene and the game's framework; they know no screen.
+//
 // A movie the artists place in a screen whose whole job is to start the
 // particle effect named like its definition, at its own position.
 

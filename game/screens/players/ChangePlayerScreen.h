@@ -1,4 +1,8 @@
 #pragma once
+// players: who plays and what they earned: the player list and new name, the trophy
+// room and its records, the achievement pop-up, the social dialog. They may use the
+// base, the controls, the game's data and profiles.
+//
 // The player list the menu opens as "PlayersScreen": every named player,
 // newest first, with the current one selected; "NewPlayerButton" asks for a
 // new name, "DeletePlayerButton" asks "DeleteConfirmScreen" before deleting

@@ -1,4 +1,8 @@
 #pragma once
+// rooms: the main menu and the rooms it opens beside play (options, help, credits).
+// They may use the base, the controls, the helper movies, the players' name dialog and
+// the game's data.
+//
 // The game's main menu: the quest and Frenzy modes, options, players, help,
 // credits, trophies, more games and quit. It greets the current player, asks
 // for a first player once the opening fade has ended, plays its music and,
