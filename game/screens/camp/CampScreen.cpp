@@ -41,11 +41,6 @@ SPlayerProfile* Profile() {
     return data ? &data->GetCurrentProfile() : nullptr;
 }
 
-template <class T>
-WeakRef<T> Find(const Instance_Movie& screen, const WString& path) {
-    return WeakRef<T>(DynamicCast<T>(screen.FindChild(path).Get()));
-}
-
 void ShowButton(CButtonControl* button, bool visible, bool enabled) {
     if (!button) return;
     button->SetVisible(visible);
@@ -84,14 +79,14 @@ void CampScreen::OnLoad(WeakRef<Instance_Base> sender) {
     SetPosition(0.0f, 0.0f);
     InvalidateTransform(true);
     if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(GetWeakRef());
-    m_okButton = Find<CButtonControl>(*this, u"ButtonOk");
+    m_okButton = WeakRef<CButtonControl>(FindChildButton(*this, u"ButtonOk"));
     const WString shop = WString(kDescriptions) + u".";
-    m_buyButton = Find<CButtonControl>(*this, shop + u"BuyButton");
-    m_equipButton = Find<CButtonControl>(*this, shop + u"EquipButton");
-    m_unequipButton = Find<CButtonControl>(*this, shop + u"UnequipButton");
-    m_lowerCostButton = Find<CButtonControl>(*this, shop + u"LowerCostButton");
-    m_setPriceButton = Find<CButtonControl>(*this, shop + u"SetPriceButton");
-    m_panel = Find<CampEquipmentsPanel>(*this, u"equipments_panel");
+    m_buyButton = WeakRef<CButtonControl>(FindChildButton(*this, shop + u"BuyButton"));
+    m_equipButton = WeakRef<CButtonControl>(FindChildButton(*this, shop + u"EquipButton"));
+    m_unequipButton = WeakRef<CButtonControl>(FindChildButton(*this, shop + u"UnequipButton"));
+    m_lowerCostButton = WeakRef<CButtonControl>(FindChildButton(*this, shop + u"LowerCostButton"));
+    m_setPriceButton = WeakRef<CButtonControl>(FindChildButton(*this, shop + u"SetPriceButton"));
+    m_panel = WeakRef<CampEquipmentsPanel>(DynamicCast<CampEquipmentsPanel>(FindChild(u"equipments_panel").Get()));
     if (CampEquipmentsPanel* panel = m_panel.Get()) {
         panel->GetSlotPressedDelegates().Add(KV::MakeDelegate(this, &CampScreen::OnSlotPressed));
         panel->GetSlotDoubleClickedDelegates().Add(KV::MakeDelegate(this, &CampScreen::ClickUnequip));

@@ -6,6 +6,7 @@
 #include "game/core/data/GameDataTypes.h"
 #include "game/core/framework/GeneralActions.h"
 #include "game/core/powerups/PowerUps.h"
+#include "game/screens/base/ScreenChildren.h"
 
 using TarnEngine::DynamicCast;
 using TarnEngine::WeakRef;
@@ -28,11 +29,6 @@ bool CoinsCover(int32_t coins, float price) { return static_cast<double>(price) 
 
 namespace {
 
-template <class T>
-WeakRef<T> FindControl(NewBlueprintScreen& dialog, const char16_t* path) {
-    return WeakRef<T>(DynamicCast<T>(dialog.FindChild(path).Get()));
-}
-
 void Enable(TarnEngine::Component* control, bool enabled) {
     if (control) control->SetEnabled(enabled);
 }
@@ -53,17 +49,17 @@ void NewBlueprintScreen::OnLoad(WeakRef<TarnEngine::Instance_Base> sender) {
 }
 
 void NewBlueprintScreen::SetUpCheckBox() {
-    m_showBox = FindControl<CCheckBoxControl>(*this, u"anim.ShowCheckbox");
+    m_showBox = WeakRef<CCheckBoxControl>(DynamicCast<CCheckBoxControl>(FindChild(u"anim.ShowCheckbox").Get()));
     CGameData* data = CGameData::GetInstance();
     if (CCheckBoxControl* box = m_showBox.Get(); box && data) box->SetChecked(!data->GetCurrentProfile().option3);
 }
 
 void NewBlueprintScreen::FindControls() {
-    m_skip = FindControl<CButtonControl>(*this, u"anim.SkipButton");
-    m_solve = FindControl<CButtonControl>(*this, u"anim.SolveButton");
-    m_buy = FindControl<CButtonControl>(*this, u"anim.BuyButton");
+    m_skip = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.SkipButton"));
+    m_solve = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.SolveButton"));
+    m_buy = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.BuyButton"));
     Enable(m_buy.Get(), CanBuy());
-    m_equipment = FindControl<CButtonControl>(*this, u"anim.EquipmentButton");
+    m_equipment = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.EquipmentButton"));
     // A pause that came while "show" played keeps them off.
     if (IsPaused()) SetAnswersEnabled(false);
 }
