@@ -410,7 +410,9 @@ TEST_F(QuestMapTest, TheMapActsOnEachAnswerOfItsDialogs) {
         DropFade();
         EXPECT_EQ(Ann().money, c.coinsAfter);
         EXPECT_EQ(Ann().progress[1].levelStates[0], c.stateAfter);
-        if (c.coinsAfter != c.coins) EXPECT_EQ(Text(map, u"coins_count"), WString::Format(u"%d", c.coinsAfter));
+        if (c.coinsAfter != c.coins) {
+            EXPECT_EQ(Text(map, u"coins_count"), WString::Format(u"%d", c.coinsAfter));
+        }
         Screens().GetRoot()->RemoveChildByName(c.dialog);
         Frames(1);
     }
