@@ -1,5 +1,5 @@
 #pragma once
-// Lookups of a screen's named children that the game's screens share.
+// Lookups and settings of a screen's named children that the game's screens share.
 
 #include "engine/scene/movie/Instance_Movie.h"
 #include "engine/scene/text/Instance_Text.h"
@@ -9,6 +9,12 @@
 inline void SetChildText(TarnEngine::Instance_Movie* movie, const TarnEngine::WString& path,
                          const TarnEngine::WString& text) {
     if (TarnEngine::Instance_Text* child = movie ? movie->FindChildText(path) : nullptr) child->SetText(text);
+}
+
+// Shows or hides the movie's child at the path; nothing when either is missing.
+inline void SetChildVisible(TarnEngine::Instance_Movie* movie, const TarnEngine::WString& path, bool visible) {
+    TarnEngine::Instance_Base* child = movie ? movie->GetChildByName(path).Get() : nullptr;
+    if (child) child->SetVisible(visible);
 }
 
 // The movie's child at the path when it is a game button; null otherwise.

@@ -53,10 +53,6 @@ constexpr float kPieceTiltFrequency = 1.0f;
 
 CGameData* Data() { return CGameData::GetInstance(); }
 
-void Hide(Instance_Movie* movie, const WString& path) {
-    if (Instance_Base* child = movie ? movie->FindChild(path).Get() : nullptr) child->SetVisible(false);
-}
-
 // The first name of the pending cutscenes, or empty.
 WString NextCutscene() {
     CGameData* data = Data();
@@ -158,7 +154,7 @@ void LevelStatisticsScreen::FindContent() {
     m_journalButton = WeakRef<CButtonControl>(FindChildButton(*statistic, u"JournalButton"));
     m_journalGlow = WeakRef<Instance_Movie>(statistic->FindChildMovie(u"particle_glow_journal"));
     m_equipmentGlow = WeakRef<Instance_Movie>(statistic->FindChildMovie(u"particle_glow_equipment"));
-    Hide(statistic, u"TextFinalBoss");
+    SetChildVisible(statistic, u"TextFinalBoss", false);
 }
 
 const SLevelRecord* LevelStatisticsScreen::Level() const {
@@ -180,17 +176,17 @@ void LevelStatisticsScreen::ShowCaption() {
             if (auto* boss = DynamicCast<Instance_Movie>(place->CreateInstance(u"bosses", u"boss").Get())) {
                 boss->SetFrame(EnvironmentIndex(*level));
                 boss->SetScale(0.8f, 0.8f);
-                Hide(boss, u"BossRed");
+                SetChildVisible(boss, u"BossRed", false);
             }
         }
-        Hide(statistic, u"TextLevel");
+        SetChildVisible(statistic, u"TextLevel", false);
         if (TarnEngine::Instance_Text* text = statistic->FindChildText(u"BossText")) {
             WString caption = ReplaceFirst(text->GetText(), u"[Environment]", stage);
             text->SetText(ReplaceFirst(caption, u"[Animal Name]", LookupText(TextGroup(u"Boss"), chapter)));
         }
         return;
     }
-    Hide(statistic, u"BossText");
+    SetChildVisible(statistic, u"BossText", false);
     if (TarnEngine::Instance_Text* text = statistic->FindChildText(u"TextLevel")) {
         WString caption = ReplaceFirst(text->GetText(), u"[Stage]", stage);
         caption = ReplaceFirst(caption, u"[1]", IntToString(level->value4));
@@ -216,7 +212,7 @@ void LevelStatisticsScreen::ShowReward() {
     const int32_t equipmentId = reward.second;
     Instance_Movie* place = statistic ? statistic->FindChildMovie(u"equipment") : nullptr;
     if (equipmentId != 0 && !m_story) {
-        Hide(statistic, u"Text_no");
+        SetChildVisible(statistic, u"Text_no", false);
         const WString* found = FindEquipmentName(equipmentId);
         SetChildText(statistic, u"StoryText", RewardCaption(found ? *found : WString(), equipmentId, levelIndex));
         if (const WString symbol = EquipmentSymbolName(equipmentId); place && !symbol.empty()) {
@@ -227,19 +223,19 @@ void LevelStatisticsScreen::ShowReward() {
     } else {
         m_equipmentOff = true;
         if (CButtonControl* button = m_equipmentButton.Get()) button->SetEnabled(false);
-        Hide(statistic, u"Text");
+        SetChildVisible(statistic, u"Text", false);
     }
     if (m_story) {
         const int32_t stories = data ? data->GetCurrentProfile().journalCount : 0;
         SetChildText(statistic, u"StoryText", LookupText(TextGroup(u"Stories"), IntToString(stories)));
-        Hide(statistic, u"Text_journal_no");
+        SetChildVisible(statistic, u"Text_journal_no", false);
         if (place) {
             m_rewardSymbol = place->CreateInstance(u"StoryItem", u"story item");
             if (Instance_Base* item = m_rewardSymbol.Get()) item->SetScale(0.7f, 0.7f);
         }
         StartGlow(m_journalGlow.Get());
     } else if (equipmentId == 0) {
-        Hide(statistic, u"StoryPlace");
+        SetChildVisible(statistic, u"StoryPlace", false);
     }
 }
 
@@ -247,10 +243,10 @@ void LevelStatisticsScreen::ShowJournal() {
     Instance_Movie* statistic = m_statistic.Get();
     CGameData* data = Data();
     if (data && data->TestFirstTimeList(kFirstTimeJournal, WString(), false)) {
-        Hide(statistic, u"Text_journal_no");
+        SetChildVisible(statistic, u"Text_journal_no", false);
         return;
     }
-    Hide(statistic, u"Text_journal");
+    SetChildVisible(statistic, u"Text_journal", false);
     m_journalOff = true;
     if (CButtonControl* button = m_journalButton.Get()) button->SetEnabled(false);
 }

@@ -79,10 +79,6 @@ void ShowIdle(CButtonControl& button) {
 
 const char16_t* ColourLabel(const LevelResult& result) { return result.percent == 100 ? u"Green" : u"Red"; }
 
-void Hide(Instance_Movie& movie, const char16_t* name) {
-    if (Instance_Base* child = movie.GetChildByName(name).Get()) child->SetVisible(false);
-}
-
 }  // namespace
 
 WString LevelMovieName(const WString& stageName) {
@@ -242,10 +238,10 @@ void QuestScreen::ShowLevelPopup(WeakRef<Instance_Movie> button) {
         title->SetText(FormatPlaceholders2(title->GetText(), LookupText(TextGroup(u"Stages"), u"Stage" + chapter), number));
     }
     const LevelResult* result = FindResult(u"Stage" + chapter + u"_" + number);
-    Hide(*popup, result ? u"toplay" : u"replay");
+    SetChildVisible(popup, result ? u"toplay" : u"replay", false);
     SetChildText(popup, u"CompleteNumber", WString::Format(u"%d%%", result ? result->percent : 0));
     SetChildText(popup, u"ScoreCount", WString::Format(u"%d", result ? result->score : 0));
-    if (chapter != u"1" || number != u"1") Hide(*popup, u"tutorial");
+    if (chapter != u"1" || number != u"1") SetChildVisible(popup, u"tutorial", false);
 }
 
 void QuestScreen::HideLevelPopup(WeakRef<Instance_Movie>) {

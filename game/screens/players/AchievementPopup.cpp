@@ -41,10 +41,6 @@ WString AchievementName(int32_t id) {
     return found == names.end() ? WString() : found->second.name;
 }
 
-void SetVisible(Instance_Movie& movie, const char16_t* child, bool visible) {
-    if (Instance_Base* instance = movie.GetChildByName(child).Get()) instance->SetVisible(visible);
-}
-
 // "left_panel_popup" in the user interface's root with the icon definition
 // in its "place" and the sparks (under the name, or numbered when it is
 // empty) in its "particles"; its three texts hidden.
@@ -54,7 +50,7 @@ Instance_Movie* MakePopupMovie(const WString& iconDefinition, const WString& spa
                        : nullptr;
     if (!movie) return nullptr;
     for (const char16_t* text : {u"text_achievement", u"text_journal", u"text_equipment"}) {
-        SetVisible(*movie, text, false);
+        SetChildVisible(movie, text, false);
     }
     *icon = nullptr;
     if (Instance_Movie* place = movie->FindChildMovie(u"place")) {
@@ -75,7 +71,7 @@ std::unique_ptr<IAchievementPopupMovie> MakeAchievementPopupMovie(int32_t id, in
     Instance_Movie* movie = MakePopupMovie(name, WString(), &icon);
     if (!movie) return nullptr;
     SetChildText(movie, u"text_achievement", LookupText(TextGroup(u"Trophy"), name));
-    SetVisible(*movie, u"text_achievement", true);
+    SetChildVisible(movie, u"text_achievement", true);
     if (icon) icon->SetFrame(frameIndex);
     return std::make_unique<LeftPanelPopup>(WeakRef<Instance_Movie>(movie));
 }
@@ -85,8 +81,8 @@ std::unique_ptr<IAchievementPopupMovie> MakeFoundItemPopupMovie(const WString& d
     Instance_Movie* icon = nullptr;
     Instance_Movie* movie = MakePopupMovie(definition, u"O_O", &icon);
     if (!movie) return nullptr;
-    if (kind == kFoundStoryItem) SetVisible(*movie, u"text_journal", true);
-    if (kind == kFoundEquipment) SetVisible(*movie, u"text_equipment", true);
+    if (kind == kFoundStoryItem) SetChildVisible(movie, u"text_journal", true);
+    if (kind == kFoundEquipment) SetChildVisible(movie, u"text_equipment", true);
     if (kind == kFoundKey) {
         SetChildText(movie, u"text_key", text);
     }

@@ -37,10 +37,6 @@ constexpr int32_t kFirstTrophyAchievement = 3;
 // The player's row, opaque green.
 constexpr uint32_t kPlayerRowColour = 0xFF00FF00;
 
-void ShowChild(Instance_Movie& movie, const char16_t* child, bool visible) {
-    if (Instance_Base* node = movie.GetChildByName(child).Get()) node->SetVisible(visible);
-}
-
 WString AchievementName(int32_t id) {
     const auto& names = GetGameData().names.achievementNames;
     const auto found = names.find(id);
@@ -172,7 +168,7 @@ void TrophyRoomScreen::ClosePopup() {
 
 void TrophyRoomScreen::SetRecordsVisible(bool visible) {
     if (visible) ClosePopup();
-    ShowChild(*this, kRecords, visible);
+    SetChildVisible(this, kRecords, visible);
 }
 
 bool TrophyRoomScreen::RecordsShown() const {
@@ -215,18 +211,18 @@ void TrophyRoomScreen::ShowTrophyPopup(Instance_Movie& holder) {
     const SAchievementState player = PlayerAchievement(id);
     const int32_t level = player.level;
     if (level == 0) {
-        ShowChild(*popup, u"TrophyRevard", false);
-        ShowChild(*popup, u"TrophyAvailable", false);
+        SetChildVisible(popup, u"TrophyRevard", false);
+        SetChildVisible(popup, u"TrophyAvailable", false);
         FillTrophyText(*popup, u"TrophyGet", 1, Threshold(id, 1), player.counter);
     } else if (level < kAchievementLevels) {
-        ShowChild(*popup, u"TrophyPlay", false);
+        SetChildVisible(popup, u"TrophyPlay", false);
         FillTrophyText(*popup, u"TrophyRevard", level, Threshold(id, level), std::nullopt);
-        ShowChild(*popup, u"TrophyAvailable", false);
+        SetChildVisible(popup, u"TrophyAvailable", false);
         FillTrophyText(*popup, u"TrophyGet", level + 1, Threshold(id, level + 1), player.counter);
     } else {
-        ShowChild(*popup, u"TrophyPlay", false);
+        SetChildVisible(popup, u"TrophyPlay", false);
         FillTrophyText(*popup, u"TrophyRevard", level, Threshold(id, level), std::nullopt);
-        ShowChild(*popup, u"TrophyGet", false);
+        SetChildVisible(popup, u"TrophyGet", false);
     }
 }
 
