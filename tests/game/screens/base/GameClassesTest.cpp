@@ -66,7 +66,9 @@ TEST(GameClassesTest, EveryListedClassIsRegisteredUnderItsParentAfterIt) {
         // A game parent comes earlier in the list.
         const bool gameParent = IsKindOf<PausebleScreen>(Make(entry.parent).get()) ||
                                 std::string(entry.parent) == "CButtonControl";
-        if (gameParent) EXPECT_TRUE(seen.contains(entry.parent));
+        if (gameParent) {
+            EXPECT_TRUE(seen.contains(entry.parent));
+        }
         seen.insert(entry.name);
         EXPECT_NE(Make(entry.name), nullptr);
     }

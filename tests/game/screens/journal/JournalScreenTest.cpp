@@ -19,8 +19,6 @@ using JournalTesting::JournalTest;
 // A page list of six chapters' pages that the tests choose.
 const std::vector<int32_t> kSixChapters = {0, 0, 1, 1, 1, 2, 3, 3, 4, 4, 4, 5};
 
-void Click(CButtonControl* button) { ScreenTesting::ClickButton(button); }
-
 bool Shown(const Instance_Base* instance) { return instance && instance->GetVisible(); }
 
 // The instance is the last its parent draws.
@@ -344,7 +342,9 @@ TEST_F(JournalTest, PausingReachesAllFourPagesOfATurn) {
     for (CPageBase* page : pages) {
         for (int32_t n = 1; n <= 10; ++n) {
             CButtonControl* bookmark = page->GetBookmark(n);
-            if (Shown(bookmark)) EXPECT_FALSE(bookmark->IsEnabled()) << "page " << page->GetPageNumber() << ", " << n;
+            if (Shown(bookmark)) {
+                EXPECT_FALSE(bookmark->IsEnabled()) << "page " << page->GetPageNumber() << ", " << n;
+            }
         }
         EXPECT_FALSE(Shown(page->GetPageButton())) << "page " << page->GetPageNumber();
     }
