@@ -175,7 +175,54 @@ public:
         return _mm_madd_epi16(_mm_srli_epi16(down, 1), _mm_set1_epi32((fu << 16) | (256 - fu)));
     }
 
+#ifdef TARNENGINE_SPAN_AVX2
+    // Whether NextFour may take the next four pixels: one texel row position all along the span, and each
+    // pixel's texel pair inside a row (the columns move one way, so the first and the fourth pixel tell).
+    bool FourInside() const {
+        return m_dv == 0 && m_texels.PairInside(static_cast<int32_t>(m_u >> 32)) &&
+               m_texels.PairInside(static_cast<int32_t>((m_u + 3 * m_du) >> 32));
+    }
+
+    // The next four pixels' texels as 16-bit lanes, exactly as four calls of Next and two of PackTexels give
+    // them; only where FourInside allows.
+    [[gnu::always_inline]] __m256i NextFour() {
+        const __m256i u = _mm256_add_epi64(_mm256_set1_epi64x(m_u), _mm256_setr_epi64x(0, m_du, 2 * m_du, 3 * m_du));
+        m_u += 4 * m_du;
+        // The columns are the high halves of the coordinates; the weights are worked out as Next does, one
+        // per 64-bit lane.
+        const __m128i columns =
+            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(u, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7)));
+        const __m256i one = _mm256_set1_epi64x(1);
+        __m256i fu = _mm256_and_si256(_mm256_srli_epi64(u, 23), _mm256_set1_epi64x(0x1FF));
+        fu = _mm256_srli_epi64(_mm256_add_epi64(fu, one), 1);
+        const __m256i weights = _mm256_or_si256(_mm256_slli_epi64(fu, 16), _mm256_sub_epi64(_mm256_set1_epi64x(256), fu));
+        const __m256i top = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(m_row0), columns, 4);
+        const __m256i bottom = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(m_row1), columns, 4);
+        // Each 128-bit lane holds two pixels' texel pairs. Pixels 0 and 2 are filtered in one register, 1 and
+        // 3 in the other, so that the in-lane pack puts them in order.
+        const __m256i first = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1, 1,
+                                               -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+        const __m256i second = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12,
+                                                -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+        return _mm256_packs_epi32(Filter(top, bottom, first, _mm256_shuffle_epi32(weights, 0x00)),
+                                  Filter(top, bottom, second, _mm256_shuffle_epi32(weights, 0xAA)));
+    }
+#endif
+
 private:
+#ifdef TARNENGINE_SPAN_AVX2
+    // The pixels whose texel pairs `spread` picks (one per 128-bit lane), filtered as Next does: 32-bit lanes
+    // rounded to 8 bits. `spread` puts (left, right) of each channel side by side as 16-bit lanes.
+    [[gnu::always_inline]] __m256i Filter(__m256i top, __m256i bottom, __m256i spread, __m256i weights) const {
+        top = _mm256_shuffle_epi8(top, spread);
+        bottom = _mm256_shuffle_epi8(bottom, spread);
+        __m256i down = _mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_broadcastsi128_si256(m_upper)),
+                                        _mm256_mullo_epi16(bottom, _mm256_broadcastsi128_si256(m_lower)));
+        __m256i sum = _mm256_madd_epi16(_mm256_srli_epi16(down, 1), weights);
+        return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
+    }
+#endif
+
     void SetRows() {
         auto y = static_cast<int32_t>(m_v >> 32);
         int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(m_v) >> 23) & 0x1FF) + 1) >> 1;
@@ -334,6 +381,16 @@ public:
         if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
         return one;
     }
+#ifdef TARNENGINE_SPAN_AVX2
+    // The next four pixels' texels as 16-bit lanes.
+    [[gnu::always_inline]] __m256i TexelFour() {
+        if constexpr (Sample == SpanSample::Linear) {
+            if (!m_run && m_linear.FourInside()) return m_linear.NextFour();
+        }
+        __m128i low = TexelPair();
+        return _mm256_set_m128i(TexelPair(), low);
+    }
+#endif
     [[gnu::always_inline]] __m128i DiffusePair() {
         if (m_diffuse.Constant()) return m_diffuse.Pair();
         __m128i first = m_diffuse.Next();
@@ -388,8 +445,7 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
 #ifdef TARNENGINE_SPAN_AVX2
     const SpanShader<Wide> wide(mode, span.z);
     for (; left >= 4; left -= 4, pixel += 4) {
-        __m128i low = walk.TexelPair();
-        __m256i texels = _mm256_set_m128i(walk.TexelPair(), low);
+        __m256i texels = walk.TexelFour();
         __m128i lowColors = walk.DiffusePair();
         __m256i colors = _mm256_set_m128i(walk.DiffusePair(), lowColors);
         __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)));
