@@ -38,6 +38,7 @@ struct Narrow {
     static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
     static V Equal(V a, V b) { return _mm_cmpeq_epi16(a, b); }
     static V Alpha(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+    static bool AllSet(V a) { return _mm_movemask_epi8(a) == 0xFFFF; }
 };
 
 #ifdef TARNENGINE_SPAN_AVX2
@@ -59,7 +60,11 @@ struct Wide {
     static V Shift8(V a) { return _mm256_srli_epi16(a, 8); }
     static V Greater(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
     static V Equal(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
-    static V Alpha(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+    static V Alpha(V a) {
+        return _mm256_shuffle_epi8(a, _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                                        6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    }
+    static bool AllSet(V a) { return _mm256_movemask_epi8(a) == -1; }
 };
 #endif
 
@@ -175,54 +180,7 @@ public:
         return _mm_madd_epi16(_mm_srli_epi16(down, 1), _mm_set1_epi32((fu << 16) | (256 - fu)));
     }
 
-#ifdef TARNENGINE_SPAN_AVX2
-    // Whether NextFour may take the next four pixels: one texel row position all along the span, and each
-    // pixel's texel pair inside a row (the columns move one way, so the first and the fourth pixel tell).
-    bool FourInside() const {
-        return m_dv == 0 && m_texels.PairInside(static_cast<int32_t>(m_u >> 32)) &&
-               m_texels.PairInside(static_cast<int32_t>((m_u + 3 * m_du) >> 32));
-    }
-
-    // The next four pixels' texels as 16-bit lanes, exactly as four calls of Next and two of PackTexels give
-    // them; only where FourInside allows.
-    [[gnu::always_inline]] __m256i NextFour() {
-        const __m256i u = _mm256_add_epi64(_mm256_set1_epi64x(m_u), _mm256_setr_epi64x(0, m_du, 2 * m_du, 3 * m_du));
-        m_u += 4 * m_du;
-        // The columns are the high halves of the coordinates; the weights are worked out as Next does, one
-        // per 64-bit lane.
-        const __m128i columns =
-            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(u, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7)));
-        const __m256i one = _mm256_set1_epi64x(1);
-        __m256i fu = _mm256_and_si256(_mm256_srli_epi64(u, 23), _mm256_set1_epi64x(0x1FF));
-        fu = _mm256_srli_epi64(_mm256_add_epi64(fu, one), 1);
-        const __m256i weights = _mm256_or_si256(_mm256_slli_epi64(fu, 16), _mm256_sub_epi64(_mm256_set1_epi64x(256), fu));
-        const __m256i top = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(m_row0), columns, 4);
-        const __m256i bottom = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(m_row1), columns, 4);
-        // Each 128-bit lane holds two pixels' texel pairs. Pixels 0 and 2 are filtered in one register, 1 and
-        // 3 in the other, so that the in-lane pack puts them in order.
-        const __m256i first = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1, 1,
-                                               -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-        const __m256i second = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12,
-                                                -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-        return _mm256_packs_epi32(Filter(top, bottom, first, _mm256_shuffle_epi32(weights, 0x00)),
-                                  Filter(top, bottom, second, _mm256_shuffle_epi32(weights, 0xAA)));
-    }
-#endif
-
 private:
-#ifdef TARNENGINE_SPAN_AVX2
-    // The pixels whose texel pairs `spread` picks (one per 128-bit lane), filtered as Next does: 32-bit lanes
-    // rounded to 8 bits. `spread` puts (left, right) of each channel side by side as 16-bit lanes.
-    [[gnu::always_inline]] __m256i Filter(__m256i top, __m256i bottom, __m256i spread, __m256i weights) const {
-        top = _mm256_shuffle_epi8(top, spread);
-        bottom = _mm256_shuffle_epi8(bottom, spread);
-        __m256i down = _mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_broadcastsi128_si256(m_upper)),
-                                        _mm256_mullo_epi16(bottom, _mm256_broadcastsi128_si256(m_lower)));
-        __m256i sum = _mm256_madd_epi16(_mm256_srli_epi16(down, 1), weights);
-        return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
-    }
-#endif
-
     void SetRows() {
         auto y = static_cast<int32_t>(m_v >> 32);
         int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(m_v) >> 23) & 0x1FF) + 1) >> 1;
@@ -279,20 +237,41 @@ public:
         return Ops::Or(Ops::Or(less, equal), greater);
     }
 
+    // The stage result: the texel times the diffuse colour, each with its forced lanes.
+    [[gnu::always_inline]] V Source(V texel, V diffuse) const {
+        return Div255<Ops>(Ops::Mul(Ops::Or(texel, m_textureOr), Ops::Or(diffuse, m_diffuseOr)));
+    }
+    // The same where the diffuse colour (with its forced lanes) is 255 in every lane: the texel as it is.
+    V WhiteSource(V texel) const { return Ops::Or(texel, m_textureOr); }
+    // Whether a constant diffuse colour leaves texels as they are.
+    bool White(V diffuse) const { return Ops::AllSet(Ops::Equal(Ops::Or(diffuse, m_diffuseOr), Ops::Splat(255))); }
+
+    // The source blended over the target, before the tests and the target's alpha rules.
+    template <SpanBlend Blend>
+    [[gnu::always_inline]] static V Blended(V source, V alpha, V dest) {
+        if constexpr (Blend == SpanBlend::Alpha) {
+            V inverse = Ops::Sub(Ops::Splat(255), alpha);
+            return Div255<Ops>(Ops::Add(Ops::Mul(source, alpha), Ops::Mul(dest, inverse)));
+        } else if constexpr (Blend == SpanBlend::Additive) {
+            return Ops::Add(Div255<Ops>(Ops::Mul(source, alpha)), dest);
+        } else if constexpr (Blend == SpanBlend::Keep) {
+            return dest;
+        }
+        return source;
+    }
+
+    // The blended pixels as the target keeps them, where there are no tests and no added alpha.
+    template <SpanBlend Blend>
+    [[gnu::always_inline]] V Untested(V source, V dest) const {
+        return Ops::Or(Blended<Blend>(source, Ops::Alpha(source), dest), m_outOr);
+    }
+
     // The shaded pixels; `pass` comes in as the depth test's and leaves with the alpha test's folded in.
     template <SpanBlend Blend>
     [[gnu::always_inline]] V Shade(V texel, V diffuse, V dest, V& pass) const {
-        V source = Div255<Ops>(Ops::Mul(Ops::Or(texel, m_textureOr), Ops::Or(diffuse, m_diffuseOr)));
+        V source = Source(texel, diffuse);
         V alpha = Ops::Alpha(source);
-        V out = source;
-        if constexpr (Blend == SpanBlend::Alpha) {
-            V inverse = Ops::Sub(Ops::Splat(255), alpha);
-            out = Div255<Ops>(Ops::Add(Ops::Mul(source, alpha), Ops::Mul(dest, inverse)));
-        } else if constexpr (Blend == SpanBlend::Additive) {
-            out = Ops::Add(Div255<Ops>(Ops::Mul(source, alpha)), dest);
-        } else if constexpr (Blend == SpanBlend::Keep) {
-            out = dest;
-        }
+        V out = Blended<Blend>(source, alpha, dest);
         if (m_addAlpha) out = Ops::Or(Ops::AndNot(m_alphaLanes, out), Ops::And(m_alphaLanes, Ops::Add(source, dest)));
         out = Ops::Or(out, m_outOr);
         if (m_test) pass = Ops::And(pass, Ops::And(Ops::Greater(alpha, m_low), Ops::Greater(m_high, alpha)));
@@ -381,16 +360,6 @@ public:
         if constexpr (Sample == SpanSample::Linear) one = PackTexels(one, one);
         return one;
     }
-#ifdef TARNENGINE_SPAN_AVX2
-    // The next four pixels' texels as 16-bit lanes.
-    [[gnu::always_inline]] __m256i TexelFour() {
-        if constexpr (Sample == SpanSample::Linear) {
-            if (!m_run && m_linear.FourInside()) return m_linear.NextFour();
-        }
-        __m128i low = TexelPair();
-        return _mm256_set_m128i(TexelPair(), low);
-    }
-#endif
     [[gnu::always_inline]] __m128i DiffusePair() {
         if (m_diffuse.Constant()) return m_diffuse.Pair();
         __m128i first = m_diffuse.Next();
@@ -428,15 +397,9 @@ inline bool PlainCopy(const SpanMode& mode, const SpanInput& span, uint32_t& mas
     return true;
 }
 
+// The span's pixels one after another (on AVX2 four at a time), whatever the mode asks.
 template <SpanSample Sample, SpanBlend Blend>
-void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
-    if constexpr (Blend == SpanBlend::None) {
-        uint32_t mask;
-        if (PlainCopy(mode, span, mask)) {
-            for (int32_t i = 0; i < span.count; ++i) span.dest[i] = span.texelRun[i] | mask;
-            return;
-        }
-    }
+void WalkSpan(const SpanMode& mode, const SpanInput& span) {
     const __m128i zero = _mm_setzero_si128();
     SpanWalk<Sample> walk(span);
     uint32_t* pixel = span.dest;
@@ -445,7 +408,8 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
 #ifdef TARNENGINE_SPAN_AVX2
     const SpanShader<Wide> wide(mode, span.z);
     for (; left >= 4; left -= 4, pixel += 4) {
-        __m256i texels = walk.TexelFour();
+        __m128i low = walk.TexelPair();
+        __m256i texels = _mm256_set_m128i(walk.TexelPair(), low);
         __m128i lowColors = walk.DiffusePair();
         __m256i colors = _mm256_set_m128i(walk.DiffusePair(), lowColors);
         __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)));
@@ -502,6 +466,140 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
         *pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
         if (narrow.DepthWrite()) *depth = static_cast<uint16_t>(_mm_extract_epi16(narrow.KeptDepth(stored, pass), 0));
     }
+}
+
+// Pixels [from, from + count) of the span as a span of their own: each pixel starts where the walk along
+// the whole span would have brought it.
+inline SpanInput PartOf(const SpanInput& span, int32_t from, int32_t count) {
+    SpanInput part = span;
+    part.dest += from;
+    part.count = count;
+    for (int lane = 0; lane < 4; ++lane) part.color[lane] += span.colorStep[lane] * from;
+    part.u += span.du * from;
+    part.v += span.dv * from;
+    part.x += from;
+    if (part.texelRun) part.texelRun += from;
+    if (part.depth) part.depth += from;
+    return part;
+}
+
+#ifdef TARNENGINE_SPAN_AVX2
+// Filtered spans along one texel row, of one diffuse colour, without tests or added alpha: sprites,
+// backgrounds and panels, most of what a frame draws. Where four pixels' texels lie inside the row they go
+// through a loop of their own, to the values the walk gives them.
+class FilteredRow {
+public:
+    // The pixels [first, first + count) of the span that Shade takes (count a multiple of four); false when
+    // the span is not of the kind or none of its pixels is.
+    static bool Plan(const SpanMode& mode, const SpanInput& span, int32_t& first, int32_t& count) {
+        bool plain = !span.texelRun && span.dv == 0 && !mode.depthTest && mode.alphaLow <= 0 &&
+                     mode.alphaHigh >= 255 && !mode.addAlpha && span.texture.width >= 2;
+        for (int lane = 0; lane < 4; ++lane) plain = plain && span.colorStep[lane] == 0;
+        if (!plain) return false;
+        // A pixel qualifies when its texel pair is inside the row: its coordinate lies in [0, end). The
+        // coordinates move one way along the span, so the pixels that qualify are consecutive.
+        const auto end = static_cast<uint64_t>(span.texture.width - 1) << 32;
+        auto inside = [&](int32_t i) { return static_cast<uint64_t>(span.u + span.du * i) < end; };
+        int32_t last = span.count;
+        first = 0;
+        while (first < last && !inside(first)) ++first;
+        while (last > first && !inside(last - 1)) --last;
+        count = (last - first) & ~3;
+        return count > 0;
+    }
+
+    template <SpanBlend Blend>
+    static void Shade(const SpanMode& mode, const SpanInput& span) {
+        const SpanShader<Wide> shader(mode, 0);
+        const __m256i diffuse = _mm256_broadcastsi128_si256(Diffuse(span).Pair());
+        if (shader.White(diffuse)) {
+            Run<Blend>(shader, span, [&shader](__m256i texels) { return shader.WhiteSource(texels); });
+        } else {
+            Run<Blend>(shader, span, [&shader, diffuse](__m256i texels) { return shader.Source(texels, diffuse); });
+        }
+    }
+
+private:
+    template <SpanBlend Blend, class Source>
+    [[gnu::always_inline]] static void Run(const SpanShader<Wide>& shader, const SpanInput& span, Source source) {
+        const Texels texels(span.texture);
+        // The rows and their weights as LinearSampler sets them.
+        auto y = static_cast<int32_t>(span.v >> 32);
+        int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(span.v) >> 23) & 0x1FF) + 1) >> 1;
+        const uint8_t* top = texels.Row(y);
+        const ptrdiff_t down = texels.Row(y + 1) - top;
+        const __m256i upper = _mm256_set1_epi16(static_cast<int16_t>(256 - fv));
+        const __m256i lower = _mm256_set1_epi16(static_cast<int16_t>(fv));
+        const int64_t du = span.du;
+        int64_t u = span.u;
+        __m256i us = _mm256_add_epi64(_mm256_set1_epi64x(u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du));
+        const __m256i stride = _mm256_set1_epi64x(4 * du);
+        uint32_t* pixel = span.dest;
+        for (int32_t left = span.count; left > 0; left -= 4, pixel += 4) {
+            const uint8_t* texel[4];
+            for (int i = 0; i < 4; ++i) texel[i] = top + static_cast<size_t>((u + du * i) >> 32) * 4;
+            // The horizontal weights as LinearSampler works them out, one per 64-bit lane.
+            __m256i fu = _mm256_and_si256(_mm256_srli_epi64(us, 23), _mm256_set1_epi64x(0x1FF));
+            fu = _mm256_srli_epi64(_mm256_add_epi64(fu, _mm256_set1_epi64x(1)), 1);
+            const __m256i weights =
+                _mm256_or_si256(_mm256_slli_epi64(fu, 16), _mm256_sub_epi64(_mm256_set1_epi64x(256), fu));
+            u += 4 * du;
+            us = _mm256_add_epi64(us, stride);
+            // Pixels 0 and 2 are filtered in one register, 1 and 3 in the other, so that the in-lane pack
+            // puts them in order.
+            const __m256i even = Filter(texel[0], texel[2], down, upper, lower, _mm256_shuffle_epi32(weights, 0x00));
+            const __m256i odd = Filter(texel[1], texel[3], down, upper, lower, _mm256_shuffle_epi32(weights, 0xAA));
+            const __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)));
+            const __m256i out = shader.Untested<Blend>(source(_mm256_packs_epi32(even, odd)), dest);
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm256_castsi256_si128(packed));
+        }
+    }
+
+    // Two pixels' texels filtered as LinearSampler::Next and PackTexels do, one pixel per 128-bit lane, as
+    // 32-bit lanes: the texel pairs from `first` and `second` on in the top row, and as far on in the bottom.
+    [[gnu::always_inline]] static __m256i Filter(const uint8_t* first, const uint8_t* second, ptrdiff_t down,
+                                                 __m256i upper, __m256i lower, __m256i weights) {
+        auto both = [](const uint8_t* a, const uint8_t* b) {
+            auto pair = [](const uint8_t* texels) {
+                long long both;
+                std::memcpy(&both, texels, 8);
+                return _mm256_set1_epi64x(both);
+            };
+            return _mm256_blend_epi32(pair(a), pair(b), 0xF0);
+        };
+        // Each lane's texel pair as (left, right) of each channel side by side in 16-bit lanes.
+        const __m256i spread = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1,
+                                                1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+        const __m256i top = _mm256_shuffle_epi8(both(first, second), spread);
+        const __m256i bottom = _mm256_shuffle_epi8(both(first + down, second + down), spread);
+        const __m256i mixed = _mm256_add_epi16(_mm256_mullo_epi16(top, upper), _mm256_mullo_epi16(bottom, lower));
+        const __m256i sum = _mm256_madd_epi16(_mm256_srli_epi16(mixed, 1), weights);
+        return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
+    }
+};
+#endif
+
+template <SpanSample Sample, SpanBlend Blend>
+void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
+    if constexpr (Blend == SpanBlend::None) {
+        uint32_t mask;
+        if (PlainCopy(mode, span, mask)) {
+            for (int32_t i = 0; i < span.count; ++i) span.dest[i] = span.texelRun[i] | mask;
+            return;
+        }
+    }
+#ifdef TARNENGINE_SPAN_AVX2
+    int32_t first = 0, count = 0;
+    if (Sample == SpanSample::Linear && FilteredRow::Plan(mode, span, first, count)) {
+        if (first > 0) WalkSpan<Sample, Blend>(mode, PartOf(span, 0, first));
+        FilteredRow::Shade<Blend>(mode, PartOf(span, first, count));
+        int32_t rest = first + count;
+        if (rest < span.count) WalkSpan<Sample, Blend>(mode, PartOf(span, rest, span.count - rest));
+        return;
+    }
+#endif
+    WalkSpan<Sample, Blend>(mode, span);
 }
 
 template <SpanSample Sample>

@@ -424,6 +424,69 @@ TEST_P(SpanPathTest, EveryProcessorLevelDrawsTheSamePixels) {
     }
 }
 
+// Filtered quads along texel rows: stretched, shrunk and mirrored, reaching past the texture's edges
+// (clamped and wrapped), of odd and power-of-two widths, tinted and white, under each blend of the span
+// routines. AVX2 shades such rows four pixels at a time; every pixel must come out as the baseline routines
+// draw it, and as the general path within the golden tolerance.
+TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
+    struct Row {
+        int texture;
+        float u0, u1;  // across the quad; u1 < u0 mirrors it
+        float width;   // pixels
+        uint32_t address;
+        Color color;
+        uint32_t blend;  // 0: none; else the destination factor with a source alpha factor
+    };
+    constexpr uint32_t kClamp = TextureAddress::Clamp, kWrap = TextureAddress::Wrap;
+    constexpr std::array<Row, 12> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0},
+                                         {0, 0.0f, 1.0f, 37.0f, kClamp, 0xC0A08060, Blend::InvSrcAlpha},
+                                         {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha},
+                                         {1, 1.2f, -0.2f, 61.0f, kClamp, 0x80FFC040, Blend::One},
+                                         {2, 0.0f, 1.0f, 9.0f, kClamp, 0xFFFFFFFF, 0},
+                                         {2, -0.5f, 1.5f, 140.0f, kClamp, 0xE0FFFFFF, Blend::InvSrcAlpha},
+                                         {3, 0.0f, 1.0f, 160.0f, kClamp, 0xFFFFFFFF, Blend::One},
+                                         {3, 0.25f, 0.75f, 7.0f, kClamp, 0x40FFFFFF, Blend::InvSrcAlpha},
+                                         {4, -1.25f, 2.5f, 157.0f, kWrap, 0xFFFFFFFF, 0},
+                                         {0, 0.9f, -2.1f, 111.0f, kWrap, 0xFF80FF80, Blend::InvSrcAlpha},
+                                         {1, 0.0f, 3.0f, 33.0f, kWrap, 0xFFFFFFFF, Blend::One},
+                                         {3, 0.3f, 0.31f, 100.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha}}};
+    std::vector<DrawSpec> scene;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        const Row& row = kRows[i];
+        DrawSpec draw;
+        draw.renderStates = {{RenderState::ZEnable, 0},
+                             {RenderState::AlphaTestEnable, 0},
+                             {RenderState::AlphaBlendEnable, row.blend != 0 ? 1u : 0u},
+                             {RenderState::SrcBlend, Blend::SrcAlpha},
+                             {RenderState::DestBlend, row.blend != 0 ? row.blend : uint32_t{Blend::Zero}},
+                             {RenderState::SeparateAlphaBlendEnable, 0},
+                             {RenderState::CullMode, Cull::None}};
+        draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
+                            {TextureStageState::ColorArg1, TextureArg::Texture},
+                            {TextureStageState::ColorArg2, TextureArg::Diffuse},
+                            {TextureStageState::AlphaOp, TextureOp::Modulate},
+                            {TextureStageState::AlphaArg1, TextureArg::Texture},
+                            {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
+        draw.samplerStates = {{SamplerState::MagFilter, TextureFilter::Linear},
+                              {SamplerState::MinFilter, TextureFilter::Linear},
+                              {SamplerState::MipFilter, TextureFilter::None},
+                              {SamplerState::AddressU, row.address},
+                              {SamplerState::AddressV, row.address}};
+        draw.texture = row.texture;
+        draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        // Every row at its own sub-pixel offset, so the coordinates start between texels.
+        float left = 2.0f + static_cast<float>(i % 3) * 0.37f - 0.5f, top = static_cast<float>(i) * 9.0f + 0.21f;
+        AddQuad(draw, {{{left, top}, {left + row.width, top}, {left + row.width, top + 8.0f}, {left, top + 8.0f}}},
+                {row.color, row.color, row.color, row.color}, {{{row.u0, 0.1f}, {row.u1, 0.1f}, {row.u1, 0.9f}, {row.u0, 0.9f}}},
+                0.5f, 1.0f);
+        scene.push_back(std::move(draw));
+    }
+    Image fast = DrawScene(scene, GetParam(), 1, false);
+    ExpectClose(fast, DrawScene(scene, GetParam(), 1, true));
+    const Platform::ProcessorLevelOverride baseline(Platform::ProcessorLevel::Sse2);
+    EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, SpanPathTest, testing::Values(Format::A8R8G8B8, Format::X8R8G8B8),
                          [](const testing::TestParamInfo<Format>& info) {
                              return info.param == Format::A8R8G8B8 ? std::string("Alpha") : std::string("NoAlpha");
