@@ -956,6 +956,7 @@ namespace {
 // quotient and remainder that move on by whole rows without dividing again.
 class EdgeWalk {
 public:
+    EdgeWalk() = default;  // of a rectangle, never used
     EdgeWalk(int64_t edge, int64_t stepX, int64_t stepY) : m_stepX(stepX) {
         m_divisor = stepX > 0 ? stepX : -stepX;
         if (m_divisor == 0) {
@@ -992,7 +993,7 @@ public:
     }
 
 private:
-    int64_t m_stepX, m_divisor;
+    int64_t m_stepX = 0, m_divisor = 0;
     int64_t m_quotient = 0, m_remainder = 0, m_rowQuotient = 0, m_rowRemainder = 0;
 };
 
@@ -1006,14 +1007,16 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
     bool affine = t.rhw.ddx == 0.0f && t.rhw.ddy == 0.0f;  // pre-transformed vertices of one depth
     const TriangleSpans& spans = t.spans;
     std::array<float, kAttributes> attr, rowStart;
+    // A rectangle's rows are its bounds: its edges need no walk (setting one up divides).
     int64_t skipped = first - t.bounds.top;
-    std::array<EdgeWalk, 3> edges{EdgeWalk(t.edge[0] + skipped * t.stepY[0], t.stepX[0], t.stepY[0]),
-                                  EdgeWalk(t.edge[1] + skipped * t.stepY[1], t.stepX[1], t.stepY[1]),
-                                  EdgeWalk(t.edge[2] + skipped * t.stepY[2], t.stepX[2], t.stepY[2])};
+    auto walk = [&](int i) {
+        return t.rect ? EdgeWalk() : EdgeWalk(t.edge[i] + skipped * t.stepY[i], t.stepX[i], t.stepY[i]);
+    };
+    std::array<EdgeWalk, 3> edges{walk(0), walk(1), walk(2)};
     for (int32_t y = first; y < last; ++y) {
         int64_t from = t.bounds.left, to = t.bounds.right - 1;
         for (EdgeWalk& edge : edges) {
-            if (t.rect) break;  // a rectangle's rows are its bounds
+            if (t.rect) break;
             edge.Clip(t.bounds.left, from, to);
             edge.NextRow();
         }

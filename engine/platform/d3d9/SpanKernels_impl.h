@@ -118,7 +118,7 @@ inline int32_t FloorToInt(float value) {
 class PointSampler {
 public:
     // An idle sampler (of a span that samples otherwise) does nothing.
-    PointSampler(const Texels& texels, const SpanInput& span, bool active)
+    [[gnu::always_inline]] PointSampler(const Texels& texels, const SpanInput& span, bool active)
         : m_texels(texels), m_span(span), m_x(span.x), m_width(texels.Width()), m_height(texels.Height()) {
         if (active && span.vDdx == 0.0f) m_row = RowAt(m_x);
     }
@@ -150,7 +150,7 @@ private:
 class LinearSampler {
 public:
     // An idle sampler (of a span that samples otherwise) does nothing.
-    LinearSampler(const Texels& texels, const SpanInput& span, bool active)
+    [[gnu::always_inline]] LinearSampler(const Texels& texels, const SpanInput& span, bool active)
         : m_texels(texels), m_u(span.u), m_v(span.v), m_du(span.du), m_dv(span.dv) {
         if (active) SetRows();
     }
@@ -260,11 +260,15 @@ public:
         return source;
     }
 
-    // The blended pixels as the target keeps them, where there are no tests and no added alpha.
+    // The blended pixels as a target without added alpha keeps them, where they pass their tests.
     template <SpanBlend Blend>
-    [[gnu::always_inline]] V Untested(V source, V dest) const {
-        return Ops::Or(Blended<Blend>(source, Ops::Alpha(source), dest), m_outOr);
+    [[gnu::always_inline]] V Written(V source, V alpha, V dest) const {
+        return Ops::Or(Blended<Blend>(source, alpha, dest), m_outOr);
     }
+    // Where the alpha test passes.
+    V AlphaPass(V alpha) const { return Ops::And(Ops::Greater(alpha, m_low), Ops::Greater(m_high, alpha)); }
+    // `out` where the tests passed, the target's pixel elsewhere.
+    static V Select(V pass, V out, V dest) { return Ops::Or(Ops::And(pass, out), Ops::AndNot(pass, dest)); }
 
     // The shaded pixels; `pass` comes in as the depth test's and leaves with the alpha test's folded in.
     template <SpanBlend Blend>
@@ -274,8 +278,8 @@ public:
         V out = Blended<Blend>(source, alpha, dest);
         if (m_addAlpha) out = Ops::Or(Ops::AndNot(m_alphaLanes, out), Ops::And(m_alphaLanes, Ops::Add(source, dest)));
         out = Ops::Or(out, m_outOr);
-        if (m_test) pass = Ops::And(pass, Ops::And(Ops::Greater(alpha, m_low), Ops::Greater(m_high, alpha)));
-        if (m_test || m_depth) out = Ops::Or(Ops::And(pass, out), Ops::AndNot(pass, dest));
+        if (m_test) pass = Ops::And(pass, AlphaPass(alpha));
+        if (m_test || m_depth) out = Select(pass, out, dest);
         return out;
     }
 
@@ -292,7 +296,7 @@ private:
 // Diffuse bytes from 16.16 fixed point, stepping along the span.
 class Diffuse {
 public:
-    explicit Diffuse(const SpanInput& span) {
+    [[gnu::always_inline]] explicit Diffuse(const SpanInput& span) {
         m_constant = true;
         for (int i = 0; i < 4; ++i) {
             m_color[i] = span.color[i];
@@ -331,13 +335,22 @@ inline __m128i SpreadDepths(__m128i two) {
     return _mm_unpacklo_epi32(doubled, doubled);
 }
 
+// The sampler of a walk of the kind; spans without a texture keep an idle one.
+template <SpanSample Sample>
+struct SamplerFor {
+    using Type = PointSampler;
+};
+template <>
+struct SamplerFor<SpanSample::Linear> {
+    using Type = LinearSampler;
+};
+
 // Where a span's pixels come from, one after another: texels, diffuse colours, targets and depths.
 template <SpanSample Sample>
 class SpanWalk {
 public:
-    explicit SpanWalk(const SpanInput& span)
-        : m_point(Texels(span.texture), span, Sample == SpanSample::Point && !span.texelRun),
-          m_linear(Texels(span.texture), span, Sample == SpanSample::Linear && !span.texelRun),
+    [[gnu::always_inline]] explicit SpanWalk(const SpanInput& span)
+        : m_sampler(Texels(span.texture), span, Sample != SpanSample::None && !span.texelRun),
           m_diffuse(span),
           m_run(span.texelRun) {}
 
@@ -370,13 +383,11 @@ public:
 private:
     // One texel in the low four lanes (linear: as 32-bit lanes, for PackTexels).
     [[gnu::always_inline]] __m128i Texel() {
-        if constexpr (Sample == SpanSample::Point) return m_point.Next();
-        if constexpr (Sample == SpanSample::Linear) return m_linear.Next();
-        return _mm_setzero_si128();
+        if constexpr (Sample == SpanSample::None) return _mm_setzero_si128();
+        return m_sampler.Next();
     }
 
-    PointSampler m_point;
-    LinearSampler m_linear;
+    typename SamplerFor<Sample>::Type m_sampler;
     Diffuse m_diffuse;
     const uint32_t* m_run;
 };
@@ -468,111 +479,128 @@ void WalkSpan(const SpanMode& mode, const SpanInput& span) {
     }
 }
 
-// Pixels [from, from + count) of the span as a span of their own: each pixel starts where the walk along
-// the whole span would have brought it.
-inline SpanInput PartOf(const SpanInput& span, int32_t from, int32_t count) {
-    SpanInput part = span;
-    part.dest += from;
-    part.count = count;
-    for (int lane = 0; lane < 4; ++lane) part.color[lane] += span.colorStep[lane] * from;
-    part.u += span.du * from;
-    part.v += span.dv * from;
-    part.x += from;
-    if (part.texelRun) part.texelRun += from;
-    if (part.depth) part.depth += from;
-    return part;
-}
-
 #ifdef TARNENGINE_SPAN_AVX2
-// Filtered spans along one texel row, of one diffuse colour, without tests or added alpha: sprites,
-// backgrounds and panels, most of what a frame draws. Where four pixels' texels lie inside the row they go
-// through a loop of their own, to the values the walk gives them.
+// Filtered spans along one texel row, of one diffuse colour, without depth or added alpha: sprites,
+// backgrounds and panels, most of what a frame draws. Their pixels go four at a time through a loop of their
+// own, to the values the walk gives them.
 class FilteredRow {
 public:
-    // The pixels [first, first + count) of the span that Shade takes (count a multiple of four); false when
-    // the span is not of the kind or none of its pixels is.
-    static bool Plan(const SpanMode& mode, const SpanInput& span, int32_t& first, int32_t& count) {
-        bool plain = !span.texelRun && span.dv == 0 && !mode.depthTest && mode.alphaLow <= 0 &&
-                     mode.alphaHigh >= 255 && !mode.addAlpha && span.texture.width >= 2;
-        for (int lane = 0; lane < 4; ++lane) plain = plain && span.colorStep[lane] == 0;
-        if (!plain) return false;
-        // A pixel qualifies when its texel pair is inside the row: its coordinate lies in [0, end). The
-        // coordinates move one way along the span, so the pixels that qualify are consecutive.
-        const auto end = static_cast<uint64_t>(span.texture.width - 1) << 32;
-        auto inside = [&](int32_t i) { return static_cast<uint64_t>(span.u + span.du * i) < end; };
-        int32_t last = span.count;
-        first = 0;
-        while (first < last && !inside(first)) ++first;
-        while (last > first && !inside(last - 1)) --last;
-        count = (last - first) & ~3;
-        return count > 0;
+    static bool Takes(const SpanMode& mode, const SpanInput& span) {
+        bool takes = !span.texelRun && span.dv == 0 && !mode.depthTest && !mode.addAlpha;
+        for (int lane = 0; lane < 4; ++lane) takes = takes && span.colorStep[lane] == 0;
+        return takes;
     }
 
     template <SpanBlend Blend>
     static void Shade(const SpanMode& mode, const SpanInput& span) {
-        const SpanShader<Wide> shader(mode, 0);
-        const __m256i diffuse = _mm256_broadcastsi128_si256(Diffuse(span).Pair());
-        if (shader.White(diffuse)) {
-            Run<Blend>(shader, span, [&shader](__m256i texels) { return shader.WhiteSource(texels); });
-        } else {
-            Run<Blend>(shader, span, [&shader, diffuse](__m256i texels) { return shader.Source(texels, diffuse); });
-        }
+        if (mode.alphaLow > 0 || mode.alphaHigh < 255) Tint<Blend, true>(mode, span);
+        else Tint<Blend, false>(mode, span);
     }
 
 private:
-    template <SpanBlend Blend, class Source>
+    template <SpanBlend Blend, bool AlphaTest>
+    static void Tint(const SpanMode& mode, const SpanInput& span) {
+        const SpanShader<Wide> shader(mode, 0);
+        const __m256i diffuse = _mm256_broadcastsi128_si256(Diffuse(span).Pair());
+        if (shader.White(diffuse)) {
+            Run<Blend, AlphaTest>(shader, span, [&shader](__m256i texels) { return shader.WhiteSource(texels); });
+        } else {
+            Run<Blend, AlphaTest>(shader, span,
+                                  [&shader, diffuse](__m256i texels) { return shader.Source(texels, diffuse); });
+        }
+    }
+
+    template <SpanBlend Blend, bool AlphaTest, class Source>
     [[gnu::always_inline]] static void Run(const SpanShader<Wide>& shader, const SpanInput& span, Source source) {
         const Texels texels(span.texture);
         // The rows and their weights as LinearSampler sets them.
         auto y = static_cast<int32_t>(span.v >> 32);
         int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(span.v) >> 23) & 0x1FF) + 1) >> 1;
         const uint8_t* top = texels.Row(y);
-        const ptrdiff_t down = texels.Row(y + 1) - top;
+        const uint8_t* bottom = texels.Row(y + 1);
         const __m256i upper = _mm256_set1_epi16(static_cast<int16_t>(256 - fv));
         const __m256i lower = _mm256_set1_epi16(static_cast<int16_t>(fv));
         const int64_t du = span.du;
+        // The pixels whose texel pairs lie inside the row, [inside, outside): their coordinates are in
+        // [0, end). The coordinates move one way along the span, so these pixels are consecutive.
+        const auto end = static_cast<uint64_t>(texels.Width() - 1.0f) << 32;
+        auto within = [&](int32_t i) { return static_cast<uint64_t>(span.u + du * i) < end; };
+        int32_t inside = 0, outside = span.count;
+        while (inside < outside && !within(inside)) ++inside;
+        while (outside > inside && !within(outside - 1)) --outside;
+
         int64_t u = span.u;
         __m256i us = _mm256_add_epi64(_mm256_set1_epi64x(u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du));
         const __m256i stride = _mm256_set1_epi64x(4 * du);
         uint32_t* pixel = span.dest;
-        for (int32_t left = span.count; left > 0; left -= 4, pixel += 4) {
-            const uint8_t* texel[4];
-            for (int i = 0; i < 4; ++i) texel[i] = top + static_cast<size_t>((u + du * i) >> 32) * 4;
+        for (int32_t i = 0; i < span.count; i += 4, pixel += 4, u += 4 * du, us = _mm256_add_epi64(us, stride)) {
             // The horizontal weights as LinearSampler works them out, one per 64-bit lane.
             __m256i fu = _mm256_and_si256(_mm256_srli_epi64(us, 23), _mm256_set1_epi64x(0x1FF));
             fu = _mm256_srli_epi64(_mm256_add_epi64(fu, _mm256_set1_epi64x(1)), 1);
             const __m256i weights =
                 _mm256_or_si256(_mm256_slli_epi64(fu, 16), _mm256_sub_epi64(_mm256_set1_epi64x(256), fu));
-            u += 4 * du;
-            us = _mm256_add_epi64(us, stride);
-            // Pixels 0 and 2 are filtered in one register, 1 and 3 in the other, so that the in-lane pack
-            // puts them in order.
-            const __m256i even = Filter(texel[0], texel[2], down, upper, lower, _mm256_shuffle_epi32(weights, 0x00));
-            const __m256i odd = Filter(texel[1], texel[3], down, upper, lower, _mm256_shuffle_epi32(weights, 0xAA));
-            const __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)));
-            const __m256i out = shader.Untested<Blend>(source(_mm256_packs_epi32(even, odd)), dest);
-            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm256_castsi256_si128(packed));
+            // Pixels 0 and 2 are filtered in one register, 1 and 3 in the other (each pixel's texel pairs in
+            // the low half of a 128-bit lane), so that the in-lane pack puts them in order.
+            __m256i topEven, topOdd, bottomEven, bottomOdd;
+            const int32_t count = span.count - i < 4 ? span.count - i : 4;
+            if (count == 4 && i >= inside && i + 4 <= outside) {
+                auto pairs = [](const uint8_t* row, int64_t first, int64_t second) {
+                    auto pair = [row](int64_t at) {
+                        long long texels;
+                        std::memcpy(&texels, row + static_cast<size_t>(at >> 32) * 4, 8);
+                        return _mm256_set1_epi64x(texels);
+                    };
+                    return _mm256_blend_epi32(pair(first), pair(second), 0xF0);
+                };
+                topEven = pairs(top, u, u + 2 * du);
+                topOdd = pairs(top, u + du, u + 3 * du);
+                bottomEven = pairs(bottom, u, u + 2 * du);
+                bottomOdd = pairs(bottom, u + du, u + 3 * du);
+            } else {
+                // Texel pairs across the row's ends, wrapped or clamped as LinearSampler takes them; the pixels
+                // beyond the span repeat its last one.
+                long long pairs[2][4];
+                for (int k = 0; k < 4; ++k) {
+                    auto x = static_cast<int32_t>((u + du * (k < count ? k : count - 1)) >> 32);
+                    int32_t x0 = texels.Column(x), x1 = texels.Column(x + 1);
+                    pairs[0][k] = static_cast<uint32_t>(Texels::At(top, x0)) |
+                                  static_cast<long long>(static_cast<uint32_t>(Texels::At(top, x1))) << 32;
+                    pairs[1][k] = static_cast<uint32_t>(Texels::At(bottom, x0)) |
+                                  static_cast<long long>(static_cast<uint32_t>(Texels::At(bottom, x1))) << 32;
+                }
+                topEven = _mm256_setr_epi64x(pairs[0][0], 0, pairs[0][2], 0);
+                topOdd = _mm256_setr_epi64x(pairs[0][1], 0, pairs[0][3], 0);
+                bottomEven = _mm256_setr_epi64x(pairs[1][0], 0, pairs[1][2], 0);
+                bottomOdd = _mm256_setr_epi64x(pairs[1][1], 0, pairs[1][3], 0);
+            }
+            const __m256i even = Filter(topEven, bottomEven, upper, lower, _mm256_shuffle_epi32(weights, 0x00));
+            const __m256i odd = Filter(topOdd, bottomOdd, upper, lower, _mm256_shuffle_epi32(weights, 0xAA));
+            // A last group of fewer than four pixels reads and writes only the span's.
+            const __m128i kept = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+            auto* at = reinterpret_cast<int*>(pixel);
+            const __m128i stored =
+                count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, kept);
+            const __m256i dest = _mm256_cvtepu8_epi16(stored);
+            const __m256i shaded = source(_mm256_packs_epi32(even, odd));
+            const __m256i alpha = Wide::Alpha(shaded);
+            __m256i out = shader.Written<Blend>(shaded, alpha, dest);
+            if constexpr (AlphaTest) out = SpanShader<Wide>::Select(shader.AlphaPass(alpha), out, dest);
+            const __m128i packed =
+                _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08));
+            if (count == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), packed);
+            else _mm_maskstore_epi32(at, kept, packed);
         }
     }
 
-    // Two pixels' texels filtered as LinearSampler::Next and PackTexels do, one pixel per 128-bit lane, as
-    // 32-bit lanes: the texel pairs from `first` and `second` on in the top row, and as far on in the bottom.
-    [[gnu::always_inline]] static __m256i Filter(const uint8_t* first, const uint8_t* second, ptrdiff_t down,
-                                                 __m256i upper, __m256i lower, __m256i weights) {
-        auto both = [](const uint8_t* a, const uint8_t* b) {
-            auto pair = [](const uint8_t* texels) {
-                long long both;
-                std::memcpy(&both, texels, 8);
-                return _mm256_set1_epi64x(both);
-            };
-            return _mm256_blend_epi32(pair(a), pair(b), 0xF0);
-        };
+    // Two pixels' texels filtered as LinearSampler::Next and PackTexels do, one pixel per 128-bit lane (its
+    // top and bottom texel pairs in the lane's low half), as 32-bit lanes.
+    [[gnu::always_inline]] static __m256i Filter(__m256i top, __m256i bottom, __m256i upper, __m256i lower,
+                                                 __m256i weights) {
         // Each lane's texel pair as (left, right) of each channel side by side in 16-bit lanes.
         const __m256i spread = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1,
                                                 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-        const __m256i top = _mm256_shuffle_epi8(both(first, second), spread);
-        const __m256i bottom = _mm256_shuffle_epi8(both(first + down, second + down), spread);
+        top = _mm256_shuffle_epi8(top, spread);
+        bottom = _mm256_shuffle_epi8(bottom, spread);
         const __m256i mixed = _mm256_add_epi16(_mm256_mullo_epi16(top, upper), _mm256_mullo_epi16(bottom, lower));
         const __m256i sum = _mm256_madd_epi16(_mm256_srli_epi16(mixed, 1), weights);
         return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
@@ -590,12 +618,8 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
         }
     }
 #ifdef TARNENGINE_SPAN_AVX2
-    int32_t first = 0, count = 0;
-    if (Sample == SpanSample::Linear && FilteredRow::Plan(mode, span, first, count)) {
-        if (first > 0) WalkSpan<Sample, Blend>(mode, PartOf(span, 0, first));
-        FilteredRow::Shade<Blend>(mode, PartOf(span, first, count));
-        int32_t rest = first + count;
-        if (rest < span.count) WalkSpan<Sample, Blend>(mode, PartOf(span, rest, span.count - rest));
+    if (Sample == SpanSample::Linear && FilteredRow::Takes(mode, span)) {
+        FilteredRow::Shade<Blend>(mode, span);
         return;
     }
 #endif

@@ -426,8 +426,8 @@ TEST_P(SpanPathTest, EveryProcessorLevelDrawsTheSamePixels) {
 
 // Filtered quads along texel rows: stretched, shrunk and mirrored, reaching past the texture's edges
 // (clamped and wrapped), of odd and power-of-two widths, tinted and white, under each blend of the span
-// routines. AVX2 shades such rows four pixels at a time; every pixel must come out as the baseline routines
-// draw it, and as the general path within the golden tolerance.
+// routines, with and without an alpha test. AVX2 shades such rows four pixels at a time; every pixel must
+// come out as the baseline routines draw it, and as the general path within the golden tolerance.
 TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
     struct Row {
         int texture;
@@ -435,27 +435,30 @@ TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
         float width;   // pixels
         uint32_t address;
         Color color;
-        uint32_t blend;  // 0: none; else the destination factor with a source alpha factor
+        uint32_t blend;     // 0: none; else the destination factor with a source alpha factor
+        uint32_t alphaRef;  // 0: no alpha test; else the least alpha that passes
     };
     constexpr uint32_t kClamp = TextureAddress::Clamp, kWrap = TextureAddress::Wrap;
-    constexpr std::array<Row, 12> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0},
-                                         {0, 0.0f, 1.0f, 37.0f, kClamp, 0xC0A08060, Blend::InvSrcAlpha},
-                                         {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha},
-                                         {1, 1.2f, -0.2f, 61.0f, kClamp, 0x80FFC040, Blend::One},
-                                         {2, 0.0f, 1.0f, 9.0f, kClamp, 0xFFFFFFFF, 0},
-                                         {2, -0.5f, 1.5f, 140.0f, kClamp, 0xE0FFFFFF, Blend::InvSrcAlpha},
-                                         {3, 0.0f, 1.0f, 160.0f, kClamp, 0xFFFFFFFF, Blend::One},
-                                         {3, 0.25f, 0.75f, 7.0f, kClamp, 0x40FFFFFF, Blend::InvSrcAlpha},
-                                         {4, -1.25f, 2.5f, 157.0f, kWrap, 0xFFFFFFFF, 0},
-                                         {0, 0.9f, -2.1f, 111.0f, kWrap, 0xFF80FF80, Blend::InvSrcAlpha},
-                                         {1, 0.0f, 3.0f, 33.0f, kWrap, 0xFFFFFFFF, Blend::One},
-                                         {3, 0.3f, 0.31f, 100.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha}}};
+    constexpr std::array<Row, 12> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0, 0},
+                                         {0, 0.0f, 1.0f, 37.0f, kClamp, 0xC0A08060, Blend::InvSrcAlpha, 1},
+                                         {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0},
+                                         {1, 1.2f, -0.2f, 61.0f, kClamp, 0x80FFC040, Blend::One, 1},
+                                         {2, 0.0f, 1.0f, 9.0f, kClamp, 0xFFFFFFFF, 0, 128},
+                                         {2, -0.5f, 1.5f, 140.0f, kClamp, 0xE0FFFFFF, Blend::InvSrcAlpha, 0},
+                                         {3, 0.0f, 1.0f, 160.0f, kClamp, 0xFFFFFFFF, Blend::One, 0},
+                                         {3, 0.25f, 0.75f, 7.0f, kClamp, 0x40FFFFFF, Blend::InvSrcAlpha, 1},
+                                         {4, -1.25f, 2.5f, 157.0f, kWrap, 0xFFFFFFFF, 0, 0},
+                                         {0, 0.9f, -2.1f, 111.0f, kWrap, 0xFF80FF80, Blend::InvSrcAlpha, 100},
+                                         {1, 0.0f, 3.0f, 33.0f, kWrap, 0xFFFFFFFF, Blend::One, 0},
+                                         {3, 0.3f, 0.31f, 100.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0}}};
     std::vector<DrawSpec> scene;
     for (size_t i = 0; i < kRows.size(); ++i) {
         const Row& row = kRows[i];
         DrawSpec draw;
         draw.renderStates = {{RenderState::ZEnable, 0},
-                             {RenderState::AlphaTestEnable, 0},
+                             {RenderState::AlphaTestEnable, row.alphaRef != 0 ? 1u : 0u},
+                             {RenderState::AlphaRef, row.alphaRef},
+                             {RenderState::AlphaFunc, Cmp::GreaterEqual},
                              {RenderState::AlphaBlendEnable, row.blend != 0 ? 1u : 0u},
                              {RenderState::SrcBlend, Blend::SrcAlpha},
                              {RenderState::DestBlend, row.blend != 0 ? row.blend : uint32_t{Blend::Zero}},
@@ -477,8 +480,8 @@ TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
         // Every row at its own sub-pixel offset, so the coordinates start between texels.
         float left = 2.0f + static_cast<float>(i % 3) * 0.37f - 0.5f, top = static_cast<float>(i) * 9.0f + 0.21f;
         AddQuad(draw, {{{left, top}, {left + row.width, top}, {left + row.width, top + 8.0f}, {left, top + 8.0f}}},
-                {row.color, row.color, row.color, row.color}, {{{row.u0, 0.1f}, {row.u1, 0.1f}, {row.u1, 0.9f}, {row.u0, 0.9f}}},
-                0.5f, 1.0f);
+                {row.color, row.color, row.color, row.color},
+                {{{row.u0, 0.1f}, {row.u1, 0.1f}, {row.u1, 0.9f}, {row.u0, 0.9f}}}, 0.5f, 1.0f);
         scene.push_back(std::move(draw));
     }
     Image fast = DrawScene(scene, GetParam(), 1, false);
