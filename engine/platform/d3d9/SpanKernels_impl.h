@@ -480,13 +480,15 @@ void WalkSpan(const SpanMode& mode, const SpanInput& span) {
 }
 
 #ifdef TARNENGINE_SPAN_AVX2
-// Filtered spans along one texel row, of one diffuse colour, without depth or added alpha: sprites,
-// backgrounds and panels, most of what a frame draws. Their pixels go four at a time through a loop of their
-// own, to the values the walk gives them.
-class FilteredRow {
+// Spans of one diffuse colour without depth or added alpha whose texels come as a run or filtered along one
+// texel row: sprites, backgrounds and panels, most of what a frame draws. Their pixels go four at a time
+// through a loop of their own, to the values the walk gives them.
+class SteadyRow {
 public:
+    template <SpanSample Sample>
     static bool Takes(const SpanMode& mode, const SpanInput& span) {
-        bool takes = !span.texelRun && span.dv == 0 && !mode.depthTest && !mode.addAlpha;
+        bool texels = span.texelRun || (Sample == SpanSample::Linear && span.dv == 0);
+        bool takes = texels && !mode.depthTest && !mode.addAlpha;
         for (int lane = 0; lane < 4; ++lane) takes = takes && span.colorStep[lane] == 0;
         return takes;
     }
@@ -512,6 +514,46 @@ private:
 
     template <SpanBlend Blend, bool AlphaTest, class Source>
     [[gnu::always_inline]] static void Run(const SpanShader<Wide>& shader, const SpanInput& span, Source source) {
+        if (span.texelRun) {
+            auto next = [run = span.texelRun](int32_t i, int32_t count, __m128i kept) {
+                auto* at = reinterpret_cast<const int*>(run + i);
+                return _mm256_cvtepu8_epi16(count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+                                                       : _mm_maskload_epi32(at, kept));
+            };
+            Each<Blend, AlphaTest>(shader, span, source, next);
+            return;
+        }
+        Filtered<Blend, AlphaTest>(shader, span, source);
+    }
+
+    // Shades the span four pixels at a time, texels(first, count, kept) giving the texels of the pixels from
+    // `first` on as 16-bit lanes (`count` of them, fewer than four at the end: `kept` has their lanes set).
+    template <SpanBlend Blend, bool AlphaTest, class Source, class Texels4>
+    [[gnu::always_inline]] static void Each(const SpanShader<Wide>& shader, const SpanInput& span, Source source,
+                                            Texels4 texels) {
+        uint32_t* pixel = span.dest;
+        for (int32_t i = 0; i < span.count; i += 4, pixel += 4) {
+            const int32_t count = span.count - i < 4 ? span.count - i : 4;
+            // A last group of fewer than four pixels reads and writes only the span's.
+            const __m128i kept = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+            auto* at = reinterpret_cast<int*>(pixel);
+            const __m128i stored =
+                count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, kept);
+            const __m256i dest = _mm256_cvtepu8_epi16(stored);
+            const __m256i shaded = source(texels(i, count, kept));
+            const __m256i alpha = Wide::Alpha(shaded);
+            __m256i out = shader.Written<Blend>(shaded, alpha, dest);
+            if constexpr (AlphaTest) out = SpanShader<Wide>::Select(shader.AlphaPass(alpha), out, dest);
+            const __m128i packed =
+                _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08));
+            if (count == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), packed);
+            else _mm_maskstore_epi32(at, kept, packed);
+        }
+    }
+
+    template <SpanBlend Blend, bool AlphaTest, class Source>
+    [[gnu::always_inline]] static void Filtered(const SpanShader<Wide>& shader, const SpanInput& span,
+                                                Source source) {
         const Texels texels(span.texture);
         // The rows and their weights as LinearSampler sets them.
         auto y = static_cast<int32_t>(span.v >> 32);
@@ -529,11 +571,10 @@ private:
         while (inside < outside && !within(inside)) ++inside;
         while (outside > inside && !within(outside - 1)) --outside;
 
-        int64_t u = span.u;
-        __m256i us = _mm256_add_epi64(_mm256_set1_epi64x(u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du));
         const __m256i stride = _mm256_set1_epi64x(4 * du);
-        uint32_t* pixel = span.dest;
-        for (int32_t i = 0; i < span.count; i += 4, pixel += 4, u += 4 * du, us = _mm256_add_epi64(us, stride)) {
+        auto next = [=, u = span.u,
+                     us = _mm256_add_epi64(_mm256_set1_epi64x(span.u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du))](
+                        int32_t i, int32_t count, __m128i) mutable {
             // The horizontal weights as LinearSampler works them out, one per 64-bit lane.
             __m256i fu = _mm256_and_si256(_mm256_srli_epi64(us, 23), _mm256_set1_epi64x(0x1FF));
             fu = _mm256_srli_epi64(_mm256_add_epi64(fu, _mm256_set1_epi64x(1)), 1);
@@ -542,7 +583,6 @@ private:
             // Pixels 0 and 2 are filtered in one register, 1 and 3 in the other (each pixel's texel pairs in
             // the low half of a 128-bit lane), so that the in-lane pack puts them in order.
             __m256i topEven, topOdd, bottomEven, bottomOdd;
-            const int32_t count = span.count - i < 4 ? span.count - i : 4;
             if (count == 4 && i >= inside && i + 4 <= outside) {
                 auto pairs = [](const uint8_t* row, int64_t first, int64_t second) {
                     auto pair = [row](int64_t at) {
@@ -573,23 +613,13 @@ private:
                 bottomEven = _mm256_setr_epi64x(pairs[1][0], 0, pairs[1][2], 0);
                 bottomOdd = _mm256_setr_epi64x(pairs[1][1], 0, pairs[1][3], 0);
             }
+            u += 4 * du;
+            us = _mm256_add_epi64(us, stride);
             const __m256i even = Filter(topEven, bottomEven, upper, lower, _mm256_shuffle_epi32(weights, 0x00));
             const __m256i odd = Filter(topOdd, bottomOdd, upper, lower, _mm256_shuffle_epi32(weights, 0xAA));
-            // A last group of fewer than four pixels reads and writes only the span's.
-            const __m128i kept = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
-            auto* at = reinterpret_cast<int*>(pixel);
-            const __m128i stored =
-                count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, kept);
-            const __m256i dest = _mm256_cvtepu8_epi16(stored);
-            const __m256i shaded = source(_mm256_packs_epi32(even, odd));
-            const __m256i alpha = Wide::Alpha(shaded);
-            __m256i out = shader.Written<Blend>(shaded, alpha, dest);
-            if constexpr (AlphaTest) out = SpanShader<Wide>::Select(shader.AlphaPass(alpha), out, dest);
-            const __m128i packed =
-                _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08));
-            if (count == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), packed);
-            else _mm_maskstore_epi32(at, kept, packed);
-        }
+            return _mm256_packs_epi32(even, odd);
+        };
+        Each<Blend, AlphaTest>(shader, span, source, next);
     }
 
     // Two pixels' texels filtered as LinearSampler::Next and PackTexels do, one pixel per 128-bit lane (its
@@ -618,8 +648,8 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
         }
     }
 #ifdef TARNENGINE_SPAN_AVX2
-    if (Sample == SpanSample::Linear && FilteredRow::Takes(mode, span)) {
-        FilteredRow::Shade<Blend>(mode, span);
+    if (Sample != SpanSample::None && SteadyRow::Takes<Sample>(mode, span)) {
+        SteadyRow::Shade<Blend>(mode, span);
         return;
     }
 #endif

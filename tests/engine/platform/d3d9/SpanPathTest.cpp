@@ -426,9 +426,10 @@ TEST_P(SpanPathTest, EveryProcessorLevelDrawsTheSamePixels) {
 
 // Filtered quads along texel rows: stretched, shrunk and mirrored, reaching past the texture's edges
 // (clamped and wrapped), of odd and power-of-two widths, tinted and white, under each blend of the span
-// routines, with and without an alpha test. AVX2 shades such rows four pixels at a time; every pixel must
-// come out as the baseline routines draw it, and as the general path within the golden tolerance.
-TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
+// routines, with and without an alpha test; and texture-sized quads on pixel edges, one texel per pixel.
+// AVX2 shades such rows four pixels at a time; every pixel must come out as the baseline routines draw it,
+// and as the general path within the golden tolerance.
+TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
     struct Row {
         int texture;
         float u0, u1;  // across the quad; u1 < u0 mirrors it
@@ -437,9 +438,12 @@ TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
         Color color;
         uint32_t blend;     // 0: none; else the destination factor with a source alpha factor
         uint32_t alphaRef;  // 0: no alpha test; else the least alpha that passes
+        uint32_t filter = TextureFilter::Linear;
+        bool onEdges = false;  // on pixel edges: a texture-sized quad takes one texel per pixel
     };
     constexpr uint32_t kClamp = TextureAddress::Clamp, kWrap = TextureAddress::Wrap;
-    constexpr std::array<Row, 12> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0, 0},
+    constexpr uint32_t kPoint = TextureFilter::Point;
+    constexpr std::array<Row, 17> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0, 0},
                                          {0, 0.0f, 1.0f, 37.0f, kClamp, 0xC0A08060, Blend::InvSrcAlpha, 1},
                                          {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0},
                                          {1, 1.2f, -0.2f, 61.0f, kClamp, 0x80FFC040, Blend::One, 1},
@@ -450,7 +454,15 @@ TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
                                          {4, -1.25f, 2.5f, 157.0f, kWrap, 0xFFFFFFFF, 0, 0},
                                          {0, 0.9f, -2.1f, 111.0f, kWrap, 0xFF80FF80, Blend::InvSrcAlpha, 100},
                                          {1, 0.0f, 3.0f, 33.0f, kWrap, 0xFFFFFFFF, Blend::One, 0},
-                                         {3, 0.3f, 0.31f, 100.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0}}};
+                                         {3, 0.3f, 0.31f, 100.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0},
+                                         {3, 0.0f, 1.0f, 64.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 1, kPoint,
+                                          true},
+                                         {0, 0.0f, 1.0f, 16.0f, kClamp, 0xC0FF8040, Blend::InvSrcAlpha, 0, kPoint,
+                                          true},
+                                         {2, 0.0f, 1.0f, 17.0f, kClamp, 0xFFFFFFFF, Blend::One, 1, kPoint, true},
+                                         {1, 0.0f, 1.0f, 32.0f, kWrap, 0x80FFFFFF, 0, 0, kPoint, true},
+                                         {3, 0.0f, 1.0f, 64.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 1,
+                                          TextureFilter::Linear, true}}};
     std::vector<DrawSpec> scene;
     for (size_t i = 0; i < kRows.size(); ++i) {
         const Row& row = kRows[i];
@@ -470,18 +482,27 @@ TEST_P(SpanPathTest, FilteredRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
                             {TextureStageState::AlphaOp, TextureOp::Modulate},
                             {TextureStageState::AlphaArg1, TextureArg::Texture},
                             {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
-        draw.samplerStates = {{SamplerState::MagFilter, TextureFilter::Linear},
-                              {SamplerState::MinFilter, TextureFilter::Linear},
+        draw.samplerStates = {{SamplerState::MagFilter, row.filter},
+                              {SamplerState::MinFilter, row.filter},
                               {SamplerState::MipFilter, TextureFilter::None},
                               {SamplerState::AddressU, row.address},
                               {SamplerState::AddressV, row.address}};
         draw.texture = row.texture;
         draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
-        // Every row at its own sub-pixel offset, so the coordinates start between texels.
-        float left = 2.0f + static_cast<float>(i % 3) * 0.37f - 0.5f, top = static_cast<float>(i) * 9.0f + 0.21f;
-        AddQuad(draw, {{{left, top}, {left + row.width, top}, {left + row.width, top + 8.0f}, {left, top + 8.0f}}},
+        // Every row at its own sub-pixel offset, so the coordinates start between texels; a one-to-one row
+        // covers the texture's height.
+        float left = 2.0f + static_cast<float>(i % 3) * 0.37f - 0.5f, top = static_cast<float>(i) * 7.0f + 0.21f;
+        float height = 6.0f, v0 = 0.1f, v1 = 0.9f;
+        if (row.onEdges) {
+            left = static_cast<float>(i) - 0.5f;
+            top = std::floor(top) - 0.5f;
+            height = static_cast<float>(kTextures[row.texture].height);
+            v0 = 0.0f;
+            v1 = 1.0f;
+        }
+        AddQuad(draw, {{{left, top}, {left + row.width, top}, {left + row.width, top + height}, {left, top + height}}},
                 {row.color, row.color, row.color, row.color},
-                {{{row.u0, 0.1f}, {row.u1, 0.1f}, {row.u1, 0.9f}, {row.u0, 0.9f}}}, 0.5f, 1.0f);
+                {{{row.u0, v0}, {row.u1, v0}, {row.u1, v1}, {row.u0, v1}}}, 0.5f, 1.0f);
         scene.push_back(std::move(draw));
     }
     Image fast = DrawScene(scene, GetParam(), 1, false);
