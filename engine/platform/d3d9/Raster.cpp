@@ -1013,6 +1013,7 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
         return t.rect ? EdgeWalk() : EdgeWalk(t.edge[i] + skipped * t.stepY[i], t.stepX[i], t.stepY[i]);
     };
     std::array<EdgeWalk, 3> edges{walk(0), walk(1), walk(2)};
+    SpanRows spanRows;
     for (int32_t y = first; y < last; ++y) {
         int64_t from = t.bounds.left, to = t.bounds.right - 1;
         for (EdgeWalk& edge : edges) {
@@ -1026,7 +1027,7 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
         float constantW = 1.0f / rhwRow;
         if (from > to) continue;
         if (spans.routine && SpanRow(job, t, spans, y, static_cast<int32_t>(from), static_cast<int32_t>(to), rowStart,
-                                     constantW)) {
+                                     constantW, spanRows)) {
             continue;
         }
         for (int64_t x = from; x <= to; ++x) {
@@ -1062,10 +1063,10 @@ RasterQueue::TriangleSpans RasterQueue::PrepareSpans(uint32_t state, const Trian
 }
 
 bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans& spans, int32_t y, int32_t from,
-                          int32_t to, const std::array<float, kAttributes>& rowStart, float w) const {
+                          int32_t to, const std::array<float, kAttributes>& rowStart, float w, SpanRows& rows) const {
     constexpr double kColorScale = 255.0 * 65536.0, kTexelScale = 4294967296.0;
     constexpr std::array<int, 4> kLanes{kBlue, kGreen, kRed, kAlpha};
-    SpanInput span;
+    SpanInput& span = rows.span;
     span.dest = reinterpret_cast<uint32_t*>(job.target.bits + static_cast<size_t>(y) * job.target.pitch) + from;
     span.count = to - from + 1;
     float dx = static_cast<float>(from) - t.refX, steps = static_cast<float>(span.count - 1);
@@ -1073,13 +1074,22 @@ bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans
     auto fits = [steps](float start, float step, float limit) {
         return std::fabs(start) < limit && std::fabs(start + step * steps) < limit;
     };
-    for (size_t lane = 0; lane < kLanes.size(); ++lane) {
-        int i = kLanes[lane];
-        float start = (rowStart[i] + t.attr[i].ddx * dx) * w, step = t.attr[i].ddx * w;
-        if (!fits(start, step, 64.0f)) return false;
-        span.color[lane] = static_cast<int32_t>(start * kColorScale + 0.5);
-        span.colorStep[lane] = static_cast<int32_t>(step * kColorScale);
+    const std::array<float, 7> colorKey{rowStart[kBlue], rowStart[kGreen], rowStart[kRed], rowStart[kAlpha],
+                                        dx, steps, w};
+    if (!rows.colorsKnown || std::memcmp(&colorKey, &rows.colorKey, sizeof colorKey) != 0) {
+        rows.colorsKnown = true;
+        rows.colorKey = colorKey;
+        rows.colorsFit = true;
+        for (size_t lane = 0; lane < kLanes.size(); ++lane) {
+            int i = kLanes[lane];
+            float start = (rowStart[i] + t.attr[i].ddx * dx) * w, step = t.attr[i].ddx * w;
+            rows.colorsFit = fits(start, step, 64.0f);
+            if (!rows.colorsFit) break;
+            span.color[lane] = static_cast<int32_t>(start * kColorScale + 0.5);
+            span.colorStep[lane] = static_cast<int32_t>(step * kColorScale);
+        }
     }
+    if (!rows.colorsFit) return false;
     if (m_plans[job.state].mode.depthTest) {
         span.z = QuantiseDepth(t.z.value + t.z.ddy * (static_cast<float>(y) - t.refY));
         span.depth = reinterpret_cast<uint16_t*>(job.depth.bits + static_cast<size_t>(y) * job.depth.pitch) + from;

@@ -196,9 +196,17 @@ private:
     void TriangleRows(const Job& job, const Triangle& triangle, int32_t top, int32_t bottom) const;
     // The span routine and texture level for the triangle's rows under the state, or none.
     TriangleSpans PrepareSpans(uint32_t state, const Triangle& triangle) const;
+    // One triangle's span, kept from row to row: a row sets what its routine reads (the triangle's rows all
+    // read the same fields), and its fixed-point colours are worked out again only when what they come from
+    // changes (a rectangle's rows start at one column, and colours mostly do not change down it).
+    struct SpanRows {
+        SpanInput span;
+        bool colorsKnown = false, colorsFit = false;
+        std::array<float, 7> colorKey{};  // the row's colours, the start's distance from refX, the steps, w
+    };
     // Shades pixels `from` to `to` of row `y` with the job's span routine; false leaves them to the general path.
     bool SpanRow(const Job& job, const Triangle& triangle, const TriangleSpans& spans, int32_t y, int32_t from,
-                 int32_t to, const std::array<float, kAttributes>& rowStart, float w) const;
+                 int32_t to, const std::array<float, kAttributes>& rowStart, float w, SpanRows& rows) const;
     // The texels a one-to-one row takes in order, where sampling is sure to take exactly those; else null.
     static const uint32_t* TexelRun(const SpanTexture& texture, SpanSample sample, float u, float du, float v,
                                     float dv, int32_t count);
