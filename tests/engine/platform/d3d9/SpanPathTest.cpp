@@ -511,6 +511,34 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
     EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
 }
 
+// The span routines keep a row's fixed-point colours for the next row where these start alike: a quad whose
+// colours change down it in one channel alone must still take that channel's value row by row.
+TEST_P(SpanPathTest, RowsTakeTheirOwnColourWhereOneChannelAloneChangesDownTheQuad) {
+    constexpr Color kTop = 0x80808080;
+    constexpr std::array<Color, 4> kBottoms{0xF0808080, 0x80F08080, 0x8080F080, 0x808080F0};
+    std::vector<DrawSpec> scene;
+    for (size_t i = 0; i < kBottoms.size(); ++i) {
+        DrawSpec draw;
+        draw.renderStates = {{RenderState::ZEnable, 0},
+                             {RenderState::AlphaTestEnable, 0},
+                             {RenderState::AlphaBlendEnable, 1},
+                             {RenderState::SrcBlend, Blend::SrcAlpha},
+                             {RenderState::DestBlend, Blend::InvSrcAlpha},
+                             {RenderState::SeparateAlphaBlendEnable, 0},
+                             {RenderState::CullMode, Cull::None}};
+        draw.stageStates = {{TextureStageState::ColorOp, TextureOp::SelectArg1},
+                            {TextureStageState::ColorArg1, TextureArg::Diffuse},
+                            {TextureStageState::AlphaOp, TextureOp::SelectArg1},
+                            {TextureStageState::AlphaArg1, TextureArg::Diffuse}};
+        draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        float left = 4.0f + 38.0f * static_cast<float>(i) - 0.5f, top = 3.5f;
+        AddQuad(draw, {{{left, top}, {left + 32.0f, top}, {left + 32.0f, top + 100.0f}, {left, top + 100.0f}}},
+                {kTop, kTop, kBottoms[i], kBottoms[i]}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 0.5f, 1.0f);
+        scene.push_back(std::move(draw));
+    }
+    ExpectClose(DrawScene(scene, GetParam(), 1, false), DrawScene(scene, GetParam(), 1, true));
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, SpanPathTest, testing::Values(Format::A8R8G8B8, Format::X8R8G8B8),
                          [](const testing::TestParamInfo<Format>& info) {
                              return info.param == Format::A8R8G8B8 ? std::string("Alpha") : std::string("NoAlpha");
