@@ -480,39 +480,46 @@ void WalkSpan(const SpanMode& mode, const SpanInput& span) {
 }
 
 #ifdef TARNENGINE_SPAN_AVX2
-// Spans of one diffuse colour without depth or added alpha whose texels come as a run or filtered along one
-// texel row: sprites, backgrounds and panels, most of what a frame draws. Their pixels go four at a time
-// through a loop of their own, to the values the walk gives them.
+// Spans of one diffuse colour without added alpha whose texels come as a run or filtered along one texel row:
+// sprites, backgrounds, panels and masks, most of what a frame draws. Their pixels go four at a time through
+// a loop of their own, to the values the walk gives them.
 class SteadyRow {
 public:
     template <SpanSample Sample>
     static bool Takes(const SpanMode& mode, const SpanInput& span) {
         bool texels = span.texelRun || (Sample == SpanSample::Linear && span.dv == 0);
-        bool takes = texels && !mode.depthTest && !mode.addAlpha;
+        bool takes = texels && !mode.addAlpha;
         for (int lane = 0; lane < 4; ++lane) takes = takes && span.colorStep[lane] == 0;
         return takes;
     }
 
     template <SpanBlend Blend>
     static void Shade(const SpanMode& mode, const SpanInput& span) {
-        if (mode.alphaLow > 0 || mode.alphaHigh < 255) Tint<Blend, true>(mode, span);
-        else Tint<Blend, false>(mode, span);
-    }
-
-private:
-    template <SpanBlend Blend, bool AlphaTest>
-    static void Tint(const SpanMode& mode, const SpanInput& span) {
-        const SpanShader<Wide> shader(mode, 0);
-        const __m256i diffuse = _mm256_broadcastsi128_si256(Diffuse(span).Pair());
-        if (shader.White(diffuse)) {
-            Run<Blend, AlphaTest>(shader, span, [&shader](__m256i texels) { return shader.WhiteSource(texels); });
+        bool alphaTest = mode.alphaLow > 0 || mode.alphaHigh < 255;
+        if (mode.depthTest) {
+            if (alphaTest) Tint<Blend, true, true>(mode, span);
+            else Tint<Blend, false, true>(mode, span);
         } else {
-            Run<Blend, AlphaTest>(shader, span,
-                                  [&shader, diffuse](__m256i texels) { return shader.Source(texels, diffuse); });
+            if (alphaTest) Tint<Blend, true, false>(mode, span);
+            else Tint<Blend, false, false>(mode, span);
         }
     }
 
-    template <SpanBlend Blend, bool AlphaTest, class Source>
+private:
+    template <SpanBlend Blend, bool AlphaTest, bool DepthTest>
+    static void Tint(const SpanMode& mode, const SpanInput& span) {
+        const SpanShader<Wide> shader(mode, span.z);
+        const __m256i diffuse = _mm256_broadcastsi128_si256(Diffuse(span).Pair());
+        if (shader.White(diffuse)) {
+            Run<Blend, AlphaTest, DepthTest>(shader, span,
+                                             [&shader](__m256i texels) { return shader.WhiteSource(texels); });
+        } else {
+            Run<Blend, AlphaTest, DepthTest>(
+                shader, span, [&shader, diffuse](__m256i texels) { return shader.Source(texels, diffuse); });
+        }
+    }
+
+    template <SpanBlend Blend, bool AlphaTest, bool DepthTest, class Source>
     [[gnu::always_inline]] static void Run(const SpanShader<Wide>& shader, const SpanInput& span, Source source) {
         if (span.texelRun) {
             auto next = [run = span.texelRun](int32_t i, int32_t count, __m128i kept) {
@@ -520,15 +527,15 @@ private:
                 return _mm256_cvtepu8_epi16(count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
                                                        : _mm_maskload_epi32(at, kept));
             };
-            Each<Blend, AlphaTest>(shader, span, source, next);
+            Each<Blend, AlphaTest, DepthTest>(shader, span, source, next);
             return;
         }
-        Filtered<Blend, AlphaTest>(shader, span, source);
+        Filtered<Blend, AlphaTest, DepthTest>(shader, span, source);
     }
 
     // Shades the span four pixels at a time, texels(first, count, kept) giving the texels of the pixels from
     // `first` on as 16-bit lanes (`count` of them, fewer than four at the end: `kept` has their lanes set).
-    template <SpanBlend Blend, bool AlphaTest, class Source, class Texels4>
+    template <SpanBlend Blend, bool AlphaTest, bool DepthTest, class Source, class Texels4>
     [[gnu::always_inline]] static void Each(const SpanShader<Wide>& shader, const SpanInput& span, Source source,
                                             Texels4 texels) {
         uint32_t* pixel = span.dest;
@@ -540,18 +547,37 @@ private:
             const __m128i stored =
                 count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, kept);
             const __m256i dest = _mm256_cvtepu8_epi16(stored);
+            __m256i pass = _mm256_set1_epi16(-1), depths = _mm256_setzero_si256();
+            if constexpr (DepthTest) {
+                uint16_t four[4] = {0, 0, 0, 0};
+                std::memcpy(four, span.depth + i, static_cast<size_t>(count) * 2);
+                const __m128i loaded = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(four));
+                depths = _mm256_set_m128i(SpreadDepths(_mm_srli_si128(loaded, 4)), SpreadDepths(loaded));
+                pass = shader.DepthPass(depths);
+            }
             const __m256i shaded = source(texels(i, count, kept));
             const __m256i alpha = Wide::Alpha(shaded);
             __m256i out = shader.Written<Blend>(shaded, alpha, dest);
-            if constexpr (AlphaTest) out = SpanShader<Wide>::Select(shader.AlphaPass(alpha), out, dest);
+            if constexpr (AlphaTest) pass = _mm256_and_si256(pass, shader.AlphaPass(alpha));
+            if constexpr (AlphaTest || DepthTest) out = SpanShader<Wide>::Select(pass, out, dest);
             const __m128i packed =
                 _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08));
             if (count == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), packed);
             else _mm_maskstore_epi32(at, kept, packed);
+            if constexpr (DepthTest) {
+                if (shader.DepthWrite()) {
+                    const __m256i written = shader.KeptDepth(depths, pass);
+                    const uint16_t four[4] = {static_cast<uint16_t>(_mm256_extract_epi16(written, 0)),
+                                              static_cast<uint16_t>(_mm256_extract_epi16(written, 4)),
+                                              static_cast<uint16_t>(_mm256_extract_epi16(written, 8)),
+                                              static_cast<uint16_t>(_mm256_extract_epi16(written, 12))};
+                    std::memcpy(span.depth + i, four, static_cast<size_t>(count) * 2);
+                }
+            }
         }
     }
 
-    template <SpanBlend Blend, bool AlphaTest, class Source>
+    template <SpanBlend Blend, bool AlphaTest, bool DepthTest, class Source>
     [[gnu::always_inline]] static void Filtered(const SpanShader<Wide>& shader, const SpanInput& span,
                                                 Source source) {
         const Texels texels(span.texture);
@@ -619,7 +645,7 @@ private:
             const __m256i odd = Filter(topOdd, bottomOdd, upper, lower, _mm256_shuffle_epi32(weights, 0xAA));
             return _mm256_packs_epi32(even, odd);
         };
-        Each<Blend, AlphaTest>(shader, span, source, next);
+        Each<Blend, AlphaTest, DepthTest>(shader, span, source, next);
     }
 
     // Two pixels' texels filtered as LinearSampler::Next and PackTexels do, one pixel per 128-bit lane (its

@@ -426,9 +426,9 @@ TEST_P(SpanPathTest, EveryProcessorLevelDrawsTheSamePixels) {
 
 // Filtered quads along texel rows: stretched, shrunk and mirrored, reaching past the texture's edges
 // (clamped and wrapped), of odd and power-of-two widths, tinted and white, under each blend of the span
-// routines, with and without an alpha test; and texture-sized quads on pixel edges, one texel per pixel.
-// AVX2 shades such rows four pixels at a time; every pixel must come out as the baseline routines draw it,
-// and as the general path within the golden tolerance.
+// routines, with and without an alpha or a depth test; and texture-sized quads on pixel edges, one texel per
+// pixel. AVX2 shades such rows four pixels at a time; every pixel must come out as the baseline routines
+// draw it, and as the general path within the golden tolerance.
 TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
     struct Row {
         int texture;
@@ -440,10 +440,13 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
         uint32_t alphaRef;  // 0: no alpha test; else the least alpha that passes
         uint32_t filter = TextureFilter::Linear;
         bool onEdges = false;  // on pixel edges: a texture-sized quad takes one texel per pixel
+        uint32_t depthFunc = 0;  // 0: no depth test; else the test, against depths that vary across the target
+        bool depthWrite = true;
     };
     constexpr uint32_t kClamp = TextureAddress::Clamp, kWrap = TextureAddress::Wrap;
     constexpr uint32_t kPoint = TextureFilter::Point;
-    constexpr std::array<Row, 17> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0, 0},
+    constexpr uint32_t kLinear = TextureFilter::Linear;
+    constexpr std::array<Row, 22> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0, 0},
                                          {0, 0.0f, 1.0f, 37.0f, kClamp, 0xC0A08060, Blend::InvSrcAlpha, 1},
                                          {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0},
                                          {1, 1.2f, -0.2f, 61.0f, kClamp, 0x80FFC040, Blend::One, 1},
@@ -461,13 +464,45 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
                                           true},
                                          {2, 0.0f, 1.0f, 17.0f, kClamp, 0xFFFFFFFF, Blend::One, 1, kPoint, true},
                                          {1, 0.0f, 1.0f, 32.0f, kWrap, 0x80FFFFFF, 0, 0, kPoint, true},
-                                         {3, 0.0f, 1.0f, 64.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 1,
-                                          TextureFilter::Linear, true}}};
-    std::vector<DrawSpec> scene;
+                                         {3, 0.0f, 1.0f, 64.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 1, kLinear,
+                                          true},
+                                         {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 1, kLinear,
+                                          false, Cmp::Less},
+                                         {3, 0.0f, 1.0f, 123.0f, kWrap, 0xC0FFFFFF, Blend::One, 0, kLinear, false,
+                                          Cmp::Greater, false},
+                                         {0, 0.0f, 1.0f, 16.0f, kClamp, 0xFFFFFFFF, 0, 0, kPoint, true, Cmp::Equal},
+                                         {2, 0.0f, 1.0f, 17.0f, kClamp, 0xFFFFFFFF, Blend::One, 128, kPoint, true,
+                                          Cmp::GreaterEqual},
+                                         {3, 0.0f, 1.0f, 64.0f, kClamp, 0x80FFFFFF, Blend::InvSrcAlpha, 1, kPoint,
+                                          true, Cmp::LessEqual}}};
+    // Depths across the target from 0.2 to 0.8, written through the general path (the depth changes along
+    // each row) without touching the colours.
+    DrawSpec depths;
+    depths.renderStates = {{RenderState::ZEnable, 1},          {RenderState::ZWriteEnable, 1},
+                           {RenderState::ZFunc, Cmp::Always},  {RenderState::AlphaTestEnable, 0},
+                           {RenderState::AlphaBlendEnable, 1}, {RenderState::SrcBlend, Blend::Zero},
+                           {RenderState::DestBlend, Blend::One}, {RenderState::CullMode, Cull::None}};
+    depths.stageStates = {{TextureStageState::ColorOp, TextureOp::SelectArg1},
+                          {TextureStageState::ColorArg1, TextureArg::Diffuse},
+                          {TextureStageState::AlphaOp, TextureOp::SelectArg1},
+                          {TextureStageState::AlphaArg1, TextureArg::Diffuse}};
+    depths.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    const float right = kWidth - 0.5f, bottom = kHeight - 0.5f;
+    for (const auto& [x, y, z] : std::array<std::array<float, 3>, 6>{{{-0.5f, -0.5f, 0.2f},
+                                                                      {right, -0.5f, 0.5f},
+                                                                      {right, bottom, 0.8f},
+                                                                      {-0.5f, -0.5f, 0.2f},
+                                                                      {right, bottom, 0.8f},
+                                                                      {-0.5f, bottom, 0.6f}}}) {
+        depths.screen.push_back({x, y, z, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f});
+    }
+    std::vector<DrawSpec> scene{depths};
     for (size_t i = 0; i < kRows.size(); ++i) {
         const Row& row = kRows[i];
         DrawSpec draw;
-        draw.renderStates = {{RenderState::ZEnable, 0},
+        draw.renderStates = {{RenderState::ZEnable, row.depthFunc != 0 ? 1u : 0u},
+                             {RenderState::ZWriteEnable, row.depthWrite ? 1u : 0u},
+                             {RenderState::ZFunc, row.depthFunc},
                              {RenderState::AlphaTestEnable, row.alphaRef != 0 ? 1u : 0u},
                              {RenderState::AlphaRef, row.alphaRef},
                              {RenderState::AlphaFunc, Cmp::GreaterEqual},
@@ -490,8 +525,10 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
         draw.texture = row.texture;
         draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
         // Every row at its own sub-pixel offset, so the coordinates start between texels; a one-to-one row
-        // covers the texture's height.
-        float left = 2.0f + static_cast<float>(i % 3) * 0.37f - 0.5f, top = static_cast<float>(i) * 7.0f + 0.21f;
+        // covers the texture's height. The depth-tested rows overlap where the stored depths cross theirs,
+        // each testing what the ones before wrote.
+        float left = 2.0f + static_cast<float>(i % 3) * 0.37f - 0.5f, top = static_cast<float>(i * 5 % 100) + 0.21f;
+        if (row.depthFunc != 0) top = 60.21f;
         float height = 6.0f, v0 = 0.1f, v1 = 0.9f;
         if (row.onEdges) {
             left = static_cast<float>(i) - 0.5f;
