@@ -93,6 +93,13 @@ public:
     int32_t Column(int32_t x) const { return Fix(x, m_maskU, m_lastU); }
     // Whether texels x and x + 1 both lie inside a row.
     bool PairInside(int32_t x) const { return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU); }
+#ifdef TARNENGINE_SPAN_AVX2
+    // Column for four texel indices at once.
+    __m128i Columns(__m128i x) const {
+        x = _mm_and_si128(x, _mm_set1_epi32(m_maskU));
+        return _mm_min_epi32(_mm_max_epi32(x, _mm_setzero_si128()), _mm_set1_epi32(m_lastU));
+    }
+#endif
     float Width() const { return static_cast<float>(m_lastU + 1); }
     float Height() const { return static_cast<float>(m_lastV + 1); }
     const uint8_t* Row(int32_t y) const { return m_bits + static_cast<size_t>(Fix(y, m_maskV, m_lastV)) * m_pitch; }
@@ -480,46 +487,47 @@ void WalkSpan(const SpanMode& mode, const SpanInput& span) {
 }
 
 #ifdef TARNENGINE_SPAN_AVX2
-// Spans of one diffuse colour without added alpha whose texels come as a run or filtered along one texel row:
-// sprites, backgrounds, panels and masks, most of what a frame draws. Their pixels go four at a time through
+// Spans of one diffuse colour without added alpha whose texels come as a run or along one texel row: sprites,
+// backgrounds, text, panels and masks, most of what a frame draws. Their pixels go four at a time through
 // a loop of their own, to the values the walk gives them.
 class SteadyRow {
 public:
     template <SpanSample Sample>
     static bool Takes(const SpanMode& mode, const SpanInput& span) {
-        bool texels = span.texelRun || (Sample == SpanSample::Linear && span.dv == 0);
+        bool texels = span.texelRun || (Sample == SpanSample::Linear && span.dv == 0) ||
+                      (Sample == SpanSample::Point && span.vDdx == 0.0f);
         bool takes = texels && !mode.addAlpha;
         for (int lane = 0; lane < 4; ++lane) takes = takes && span.colorStep[lane] == 0;
         return takes;
     }
 
-    template <SpanBlend Blend>
+    template <SpanSample Sample, SpanBlend Blend>
     static void Shade(const SpanMode& mode, const SpanInput& span) {
         bool alphaTest = mode.alphaLow > 0 || mode.alphaHigh < 255;
         if (mode.depthTest) {
-            if (alphaTest) Tint<Blend, true, true>(mode, span);
-            else Tint<Blend, false, true>(mode, span);
+            if (alphaTest) Tint<Sample, Blend, true, true>(mode, span);
+            else Tint<Sample, Blend, false, true>(mode, span);
         } else {
-            if (alphaTest) Tint<Blend, true, false>(mode, span);
-            else Tint<Blend, false, false>(mode, span);
+            if (alphaTest) Tint<Sample, Blend, true, false>(mode, span);
+            else Tint<Sample, Blend, false, false>(mode, span);
         }
     }
 
 private:
-    template <SpanBlend Blend, bool AlphaTest, bool DepthTest>
+    template <SpanSample Sample, SpanBlend Blend, bool AlphaTest, bool DepthTest>
     static void Tint(const SpanMode& mode, const SpanInput& span) {
         const SpanShader<Wide> shader(mode, span.z);
         const __m256i diffuse = _mm256_broadcastsi128_si256(Diffuse(span).Pair());
         if (shader.White(diffuse)) {
-            Run<Blend, AlphaTest, DepthTest>(shader, span,
-                                             [&shader](__m256i texels) { return shader.WhiteSource(texels); });
+            Run<Sample, Blend, AlphaTest, DepthTest>(shader, span,
+                                                     [&shader](__m256i texels) { return shader.WhiteSource(texels); });
         } else {
-            Run<Blend, AlphaTest, DepthTest>(
+            Run<Sample, Blend, AlphaTest, DepthTest>(
                 shader, span, [&shader, diffuse](__m256i texels) { return shader.Source(texels, diffuse); });
         }
     }
 
-    template <SpanBlend Blend, bool AlphaTest, bool DepthTest, class Source>
+    template <SpanSample Sample, SpanBlend Blend, bool AlphaTest, bool DepthTest, class Source>
     [[gnu::always_inline]] static void Run(const SpanShader<Wide>& shader, const SpanInput& span, Source source) {
         if (span.texelRun) {
             auto next = [run = span.texelRun](int32_t i, int32_t count, __m128i kept) {
@@ -528,9 +536,35 @@ private:
                                                        : _mm_maskload_epi32(at, kept));
             };
             Each<Blend, AlphaTest, DepthTest>(shader, span, source, next);
-            return;
+        } else if constexpr (Sample == SpanSample::Point) {
+            Pointed<Blend, AlphaTest, DepthTest>(shader, span, source);
+        } else {
+            Filtered<Blend, AlphaTest, DepthTest>(shader, span, source);
         }
-        Filtered<Blend, AlphaTest, DepthTest>(shader, span, source);
+    }
+
+    // Point sampling along one texel row: each pixel's column worked out as PointSampler does, four at once
+    // in single precision (the same operations in the same order); the pixels beyond the span sample
+    // columns of their own, inside the row.
+    template <SpanBlend Blend, bool AlphaTest, bool DepthTest, class Source>
+    [[gnu::always_inline]] static void Pointed(const SpanShader<Wide>& shader, const SpanInput& span,
+                                               Source source) {
+        const Texels texels(span.texture);
+        const float v = (span.vRow + span.vDdx * (static_cast<float>(span.x) - span.refX)) * span.w;
+        const uint8_t* row = texels.Row(FloorToInt(v * texels.Height()));
+        const __m128 refX = _mm_set1_ps(span.refX), uDdx = _mm_set1_ps(span.uDdx), uRow = _mm_set1_ps(span.uRow);
+        const __m128 w = _mm_set1_ps(span.w), width = _mm_set1_ps(texels.Width());
+        auto next = [=, x = _mm_add_epi32(_mm_set1_epi32(span.x), _mm_setr_epi32(0, 1, 2, 3))](int32_t, int32_t,
+                                                                                             __m128i) mutable {
+            const __m128 u = _mm_mul_ps(_mm_add_ps(uRow, _mm_mul_ps(uDdx, _mm_sub_ps(_mm_cvtepi32_ps(x), refX))), w);
+            x = _mm_add_epi32(x, _mm_set1_epi32(4));
+            alignas(16) int32_t columns[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(columns),
+                            texels.Columns(_mm_cvttps_epi32(_mm_floor_ps(_mm_mul_ps(u, width)))));
+            return _mm256_cvtepu8_epi16(_mm_setr_epi32(Texels::At(row, columns[0]), Texels::At(row, columns[1]),
+                                                       Texels::At(row, columns[2]), Texels::At(row, columns[3])));
+        };
+        Each<Blend, AlphaTest, DepthTest>(shader, span, source, next);
     }
 
     // Shades the span four pixels at a time, texels(first, count, kept) giving the texels of the pixels from
@@ -675,7 +709,7 @@ void ShadeSpan(const SpanMode& mode, const SpanInput& span) {
     }
 #ifdef TARNENGINE_SPAN_AVX2
     if (Sample != SpanSample::None && SteadyRow::Takes<Sample>(mode, span)) {
-        SteadyRow::Shade<Blend>(mode, span);
+        SteadyRow::Shade<Sample, Blend>(mode, span);
         return;
     }
 #endif

@@ -446,7 +446,7 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
     constexpr uint32_t kClamp = TextureAddress::Clamp, kWrap = TextureAddress::Wrap;
     constexpr uint32_t kPoint = TextureFilter::Point;
     constexpr uint32_t kLinear = TextureFilter::Linear;
-    constexpr std::array<Row, 22> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0, 0},
+    constexpr std::array<Row, 25> kRows{{{0, 0.0f, 1.0f, 48.0f, kClamp, 0xFFFFFFFF, 0, 0},
                                          {0, 0.0f, 1.0f, 37.0f, kClamp, 0xC0A08060, Blend::InvSrcAlpha, 1},
                                          {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0},
                                          {1, 1.2f, -0.2f, 61.0f, kClamp, 0x80FFC040, Blend::One, 1},
@@ -458,6 +458,9 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
                                          {0, 0.9f, -2.1f, 111.0f, kWrap, 0xFF80FF80, Blend::InvSrcAlpha, 100},
                                          {1, 0.0f, 3.0f, 33.0f, kWrap, 0xFFFFFFFF, Blend::One, 0},
                                          {3, 0.3f, 0.31f, 100.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 0},
+                                         {1, -0.3f, 1.4f, 150.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 1, kPoint},
+                                         {0, 0.9f, -2.1f, 111.0f, kWrap, 0xC080FF80, Blend::One, 0, kPoint},
+                                         {2, 0.1f, 0.8f, 43.0f, kClamp, 0xFFFFFFFF, 0, 128, kPoint},
                                          {3, 0.0f, 1.0f, 64.0f, kClamp, 0xFFFFFFFF, Blend::InvSrcAlpha, 1, kPoint,
                                           true},
                                          {0, 0.0f, 1.0f, 16.0f, kClamp, 0xC0FF8040, Blend::InvSrcAlpha, 0, kPoint,
