@@ -19,12 +19,15 @@ void RasterPool::Run(const std::function<void(unsigned)>& task) {
     {
         std::lock_guard lock(m_mutex);
         m_task = &task;
-        m_running = static_cast<unsigned>(m_threads.size());
+        m_open = true;
         ++m_generation;
     }
     m_wake.notify_all();
     task(0);
+    // Workers the system has not run yet stay out: waiting for them to be scheduled only to find the work
+    // done cost whole time slices on a busy machine.
     std::unique_lock lock(m_mutex);
+    m_open = false;
     m_done.wait(lock, [this] { return m_running == 0; });
     m_task = nullptr;
 }
@@ -38,7 +41,9 @@ void RasterPool::ThreadMain(unsigned worker) {
             m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
             if (m_stopping) return;
             seen = m_generation;
+            if (!m_open) continue;
             task = m_task;
+            ++m_running;
         }
         (*task)(worker);
         {

@@ -1,6 +1,8 @@
 #pragma once
-// A small pool of threads that run one task together: every worker index
-// once, the calling thread taking index 0.
+// A small pool of threads that run one task together: the calling thread
+// as index 0, and each worker that starts before the calling thread has
+// finished its part, once. Tasks share their work out among whoever runs
+// them (bands taken from a counter), so the work is done either way.
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,7 +22,8 @@ public:
     RasterPool& operator=(const RasterPool&) = delete;
 
     unsigned Workers() const { return static_cast<unsigned>(m_threads.size()) + 1; }
-    // Runs task(worker) for every worker and returns when all have finished.
+    // Runs task(0) and task(worker) for the workers that start before task(0) returns; returns when all of
+    // them have finished.
     void Run(const std::function<void(unsigned)>& task);
 
 private:
@@ -32,6 +35,7 @@ private:
     const std::function<void(unsigned)>* m_task = nullptr;
     uint64_t m_generation = 0;
     unsigned m_running = 0;
+    bool m_open = false;  // workers may still join the task
     bool m_stopping = false;
 };
 
