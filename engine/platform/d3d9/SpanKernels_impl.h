@@ -4,7 +4,8 @@
 // never replaces the baseline one. Pixels go through registers as 16-bit
 // lanes: two per SSE2 register, four per AVX2 register where the including
 // file defines TARNENGINE_SPAN_AVX2 (the last pixels of a span then go two and
-// one at a time). Only intrinsics and plain C++ here: a standard template
+// one at a time; the commonest spans have a four-pixel loop of their own there,
+// SteadyRow). Only intrinsics and plain C++ here: a standard template
 // instantiated in the wider build could be taken by the linker for the
 // baseline one as well.
 
@@ -38,7 +39,6 @@ struct Narrow {
     static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
     static V Equal(V a, V b) { return _mm_cmpeq_epi16(a, b); }
     static V Alpha(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
-    static bool AllSet(V a) { return _mm_movemask_epi8(a) == 0xFFFF; }
 };
 
 #ifdef TARNENGINE_SPAN_AVX2
@@ -94,7 +94,7 @@ public:
     // Whether texels x and x + 1 both lie inside a row.
     bool PairInside(int32_t x) const { return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU); }
 #ifdef TARNENGINE_SPAN_AVX2
-    // Column for four texel indices at once.
+    // Column, for four texel indices at once.
     __m128i Columns(__m128i x) const {
         x = _mm_and_si128(x, _mm_set1_epi32(m_maskU));
         return _mm_min_epi32(_mm_max_epi32(x, _mm_setzero_si128()), _mm_set1_epi32(m_lastU));
