@@ -145,6 +145,7 @@ Device::Device(RefCounted& factory, const AdapterInfo& adapter, std::shared_ptr<
                  : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRasterThreads)) {
     m_params.deviceWindow = window;
     m_queue.SetGeneralOnly(m_script->generalRasterPath);
+    m_frameQueue.SetGeneralOnly(m_script->generalRasterPath);
 }
 
 Device::~Device() = default;
@@ -230,6 +231,8 @@ Result Device::ApplyParameters(PresentParameters* params) {
     m_params = completed;
     m_backBuffer = backBuffer;
     m_autoDepth = autoDepth;
+    m_changes.Reset(completed.backBufferWidth, completed.backBufferHeight);
+    m_presentedVersion = 0;
     RestoreDefaults();
     m_presenter.ApplyMode(completed.windowed);
     return Result::Ok;
@@ -288,19 +291,36 @@ Result Device::Present() {
     if (auto failure = ScriptedFailure(Call::Present)) return *failure;
     if (m_inScene) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
+    FlushOffscreen();
+    if (m_script->fullRedraw) m_changes.Invalidate();
+    const DrawMask* changed = m_changes.EndFrame();
     Surface& surface = *m_backBuffer.Get();
     Frame frame{surface.Bits(), surface.Pitch(), surface.Desc().width, surface.Desc().height, surface.Desc().format,
-                surface.Version()};
+                surface.Version(), m_presentedVersion, changed};
     // Each band goes to the window as soon as it is drawn, by the thread that drew it and while its rows are
-    // still in that thread's cache; rows below the drawing are copied afterwards.
+    // still in that thread's cache; rows below the drawing are copied afterwards. A window that holds the
+    // frame as last presented takes only the tiles that changed.
     Presenter::Rows rows = m_presenter.BeginShow(frame);
-    auto copy = [&frame, &rows](int32_t top, int32_t bottom) {
+    size_t pixelBytes = BytesPerPixel(frame.format);
+    auto copyRow = [&frame, &rows, pixelBytes](uint32_t y, size_t left, size_t right) {
+        std::memcpy(rows.pixels + y * rows.pitch + left * pixelBytes,
+                    frame.bits + static_cast<size_t>(y) * frame.pitch + left * pixelBytes, (right - left) * pixelBytes);
+    };
+    auto copy = [&frame, &rows, &copyRow, changed](int32_t top, int32_t bottom) {
         for (auto y = static_cast<uint32_t>(top); y < std::min(static_cast<uint32_t>(bottom), frame.height); ++y) {
-            std::memcpy(rows.pixels + y * rows.pitch, frame.bits + static_cast<size_t>(y) * frame.pitch, rows.rowBytes);
+            if (!rows.partial) {
+                copyRow(y, 0, frame.width);
+                continue;
+            }
+            size_t row = y / static_cast<uint32_t>(changed->tileHeight);
+            if (row >= changed->rows.size()) continue;
+            for (const DrawMask::Run& run : changed->rows[row]) copyRow(y, run.left, run.right);
         }
     };
-    int32_t drawn = rows.pixels ? Flush(copy) : Flush();
-    if (rows.pixels) copy(drawn, static_cast<int32_t>(frame.height));
+    bool copyBands = rows.pixels && (rows.partial || !changed);
+    int32_t drawn = RunFrame(changed, copyBands ? copy : std::function<void(int32_t, int32_t)>());
+    if (rows.pixels && !rows.partial) copy(changed ? 0 : drawn, static_cast<int32_t>(frame.height));
+    m_presentedVersion = surface.Version();
     uint32_t interval = m_script->presentWithoutWaiting ? PresentInterval::Immediate : m_params.presentationInterval;
     m_presenter.Show(frame, interval, rows);
     return Result::Ok;
@@ -449,7 +469,7 @@ Result Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSur
     const SurfaceDesc& to = target->Desc();
     if (from.width != to.width || from.height != to.height || from.format != to.format) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
-    SettleAccess(*source);
+    SettleAccess(*source, false);
     target->MarkWritten();
     size_t rowBytes = static_cast<size_t>(from.width) * BytesPerPixel(from.format);
     for (uint32_t y = 0; y < from.height; ++y) {
@@ -564,6 +584,7 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
         return Result::InvalidCall;
     }
     if (m_lost) return Result::Ok;
+    const uint32_t requested = flags;
     Surface* target = (flags & ClearFlag::Target) ? m_state.renderTarget.Get() : nullptr;
     Surface* depth = (flags & ClearFlag::ZBuffer) ? m_state.depthStencil.Get() : nullptr;
     // A surface that a whole clear already filled with this value, untouched since, needs no work.
@@ -583,10 +604,22 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
     std::memcpy(&depthBits, &z, 4);
     settle(target, color, ClearFlag::Target);
     settle(depth, depthBits, ClearFlag::ZBuffer);
+    bool frame = m_state.renderTarget.Get() == m_backBuffer.Get();
+    if (frame && !m_script->fullRedraw) {
+        // The frame's pixels stop depending on earlier frames where a clear covers the whole target, and the
+        // depth it draws with too (or it has none).
+        Surface* drawDepth = m_state.depthStencil.Get();
+        bool whole = area.left == 0 && area.top == 0 && area.right == static_cast<int32_t>(m_backBuffer->Desc().width) &&
+                     area.bottom == static_cast<int32_t>(m_backBuffer->Desc().height);
+        bool depthFresh = !drawDepth || (requested & ClearFlag::ZBuffer) || drawDepth->ClearedTo().has_value();
+        m_changes.AddClear(area, requested, color, z, whole && (requested & ClearFlag::Target) && depthFresh);
+    }
     if (flags == 0) return Result::Ok;
-    if (target && target->Container() && target->Container()->pendingRead) Flush();
-    m_queue.AddClear(ViewOf(m_state.renderTarget.Get()), ViewOf(depth), area, flags, color, z);
-    MarkQueued(target, depth, {});
+    SettleWrite(target, frame);
+    SettleWrite(depth, frame);
+    RasterQueue& queue = frame ? m_frameQueue : m_queue;
+    queue.AddClear(ViewOf(m_state.renderTarget.Get()), ViewOf(depth), area, flags, color, z);
+    MarkQueued(frame, target, depth, {});
     return Result::Ok;
 }
 
@@ -651,16 +684,21 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     if (targetTexture && std::find(sampled.begin(), sampled.end(), targetTexture) != sampled.end()) {
         return Result::InvalidCall;
     }
-    bool hazard = (targetTexture && targetTexture->pendingRead) ||
-                  std::any_of(sampled.begin(), sampled.end(), [](Texture* t) { return t->HasPendingWrite(); });
-    if (hazard) Flush();
+    bool frame = target == m_backBuffer.Get();
+    SettleWrite(target, frame);
+    if (state.depthTest) SettleWrite(depth, frame);
+    // Only the other surfaces' queue writes textures.
+    if (std::any_of(sampled.begin(), sampled.end(), [](Texture* t) { return t->HasPendingWrite(); })) {
+        FlushOffscreen();
+    }
+    RasterQueue& queue = frame ? m_frameQueue : m_queue;
     for (uint32_t stage = 0; stage < state.stageCount; ++stage) {
         Texture* texture = m_state.textures[stage].Get();
         if (!StageReadsTexture(state.stages[stage])) continue;
         state.stages[stage].passThrough = texture == nullptr;
         if (!texture) continue;
         texture->RefreshLevels();
-        state.stages[stage].texture = m_queue.AddTexture(ViewOfTexture(*texture));
+        state.stages[stage].texture = queue.AddTexture(ViewOfTexture(*texture));
     }
 
     DrawCall call;
@@ -677,9 +715,13 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     input.stride = m_state.streamStride;
     input.fvf = m_state.fvf;
     input.indices = indexed ? m_state.indices->Data() : nullptr;
-    m_queue.AddDraw(call, state, input);
-    MarkQueued(target, state.depthTest && state.depthWrite ? depth : nullptr, sampled);
-    if (m_queue.PrimitiveCount() > kMaxQueuedPrimitives) Flush();
+    if (frame && !m_script->fullRedraw) m_changes.AddDraw(StateDigest(sampled), call, input);
+    queue.AddDraw(call, state, input);
+    MarkQueued(frame, target, state.depthTest && state.depthWrite ? depth : nullptr, sampled);
+    if (queue.PrimitiveCount() > kMaxQueuedPrimitives) {
+        if (frame) FlushFrameEarly();
+        else FlushOffscreen();
+    }
     return Result::Ok;
 }
 
@@ -721,42 +763,109 @@ PixelState Device::BuildPixelState() const {
     return state;
 }
 
-void Device::MarkQueued(Surface* target, Surface* depth, const std::vector<Texture*>& sampled) {
+uint64_t Device::StateDigest(const std::vector<Texture*>& sampled) const {
+    uint64_t digest = ChangeTracker::MixBytes(0, m_state.renderStates.data(), sizeof m_state.renderStates);
+    digest = ChangeTracker::MixBytes(digest, m_state.stageStates.data(), sizeof m_state.stageStates);
+    digest = ChangeTracker::MixBytes(digest, m_state.samplerStates.data(), sizeof m_state.samplerStates);
+    digest = ChangeTracker::MixBytes(digest, &m_state.viewport, sizeof m_state.viewport);
+    digest = ChangeTracker::MixBytes(digest, m_state.transforms.data(), sizeof m_state.transforms);
+    digest = ChangeTracker::Mix(digest, m_state.fvf);
+    digest = ChangeTracker::Mix(digest, reinterpret_cast<uintptr_t>(m_state.depthStencil.Get()));
+    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+        const Texture* texture = m_state.textures[stage].Get();
+        bool read = texture && std::find(sampled.begin(), sampled.end(), texture) != sampled.end();
+        digest = ChangeTracker::Mix(digest, read ? texture->Serial() : 0);
+        digest = ChangeTracker::Mix(digest, read ? texture->ContentVersion() : 0);
+    }
+    return digest;
+}
+
+void Device::SettleWrite(Surface* surface, bool frame) {
+    if (!surface) return;
+    const Texture* texture = surface->Container();
+    if ((texture && texture->pendingRead) || (frame && surface->pendingWrite)) FlushOffscreen();
+    if ((texture && texture->frameRead) || (!frame && surface->frameWrite)) FlushFrameEarly();
+}
+
+void Device::MarkQueued(bool frame, Surface* target, Surface* depth, const std::vector<Texture*>& sampled) {
+    auto& surfaces = frame ? m_frameSurfaces : m_queuedSurfaces;
+    auto& textures = frame ? m_frameTextures : m_queuedTextures;
     for (Surface* surface : {target, depth}) {
-        if (!surface || surface->pendingWrite) continue;
-        surface->pendingWrite = true;
-        m_queuedSurfaces.emplace_back(surface);
+        if (!surface) continue;
+        bool& pending = frame ? surface->frameWrite : surface->pendingWrite;
+        if (pending) continue;
+        pending = true;
+        surfaces.emplace_back(surface);
         if (surface->Container()) surface->Container()->MarkLevelsStale();
     }
     for (Texture* texture : sampled) {
-        if (texture->pendingRead) continue;
-        texture->pendingRead = true;
-        m_queuedTextures.emplace_back(texture);
+        bool& pending = frame ? texture->frameRead : texture->pendingRead;
+        if (pending) continue;
+        pending = true;
+        textures.emplace_back(texture);
     }
 }
 
-void Device::SettleAccess(const Surface& surface) {
+void Device::SettleAccess(const Surface& surface, bool write) {
     const Texture* texture = surface.Container();
-    if (surface.pendingWrite || (texture && (texture->pendingRead || texture->HasPendingWrite()))) Flush();
+    if (surface.pendingWrite || (texture && (texture->pendingRead || texture->HasPendingWrite()))) FlushOffscreen();
+    if (surface.frameWrite || (texture && texture->frameRead)) FlushFrameEarly();
+    // Pixels written into the back buffer from outside are in no tile's digest.
+    if (write && &surface == m_backBuffer.Get()) m_changes.Invalidate();
 }
 
-int32_t Device::Flush(const std::function<void(int32_t top, int32_t bottom)>& drawn) {
-    int32_t rows = 0;
-    if (!m_queue.Empty()) {
-        unsigned workers = m_queue.PixelEstimate() >= kParallelPixels ? m_pool.Workers() : 1;
-        std::atomic<int32_t> next{0};
-        if (workers > 1) {
-            m_pool.Run([this, &next, &drawn](unsigned) { m_queue.Execute(next, drawn); });
-        } else {
-            m_queue.Execute(next, drawn);
-        }
-        rows = m_queue.Rows();
-        m_queue.Clear();
+void Device::Flush() {
+    FlushOffscreen();
+    FlushFrameEarly();
+}
+
+void Device::Run(const RasterQueue& queue, uint64_t pixels, const DrawMask* mask,
+                 const std::function<void(int32_t top, int32_t bottom)>& drawn) {
+    unsigned workers = pixels >= kParallelPixels ? m_pool.Workers() : 1;
+    std::atomic<int32_t> next{0};
+    if (workers > 1) {
+        m_pool.Run([&queue, &next, &drawn, mask](unsigned) { queue.Execute(next, drawn, mask); });
+    } else {
+        queue.Execute(next, drawn, mask);
     }
+}
+
+void Device::FlushOffscreen() {
+    if (!m_queue.Empty()) Run(m_queue, m_queue.PixelEstimate(), nullptr, nullptr);
+    m_queue.Clear();
     for (auto& texture : m_queuedTextures) texture->pendingRead = false;
     for (auto& surface : m_queuedSurfaces) surface->pendingWrite = false;
     m_queuedTextures.clear();
     m_queuedSurfaces.clear();
+}
+
+void Device::FlushFrameEarly() {
+    if (m_frameQueue.Empty()) return;
+    m_changes.DrawWhole();
+    RunFrame(nullptr, nullptr);
+}
+
+int32_t Device::RunFrame(const DrawMask* mask, const std::function<void(int32_t top, int32_t bottom)>& drawn) {
+    int32_t rows = 0;
+    if (!m_frameQueue.Empty()) {
+        uint64_t pixels = m_frameQueue.PixelEstimate();
+        if (mask) {
+            // Only the masked share of the work is done.
+            uint64_t tiles = 0;
+            for (const auto& runs : mask->rows) {
+                for (const DrawMask::Run& run : runs) tiles += static_cast<uint64_t>(run.right - run.left);
+            }
+            uint64_t all = uint64_t{m_backBuffer->Desc().width} * mask->rows.size();
+            pixels = all == 0 ? 0 : pixels * tiles / all;
+        }
+        Run(m_frameQueue, pixels, mask, drawn);
+        rows = m_frameQueue.Rows();
+        m_frameQueue.Clear();
+    }
+    for (auto& texture : m_frameTextures) texture->frameRead = false;
+    for (auto& surface : m_frameSurfaces) surface->frameWrite = false;
+    m_frameTextures.clear();
+    m_frameSurfaces.clear();
     return rows;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// The software device: its state, resources, queued rasterisation and presentation.
+// The software device: its state, resources, queued rasterisation and presentation. Drawing into the back
+// buffer waits in a queue of its own until the frame is shown, so that only the tiles the frame changes are
+// drawn; drawing into other surfaces is queued apart and runs when something needs its result.
 
+#include "engine/platform/d3d9/ChangeTracker_impl.h"
 #include "engine/platform/d3d9/D3D9Script.h"
 #include "engine/platform/d3d9/Objects_impl.h"
 #include "engine/platform/d3d9/Presenter_impl.h"
@@ -67,8 +70,9 @@ public:
         m_resources.erase(resource);
         --m_script->m_liveObjects;
     }
-    // Runs the queued drawing first when it writes the surface or reads or writes its texture.
-    void SettleAccess(const Surface& surface);
+    // Runs the queued drawing first when it writes the surface or reads or writes its texture; `write` when
+    // the caller writes the surface.
+    void SettleAccess(const Surface& surface, bool write);
 
 private:
     struct State {
@@ -102,10 +106,24 @@ private:
     Result CheckIndices(const VertexInput& input, uint64_t count, uint64_t vertices) const;
     // The pixel state of the current states, without its textures.
     PixelState BuildPixelState() const;
-    void MarkQueued(Surface* target, Surface* depth, const std::vector<Texture*>& sampled);
-    // Runs the queued drawing, handing each band's rows to `drawn` (when given) as soon as they are final;
-    // the rows from 0 that it drew.
-    int32_t Flush(const std::function<void(int32_t top, int32_t bottom)>& drawn = nullptr);
+    // The digest of the states a draw into the back buffer is made with, its sampled textures included.
+    uint64_t StateDigest(const std::vector<Texture*>& sampled) const;
+    // Before queued work (into the back buffer: `frame`) writes the surface: the work that reads it as a
+    // texture, and the other queue's work that writes it, runs first.
+    void SettleWrite(Surface* surface, bool frame);
+    void MarkQueued(bool frame, Surface* target, Surface* depth, const std::vector<Texture*>& sampled);
+    // Runs all queued drawing.
+    void Flush();
+    // Runs the drawing into other surfaces than the back buffer.
+    void FlushOffscreen();
+    // Runs the drawing into the back buffer before the frame is shown: all of it then.
+    void FlushFrameEarly();
+    // Runs the drawing into the back buffer where `mask` lets it (null: everywhere), handing each band's rows
+    // to `drawn` (when given) as soon as they are final; the rows from 0 that it drew.
+    int32_t RunFrame(const DrawMask* mask, const std::function<void(int32_t top, int32_t bottom)>& drawn);
+    // Runs a queue on the pool's workers when it is worth it.
+    void Run(const RasterQueue& queue, uint64_t pixels, const DrawMask* mask,
+             const std::function<void(int32_t top, int32_t bottom)>& drawn);
     PixelRect ViewportRect() const;
 
     Held<RefCounted> m_factory;
@@ -118,11 +136,14 @@ private:
     bool m_inScene = false;
     bool m_lost = false;
     std::unordered_set<Resource*> m_resources;
-    RasterQueue m_queue;
+    RasterQueue m_queue;       // into other surfaces than the back buffer
+    RasterQueue m_frameQueue;  // into the back buffer
     RasterPool m_pool;
+    ChangeTracker m_changes;
     // What the queued drawing uses, kept alive until it has run.
-    std::vector<Held<Texture>> m_queuedTextures;
-    std::vector<Held<Surface>> m_queuedSurfaces;
+    std::vector<Held<Texture>> m_queuedTextures, m_frameTextures;
+    std::vector<Held<Surface>> m_queuedSurfaces, m_frameSurfaces;
+    uint64_t m_presentedVersion = 0;  // the back buffer's at the last present
 };
 
 }  // namespace TarnEngine::Platform::D3D9

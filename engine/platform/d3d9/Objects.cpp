@@ -1,6 +1,7 @@
 #include "engine/platform/d3d9/Device_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace TarnEngine::Platform::D3D9 {
@@ -86,7 +87,7 @@ Result Surface::GetDesc(SurfaceDesc* desc) {
 
 Result Surface::LockRect(LockedRect* locked, uint32_t flags) {
     if (!locked || !m_lockable || m_locked) return Result::InvalidCall;
-    GetDevice().SettleAccess(*this);
+    GetDevice().SettleAccess(*this, !(flags & LockFlag::ReadOnly));
     m_locked = true;
     m_lockFlags = flags;
     if (!(flags & LockFlag::ReadOnly)) MarkWritten();
@@ -109,6 +110,8 @@ Result Surface::UnlockRect() {
 Texture::Texture(Device& device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                  Pool pool)
     : Implements(device, pool, LevelBytes(width, height, levels, format), true), m_usage(usage) {
+    static std::atomic<uint64_t> made{0};
+    m_serial = ++made;
     bool lockable = pool != Pool::Default || (usage & Usage::Dynamic);
     for (uint32_t level = 0; level < levels; ++level) {
         SurfaceDesc desc{format, ResourceType::Surface, usage & (Usage::RenderTarget | Usage::Dynamic), pool,
@@ -139,6 +142,12 @@ Result Texture::LockRect(uint32_t level, LockedRect* locked, uint32_t flags) {
 Result Texture::UnlockRect(uint32_t level) {
     if (level >= GetLevelCount()) return Result::InvalidCall;
     return m_levels[level]->UnlockRect();
+}
+
+uint64_t Texture::ContentVersion() const {
+    uint64_t version = 0;
+    for (const auto& level : m_levels) version += level->Version();
+    return version;
 }
 
 bool Texture::HasPendingWrite() const {

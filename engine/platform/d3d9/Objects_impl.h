@@ -111,8 +111,9 @@ public:
     const uint8_t* Bits() const { return m_bits.data(); }
     uint32_t Pitch() const { return m_pitch; }
 
-    // Queued drawing writes this surface; set by the device, cleared when the queue has run.
-    bool pendingWrite = false;
+    // Queued drawing writes this surface (the back buffer's queue: `frameWrite`); set by the device, cleared
+    // when the queue has run.
+    bool pendingWrite = false, frameWrite = false;
     // Something other than a whole clear writes the surface.
     void MarkWritten() {
         m_clearedTo.reset();
@@ -159,11 +160,17 @@ public:
     void MarkLevelsStale();
     void RefreshLevels();
 
-    // Queued drawing samples this texture; set by the device, cleared when the queue has run.
-    bool pendingRead = false;
+    // Queued drawing samples this texture (the back buffer's queue: `frameRead`); set by the device, cleared
+    // when the queue has run.
+    bool pendingRead = false, frameRead = false;
+    // Tells this texture from every other the process made, the freed ones included.
+    uint64_t Serial() const { return m_serial; }
+    // Changes whenever any level's texels do.
+    uint64_t ContentVersion() const;
 
 private:
     uint32_t m_usage;
+    uint64_t m_serial;
     bool m_levelsStale = false;
     std::vector<std::unique_ptr<Surface>> m_levels;
 };

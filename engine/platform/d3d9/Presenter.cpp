@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <thread>
 
 namespace TarnEngine::Platform::D3D9 {
@@ -85,8 +87,9 @@ Presenter::Rows Presenter::BeginShow(const Frame& frame) {
                        window.Gmask == 0xFF00u && window.Bmask == 0xFFu && window.Amask == 0);
     bool sameSize = target->w == static_cast<int>(frame.width) && target->h == static_cast<int>(frame.height);
     if (!whole || !sameLayout || !sameSize || Holds(frame, *target) || SDL_LockSurface(target) != 0) return {};
+    bool partial = frame.changed && Holds(frame, frame.previousVersion, *target);
     return {static_cast<uint8_t*>(target->pixels), static_cast<size_t>(target->pitch),
-            static_cast<size_t>(frame.width) * window.BytesPerPixel};
+            static_cast<size_t>(frame.width) * window.BytesPerPixel, partial};
 }
 
 void Presenter::Show(const Frame& frame, uint32_t interval, const Rows& copied) {
@@ -100,12 +103,28 @@ void Presenter::Show(const Frame& frame, uint32_t interval, const Rows& copied) 
         Blit(frame, SdlFormat(frame.format), *target, Destination(m_window, *target));
         m_shown = {};
     }
-    SDL_UpdateWindowSurface(m_window);
+    if (copied.partial) {
+        // Only the changed tiles go to the display.
+        std::vector<SDL_Rect> rects;
+        const DrawMask& changed = *frame.changed;
+        for (size_t row = 0; row < changed.rows.size(); ++row) {
+            int top = static_cast<int>(row) * changed.tileHeight;
+            int height = std::min(changed.tileHeight, static_cast<int>(frame.height) - top);
+            for (const DrawMask::Run& run : changed.rows[row]) rects.push_back({run.left, top, run.right - run.left, height});
+        }
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+    } else {
+        SDL_UpdateWindowSurface(m_window);
+    }
     if (interval != PresentInterval::Immediate) WaitForRefresh();
 }
 
 bool Presenter::Holds(const Frame& frame, const SDL_Surface& target) const {
-    return m_shown == Shown{frame.bits, frame.version, target.pixels, target.w, target.h};
+    return Holds(frame, frame.version, target);
+}
+
+bool Presenter::Holds(const Frame& frame, uint64_t version, const SDL_Surface& target) const {
+    return m_shown == Shown{frame.bits, version, target.pixels, target.w, target.h};
 }
 
 void Presenter::WaitForRefresh() {

@@ -3,6 +3,7 @@
 // frames stay in memory.
 
 #include "engine/platform/d3d9/D3D9.h"
+#include "engine/platform/d3d9/Raster_impl.h"
 
 #include <chrono>
 
@@ -10,12 +11,15 @@ struct SDL_Surface;
 
 namespace TarnEngine::Platform::D3D9 {
 
-// A frame to show: its pixels, and a version that changes whenever they do.
+// A frame to show: its pixels, and a version that changes whenever they do; where known, the only pixels
+// that changed since its previous version.
 struct Frame {
     const uint8_t* bits = nullptr;
     uint32_t pitch = 0, width = 0, height = 0;
     Format format = Format::Unknown;
     uint64_t version = 0;
+    uint64_t previousVersion = 0;
+    const DrawMask* changed = nullptr;  // since `previousVersion`; null: not known
 };
 
 class Presenter {
@@ -27,10 +31,12 @@ public:
     // Full screen covers the window's display; the back buffer is then scaled to it.
     void ApplyMode(bool windowed);
     // Where the frame's rows go when they are copied into the window as they are and the window does not
-    // hold this version of the frame yet; no pixels otherwise. Rows given must be filled before Show.
+    // hold this version of the frame yet; no pixels otherwise. Rows given must be filled before Show: only
+    // the changed pixels when `partial` (the window holds the previous version).
     struct Rows {
         uint8_t* pixels = nullptr;
         size_t pitch = 0, rowBytes = 0;
+        bool partial = false;
     };
     Rows BeginShow(const Frame& frame);
     // Shows the frame in the window, scaled to its size, its rows already copied where BeginShow gave them.
@@ -50,6 +56,7 @@ private:
 
     // Whether the window's surface holds this version of the frame already.
     bool Holds(const Frame& frame, const SDL_Surface& target) const;
+    bool Holds(const Frame& frame, uint64_t version, const SDL_Surface& target) const;
     void WaitForRefresh();
 
     SDL_Window* m_window;

@@ -897,15 +897,39 @@ void RasterQueue::Clear() {
     m_rows = 0;
 }
 
-void RasterQueue::Execute(std::atomic<int32_t>& next,
-                          const std::function<void(int32_t top, int32_t bottom)>& drawn) const {
+void RasterQueue::Execute(std::atomic<int32_t>& next, const std::function<void(int32_t top, int32_t bottom)>& drawn,
+                          const DrawMask* mask) const {
     for (int32_t band = next++; band * kBandHeight < m_rows; band = next++) {
         int32_t bandTop = band * kBandHeight, bandBottom = std::min(bandTop + kBandHeight, m_rows);
-        for (const Job& job : m_jobs) {
-            int32_t top = std::max(bandTop, job.scissor.top), bottom = std::min(bandBottom, job.scissor.bottom);
-            if (top < bottom) RunRows(job, top, bottom);
+        if (!mask) {
+            for (const Job& job : m_jobs) {
+                int32_t top = std::max(bandTop, job.scissor.top), bottom = std::min(bandBottom, job.scissor.bottom);
+                if (top < bottom) RunRows(job, top, bottom);
+            }
+            if (drawn) drawn(bandTop, bandBottom);
+            continue;
         }
-        if (drawn) drawn(bandTop, bandBottom);
+        bool any = false;
+        for (int32_t row = bandTop / mask->tileHeight; row * mask->tileHeight < bandBottom; ++row) {
+            if (static_cast<size_t>(row) >= mask->rows.size()) break;
+            int32_t top = std::max(bandTop, row * mask->tileHeight);
+            int32_t bottom = std::min(bandBottom, (row + 1) * mask->tileHeight);
+            for (const DrawMask::Run& run : mask->rows[static_cast<size_t>(row)]) {
+                RunColumns(top, bottom, run.left, run.right);
+                any = true;
+            }
+        }
+        if (drawn && any) drawn(bandTop, bandBottom);
+    }
+}
+
+void RasterQueue::RunColumns(int32_t top, int32_t bottom, int32_t left, int32_t right) const {
+    for (const Job& job : m_jobs) {
+        Job clipped = job;
+        PixelRect& scissor = clipped.scissor;
+        scissor = {std::max(scissor.left, left), std::max(scissor.top, top), std::min(scissor.right, right),
+                   std::min(scissor.bottom, bottom)};
+        if (!scissor.Empty()) RunRows(clipped, scissor.top, scissor.bottom);
     }
 }
 
@@ -915,7 +939,10 @@ void RasterQueue::RunRows(const Job& job, int32_t top, int32_t bottom) const {
         case JobKind::Triangles:
             for (uint32_t i = job.first; i < job.first + job.count; ++i) {
                 const Triangle& t = m_triangles[i];
-                if (t.bounds.top < bottom && t.bounds.bottom > top) TriangleRows(job, t, top, bottom);
+                if (t.bounds.top < bottom && t.bounds.bottom > top && t.bounds.left < job.scissor.right &&
+                    t.bounds.right > job.scissor.left) {
+                    TriangleRows(job, t, top, bottom);
+                }
             }
             break;
         case JobKind::Lines:
@@ -924,7 +951,9 @@ void RasterQueue::RunRows(const Job& job, int32_t top, int32_t bottom) const {
         case JobKind::Points:
             for (uint32_t i = job.first; i < job.first + job.count; ++i) {
                 const Point& p = m_points[i];
-                if (p.y >= top && p.y < bottom) ShadeFragment(job, p.x, p.y, p.z, p.attr, {});
+                if (p.y >= top && p.y < bottom && p.x >= job.scissor.left && p.x < job.scissor.right) {
+                    ShadeFragment(job, p.x, p.y, p.z, p.attr, {});
+                }
             }
             break;
     }
@@ -1025,12 +1054,15 @@ void RasterQueue::TriangleRows(const Job& job, const Triangle& t, int32_t top, i
         for (int i = 0; i < kAttributes; ++i) rowStart[i] = t.attr[i].value + t.attr[i].ddy * dy;
         float rhwRow = t.rhw.value + t.rhw.ddy * dy, zRow = t.z.value + t.z.ddy * dy;
         float constantW = 1.0f / rhwRow;
-        if (from > to) continue;
-        if (spans.routine && SpanRow(job, t, spans, y, static_cast<int32_t>(from), static_cast<int32_t>(to), rowStart,
+        // A job narrowed to some columns shades only those, each pixel as the whole row would.
+        int64_t shownFrom = std::max<int64_t>(from, job.scissor.left), shownTo = std::min<int64_t>(to, job.scissor.right - 1);
+        if (shownFrom > shownTo) continue;
+        if (spans.routine && SpanRow(job, t, spans, y, static_cast<int32_t>(from), static_cast<int32_t>(to),
+                                     static_cast<int32_t>(shownFrom), static_cast<int32_t>(shownTo), rowStart,
                                      constantW, spanRows)) {
             continue;
         }
-        for (int64_t x = from; x <= to; ++x) {
+        for (int64_t x = shownFrom; x <= shownTo; ++x) {
             float dx = static_cast<float>(x) - t.refX;
             float w = affine ? constantW : 1.0f / (rhwRow + t.rhw.ddx * dx);
             for (int i = 0; i < kAttributes; ++i) attr[i] = (rowStart[i] + t.attr[i].ddx * dx) * w;
@@ -1063,7 +1095,8 @@ RasterQueue::TriangleSpans RasterQueue::PrepareSpans(uint32_t state, const Trian
 }
 
 bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans& spans, int32_t y, int32_t from,
-                          int32_t to, const std::array<float, kAttributes>& rowStart, float w, SpanRows& rows) const {
+                          int32_t to, int32_t shownFrom, int32_t shownTo,
+                          const std::array<float, kAttributes>& rowStart, float w, SpanRows& rows) const {
     constexpr double kColorScale = 255.0 * 65536.0, kTexelScale = 4294967296.0;
     constexpr std::array<int, 4> kLanes{kBlue, kGreen, kRed, kAlpha};
     SpanInput& span = rows.span;
@@ -1119,6 +1152,13 @@ bool RasterQueue::SpanRow(const Job& job, const Triangle& t, const TriangleSpans
             span.vDdx = t.attr[kV].ddx;
             span.texelRun = TexelRun(texture, spans.sample, u, du, v, dv, span.count);
         }
+    }
+    if (shownFrom > from || shownTo < to) {
+        // The row's input stays whole for the rows after it.
+        SpanInput shown = span;
+        SkipPixels(shown, shownFrom - from, shownTo - shownFrom + 1);
+        spans.routine(m_plans[job.state].mode, shown);
+        return true;
     }
     spans.routine(m_plans[job.state].mode, span);
     return true;

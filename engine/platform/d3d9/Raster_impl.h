@@ -103,6 +103,17 @@ struct DrawCall {
 // Whether the stage's colour or alpha operation reads its texture.
 bool StageReadsTexture(const StageSetup& stage);
 
+// Where running a queue draws, in rows of tiles `tileHeight` pixels high from the top: each row's column
+// ranges [left, right), in order and apart; pixels outside them are left as they are. The result inside them
+// is what drawing everything gives there.
+struct DrawMask {
+    struct Run {
+        int32_t left = 0, right = 0;
+    };
+    int32_t tileHeight = 1;
+    std::vector<std::vector<Run>> rows;  // by row of tiles; missing rows are not drawn
+};
+
 // Vertices a primitive of the type takes for `count` primitives; 0 for an unknown type.
 uint64_t VerticesFor(PrimitiveType type, uint64_t count);
 // Bytes of one vertex of the format; 0 when the format is not one the device draws.
@@ -138,8 +149,10 @@ public:
     // Rows from 0 that running the queue draws (bands are taken over all of them); 0 when empty.
     int32_t Rows() const { return m_rows; }
     // Draws bands taken from `next` (counting from 0) until none is left, handing each band's rows to
-    // `drawn` (when given) once every job has drawn them.
-    void Execute(std::atomic<int32_t>& next, const std::function<void(int32_t top, int32_t bottom)>& drawn) const;
+    // `drawn` (when given) once every job has drawn them; with a mask, only what it lets through, and only
+    // bands with something in it go to `drawn`.
+    void Execute(std::atomic<int32_t>& next, const std::function<void(int32_t top, int32_t bottom)>& drawn,
+                 const DrawMask* mask = nullptr) const;
     void Clear();
 
 private:
@@ -192,6 +205,8 @@ private:
     class Assembler;
 
     void RunRows(const Job& job, int32_t top, int32_t bottom) const;
+    // Every job's rows `top` to `bottom` inside columns [left, right).
+    void RunColumns(int32_t top, int32_t bottom, int32_t left, int32_t right) const;
     void ClearRows(const Job& job, int32_t top, int32_t bottom) const;
     void TriangleRows(const Job& job, const Triangle& triangle, int32_t top, int32_t bottom) const;
     // The span routine and texture level for the triangle's rows under the state, or none.
@@ -204,9 +219,11 @@ private:
         bool colorsKnown = false, colorsFit = false;
         std::array<float, 7> colorKey{};  // the row's colours, the start's distance from refX, the steps, w
     };
-    // Shades pixels `from` to `to` of row `y` with the job's span routine; false leaves them to the general path.
+    // Shades pixels `shownFrom` to `shownTo` of the triangle's pixels `from` to `to` of row `y` with the job's
+    // span routine, as shading all of them would; false leaves them to the general path.
     bool SpanRow(const Job& job, const Triangle& triangle, const TriangleSpans& spans, int32_t y, int32_t from,
-                 int32_t to, const std::array<float, kAttributes>& rowStart, float w, SpanRows& rows) const;
+                 int32_t to, int32_t shownFrom, int32_t shownTo, const std::array<float, kAttributes>& rowStart,
+                 float w, SpanRows& rows) const;
     // The texels a one-to-one row takes in order, where sampling is sure to take exactly those; else null.
     static const uint32_t* TexelRun(const SpanTexture& texture, SpanSample sample, float u, float du, float v,
                                     float dv, int32_t count);

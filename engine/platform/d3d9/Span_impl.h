@@ -55,6 +55,23 @@ struct SpanInput {
     uint16_t z = 0;             // the incoming depth, one for the whole span
 };
 
+// The span's pixels from `skipped` on, `count` of them, each shaded as in the whole span: every field that
+// steps along the span moves on by as many steps.
+inline void SkipPixels(SpanInput& span, int32_t skipped, int32_t count) {
+    auto steps = static_cast<uint32_t>(skipped);
+    span.dest += skipped;
+    span.count = count;
+    for (int lane = 0; lane < 4; ++lane) {
+        span.color[lane] = static_cast<int32_t>(static_cast<uint32_t>(span.color[lane]) +
+                                                steps * static_cast<uint32_t>(span.colorStep[lane]));
+    }
+    span.u = static_cast<int64_t>(static_cast<uint64_t>(span.u) + uint64_t{steps} * static_cast<uint64_t>(span.du));
+    span.v = static_cast<int64_t>(static_cast<uint64_t>(span.v) + uint64_t{steps} * static_cast<uint64_t>(span.dv));
+    span.x += skipped;
+    if (span.texelRun) span.texelRun += skipped;
+    if (span.depth) span.depth += skipped;
+}
+
 using SpanRoutine = void (*)(const SpanMode& mode, const SpanInput& span);
 
 // The routines of one instruction set, by sampling and blending.
