@@ -48,7 +48,9 @@ public:
     unsigned rasterThreads = 0;  // 0: one per core, at most eight
     bool generalRasterPath = false;  // every pixel through the general path, the reference of the fast ones
     bool presentWithoutWaiting = false;  // presents never wait for the display's refresh (for measurements)
-    bool fullRedraw = false;  // every frame draws the whole back buffer, not only the tiles it changes
+    // Every frame draws the whole back buffer, not only the tiles it changes (it is still described for the
+    // frames that follow).
+    bool fullRedraw = false;
 
     // The next `times` calls of this kind, after those queued before, fail with `result` instead of doing
     // their work; a queued Ok lets its call run as usual. DeviceLost and DeviceNotReset leave the device lost.

@@ -292,8 +292,9 @@ Result Device::Present() {
     if (m_inScene) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
     FlushOffscreen();
-    if (m_script->fullRedraw) m_changes.Invalidate();
+    // A frame drawn whole is still described by its digests, for the next frame to be compared with.
     const DrawMask* changed = m_changes.EndFrame();
+    if (m_script->fullRedraw) changed = nullptr;
     Surface& surface = *m_backBuffer.Get();
     Frame frame{surface.Bits(), surface.Pitch(), surface.Desc().width, surface.Desc().height, surface.Desc().format,
                 surface.Version(), m_presentedVersion, changed};
@@ -605,7 +606,7 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
     settle(target, color, ClearFlag::Target);
     settle(depth, depthBits, ClearFlag::ZBuffer);
     bool frame = m_state.renderTarget.Get() == m_backBuffer.Get();
-    if (frame && !m_script->fullRedraw) {
+    if (frame) {
         // The frame's pixels stop depending on earlier frames where a clear covers the whole target, and the
         // depth it draws with too (or it has none).
         Surface* drawDepth = m_state.depthStencil.Get();
@@ -715,7 +716,7 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     input.stride = m_state.streamStride;
     input.fvf = m_state.fvf;
     input.indices = indexed ? m_state.indices->Data() : nullptr;
-    if (frame && !m_script->fullRedraw) m_changes.AddDraw(StateDigest(sampled), call, input);
+    if (frame) m_changes.AddDraw(StateDigest(sampled), call, input);
     queue.AddDraw(call, state, input);
     MarkQueued(frame, target, state.depthTest && state.depthWrite ? depth : nullptr, sampled);
     if (queue.PrimitiveCount() > kMaxQueuedPrimitives) {
