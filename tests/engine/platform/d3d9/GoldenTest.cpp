@@ -86,72 +86,130 @@ protected:
                     {right, bottom, 0.5f, 1, bottomRight, 1, 1},
                     {left, bottom, 0.5f, 1, bottomLeft, 0, 1}});
     }
+
+public:
+    // The scenes drawn into the back buffer, each over the cleared target with the default states.
+    void DrawAlphaBlendedQuads() {
+        SetStates({{RenderState::ZEnable, 0}});
+        ASSERT_EQ(GradientRect(-0.5f, -0.5f, 63.5f, 47.5f, 0xFF102040, 0xFF102040, 0xFF20A090, 0xFF20A090), Result::Ok);
+        SetStates({{RenderState::AlphaBlendEnable, 1}, {RenderState::SrcBlend, Blend::SrcAlpha},
+                   {RenderState::DestBlend, Blend::InvSrcAlpha}});
+        DrawRect(4, 4, 36, 30, 0x80FF2020);
+        DrawRect(20, 12, 52, 40, 0xA020FF20);
+        DrawRect(12.25f, 20.75f, 44.5f, 44.5f, 0x602040FF);
+        GradientRect(2, 34, 30, 46, 0x00FFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x00FFFFFF);
+        SetStates({{RenderState::DestBlend, Blend::One}});
+        DrawRect(40, 2, 62, 22, 0x80FFC040);
+    }
+
+    void DrawAlphaTestedTexture() {
+        std::vector<uint32_t> texels;
+        for (uint32_t y = 0; y < 16; ++y) {
+            for (uint32_t x = 0; x < 16; ++x) {
+                float distance = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) - 7.5f);
+                uint32_t alpha = static_cast<uint32_t>(std::clamp(255.0f - distance * 28.0f, 0.0f, 255.0f));
+                texels.push_back((Hue(static_cast<float>(x + y) / 32) & 0xFFFFFF) | alpha << 24);
+            }
+        }
+        Com<IDirect3DTexture9> texture = MakeTexture(16, 16, texels);
+        ASSERT_EQ(m_device->Clear(ClearFlag::Target, 0xFF404040, 1.0f), Result::Ok);
+        m_device->SetTexture(0, texture.Get());
+        SetStates({{RenderState::AlphaTestEnable, 1}, {RenderState::AlphaRef, 0x80},
+                   {RenderState::AlphaFunc, Cmp::GreaterEqual}});
+        ASSERT_EQ(DrawRect(7.5f, -0.5f, 55.5f, 47.5f, 0xFFFFFFFF), Result::Ok);
+    }
+
+    void DrawLineList() {
+        std::vector<ScreenVertex> lines;
+        for (int i = 0; i < 16; ++i) {
+            float angle = 2 * kPi * static_cast<float>(i) / 16;
+            lines.push_back({32, 24, 0.5f, 1, 0xFFFFFFFF, 0, 0});
+            lines.push_back({32 + 20 * std::cos(angle), 24 + 20 * std::sin(angle), 0.5f, 1, Hue(i / 16.0f), 0, 0});
+        }
+        ASSERT_EQ(Draw(PrimitiveType::LineList, kScreenFvf, lines, 16), Result::Ok);
+        std::vector<ScreenVertex> frame{{1, 1, 0.5f, 1, 0xFFFF8000, 0, 0},
+                                        {62, 1, 0.5f, 1, 0xFFFF8000, 0, 0},
+                                        {62, 46, 0.5f, 1, 0xFF0080FF, 0, 0},
+                                        {1, 46, 0.5f, 1, 0xFF0080FF, 0, 0},
+                                        {1, 1, 0.5f, 1, 0xFFFF8000, 0, 0}};
+        ASSERT_EQ(Draw(PrimitiveType::LineStrip, kScreenFvf, frame, 4), Result::Ok);
+    }
+
+    void DrawTriangleFan() {
+        std::vector<ScreenVertex> disc{{32, 24, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+        for (int i = 0; i <= 24; ++i) {
+            float angle = 2 * kPi * static_cast<float>(i) / 24;
+            disc.push_back({32 + 21.5f * std::cos(angle), 24 + 21.5f * std::sin(angle), 0.5f, 1, Hue(i / 24.0f), 0, 0});
+        }
+        ASSERT_EQ(Fan(disc), Result::Ok);
+        SetStates({{RenderState::AlphaBlendEnable, 1}, {RenderState::SrcBlend, Blend::SrcAlpha},
+                   {RenderState::DestBlend, Blend::InvSrcAlpha}, {RenderState::ZEnable, 0}});
+        std::vector<ScreenVertex> wedge{{10, 40, 0.5f, 1, 0xC0000000, 0, 0}};
+        for (int i = 0; i <= 6; ++i) {
+            float angle = -kPi / 2 + kPi / 2 * static_cast<float>(i) / 6;
+            wedge.push_back({10 + 30 * std::cos(angle), 40 + 30 * std::sin(angle), 0.5f, 1, 0x00000000, 0, 0});
+        }
+        ASSERT_EQ(Fan(wedge), Result::Ok);
+    }
+
+    void DrawAutomaticMipmaps() {
+        std::vector<uint32_t> texels;
+        for (uint32_t y = 0; y < 32; ++y) {
+            for (uint32_t x = 0; x < 32; ++x) {
+                Color stripes = (x % 2) ? 0xFFFF2020 : 0xFF2020FF;
+                Color checker = ((x / 2 + y / 2) % 2) ? 0xFF20FF20 : 0xFFFFFFFF;
+                bool border = x == 0 || y == 0 || x == 31 || y == 31;
+                texels.push_back(border ? 0xFFFFFF00 : (x < 16 ? stripes : checker));
+            }
+        }
+        Com<IDirect3DTexture9> texture = MakeTexture(32, 32, texels, Usage::AutoGenMipMap);
+        m_device->SetTexture(0, texture.Get());
+        struct Placement {
+            float x, y, size;
+            uint32_t filter;
+        };
+        const Placement placements[] = {{0, 0, 32, TextureFilter::Point},   {32, 0, 16, TextureFilter::Point},
+                                        {48, 0, 8, TextureFilter::Point},   {56, 0, 4, TextureFilter::Point},
+                                        {0, 32, 16, TextureFilter::Linear}, {16, 32, 8, TextureFilter::Linear},
+                                        {24, 32, 6, TextureFilter::Linear}, {30, 32, 3, TextureFilter::Linear}};
+        for (const Placement& p : placements) {
+            for (SamplerState state : {SamplerState::MagFilter, SamplerState::MinFilter, SamplerState::MipFilter}) {
+                m_device->SetSamplerState(0, state, p.filter);
+            }
+            ASSERT_EQ(DrawRect(p.x - 0.5f, p.y - 0.5f, p.x + p.size - 0.5f, p.y + p.size - 0.5f, 0xFFFFFFFF), Result::Ok);
+        }
+    }
+};
+
+// The back buffer's scenes by their goldens.
+struct BackBufferScene {
+    const char* golden;
+    void (GoldenTest::*draw)();
+};
+
+const BackBufferScene kBackBufferScenes[] = {
+    {"alpha_blended_quads", &GoldenTest::DrawAlphaBlendedQuads}, {"alpha_test", &GoldenTest::DrawAlphaTestedTexture},
+    {"line_list", &GoldenTest::DrawLineList},                   {"triangle_fan", &GoldenTest::DrawTriangleFan},
+    {"automatic_mipmaps", &GoldenTest::DrawAutomaticMipmaps},
 };
 
 TEST_F(GoldenTest, AlphaBlendedQuads) {
-    SetStates({{RenderState::ZEnable, 0}});
-    ASSERT_EQ(GradientRect(-0.5f, -0.5f, 63.5f, 47.5f, 0xFF102040, 0xFF102040, 0xFF20A090, 0xFF20A090), Result::Ok);
-    SetStates({{RenderState::AlphaBlendEnable, 1}, {RenderState::SrcBlend, Blend::SrcAlpha},
-               {RenderState::DestBlend, Blend::InvSrcAlpha}});
-    DrawRect(4, 4, 36, 30, 0x80FF2020);
-    DrawRect(20, 12, 52, 40, 0xA020FF20);
-    DrawRect(12.25f, 20.75f, 44.5f, 44.5f, 0x602040FF);
-    GradientRect(2, 34, 30, 46, 0x00FFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x00FFFFFF);
-    SetStates({{RenderState::DestBlend, Blend::One}});
-    DrawRect(40, 2, 62, 22, 0x80FFC040);
+    DrawAlphaBlendedQuads();
     ExpectMatchesGolden("alpha_blended_quads", ReadTarget());
 }
 
 TEST_F(GoldenTest, AlphaTestedTexture) {
-    std::vector<uint32_t> texels;
-    for (uint32_t y = 0; y < 16; ++y) {
-        for (uint32_t x = 0; x < 16; ++x) {
-            float distance = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) - 7.5f);
-            uint32_t alpha = static_cast<uint32_t>(std::clamp(255.0f - distance * 28.0f, 0.0f, 255.0f));
-            texels.push_back((Hue(static_cast<float>(x + y) / 32) & 0xFFFFFF) | alpha << 24);
-        }
-    }
-    Com<IDirect3DTexture9> texture = MakeTexture(16, 16, texels);
-    ASSERT_EQ(m_device->Clear(ClearFlag::Target, 0xFF404040, 1.0f), Result::Ok);
-    m_device->SetTexture(0, texture.Get());
-    SetStates({{RenderState::AlphaTestEnable, 1}, {RenderState::AlphaRef, 0x80},
-               {RenderState::AlphaFunc, Cmp::GreaterEqual}});
-    ASSERT_EQ(DrawRect(7.5f, -0.5f, 55.5f, 47.5f, 0xFFFFFFFF), Result::Ok);
+    DrawAlphaTestedTexture();
     ExpectMatchesGolden("alpha_test", ReadTarget());
 }
 
 TEST_F(GoldenTest, LineList) {
-    std::vector<ScreenVertex> lines;
-    for (int i = 0; i < 16; ++i) {
-        float angle = 2 * kPi * static_cast<float>(i) / 16;
-        lines.push_back({32, 24, 0.5f, 1, 0xFFFFFFFF, 0, 0});
-        lines.push_back({32 + 20 * std::cos(angle), 24 + 20 * std::sin(angle), 0.5f, 1, Hue(i / 16.0f), 0, 0});
-    }
-    ASSERT_EQ(Draw(PrimitiveType::LineList, kScreenFvf, lines, 16), Result::Ok);
-    std::vector<ScreenVertex> frame{{1, 1, 0.5f, 1, 0xFFFF8000, 0, 0},
-                                    {62, 1, 0.5f, 1, 0xFFFF8000, 0, 0},
-                                    {62, 46, 0.5f, 1, 0xFF0080FF, 0, 0},
-                                    {1, 46, 0.5f, 1, 0xFF0080FF, 0, 0},
-                                    {1, 1, 0.5f, 1, 0xFFFF8000, 0, 0}};
-    ASSERT_EQ(Draw(PrimitiveType::LineStrip, kScreenFvf, frame, 4), Result::Ok);
+    DrawLineList();
     ExpectMatchesGolden("line_list", ReadTarget());
 }
 
 TEST_F(GoldenTest, TriangleFan) {
-    std::vector<ScreenVertex> disc{{32, 24, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
-    for (int i = 0; i <= 24; ++i) {
-        float angle = 2 * kPi * static_cast<float>(i) / 24;
-        disc.push_back({32 + 21.5f * std::cos(angle), 24 + 21.5f * std::sin(angle), 0.5f, 1, Hue(i / 24.0f), 0, 0});
-    }
-    ASSERT_EQ(Fan(disc), Result::Ok);
-    SetStates({{RenderState::AlphaBlendEnable, 1}, {RenderState::SrcBlend, Blend::SrcAlpha},
-               {RenderState::DestBlend, Blend::InvSrcAlpha}, {RenderState::ZEnable, 0}});
-    std::vector<ScreenVertex> wedge{{10, 40, 0.5f, 1, 0xC0000000, 0, 0}};
-    for (int i = 0; i <= 6; ++i) {
-        float angle = -kPi / 2 + kPi / 2 * static_cast<float>(i) / 6;
-        wedge.push_back({10 + 30 * std::cos(angle), 40 + 30 * std::sin(angle), 0.5f, 1, 0x00000000, 0, 0});
-    }
-    ASSERT_EQ(Fan(wedge), Result::Ok);
+    DrawTriangleFan();
     ExpectMatchesGolden("triangle_fan", ReadTarget());
 }
 
@@ -198,31 +256,7 @@ TEST_F(GoldenTest, PerspectiveMeshIntoRenderTargetWithDepth) {
 }
 
 TEST_F(GoldenTest, AutomaticMipmaps) {
-    std::vector<uint32_t> texels;
-    for (uint32_t y = 0; y < 32; ++y) {
-        for (uint32_t x = 0; x < 32; ++x) {
-            Color stripes = (x % 2) ? 0xFFFF2020 : 0xFF2020FF;
-            Color checker = ((x / 2 + y / 2) % 2) ? 0xFF20FF20 : 0xFFFFFFFF;
-            bool border = x == 0 || y == 0 || x == 31 || y == 31;
-            texels.push_back(border ? 0xFFFFFF00 : (x < 16 ? stripes : checker));
-        }
-    }
-    Com<IDirect3DTexture9> texture = MakeTexture(32, 32, texels, Usage::AutoGenMipMap);
-    m_device->SetTexture(0, texture.Get());
-    struct Placement {
-        float x, y, size;
-        uint32_t filter;
-    };
-    const Placement placements[] = {{0, 0, 32, TextureFilter::Point},   {32, 0, 16, TextureFilter::Point},
-                                    {48, 0, 8, TextureFilter::Point},   {56, 0, 4, TextureFilter::Point},
-                                    {0, 32, 16, TextureFilter::Linear}, {16, 32, 8, TextureFilter::Linear},
-                                    {24, 32, 6, TextureFilter::Linear}, {30, 32, 3, TextureFilter::Linear}};
-    for (const Placement& p : placements) {
-        for (SamplerState state : {SamplerState::MagFilter, SamplerState::MinFilter, SamplerState::MipFilter}) {
-            m_device->SetSamplerState(0, state, p.filter);
-        }
-        ASSERT_EQ(DrawRect(p.x - 0.5f, p.y - 0.5f, p.x + p.size - 0.5f, p.y + p.size - 0.5f, 0xFFFFFFFF), Result::Ok);
-    }
+    DrawAutomaticMipmaps();
     ExpectMatchesGolden("automatic_mipmaps", ReadTarget());
 }
 
@@ -256,5 +290,31 @@ TEST_F(GoldenTest, AnyNumberOfRasterThreadsGivesTheSamePixels) {
     for (unsigned threads : {2u, 3u, 8u}) {
         SCOPED_TRACE(threads);
         EXPECT_TRUE(render(threads).pixels == single.pixels);
+    }
+}
+
+// Presented one after another, each scene keeps the tiles the frame before it drew alike and draws the others:
+// every frame still matches its golden.
+TEST_F(GoldenTest, ScenesPresentedAfterOneAnotherWithChangeTrackingMatchTheirGoldens) {
+    auto present = [this](const BackBufferScene& scene) {
+        ASSERT_EQ(m_device->Clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000u, 1.0f), Result::Ok);
+        SetStates({{RenderState::ZEnable, 1}, {RenderState::ZWriteEnable, 1}, {RenderState::ZFunc, Cmp::LessEqual},
+                   {RenderState::AlphaTestEnable, 0}, {RenderState::AlphaRef, 0}, {RenderState::AlphaFunc, Cmp::Always},
+                   {RenderState::AlphaBlendEnable, 0}, {RenderState::SrcBlend, Blend::One},
+                   {RenderState::DestBlend, Blend::Zero}});
+        m_device->SetTexture(0, nullptr);
+        m_device->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
+        m_device->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
+        m_device->SetSamplerState(0, SamplerState::MipFilter, TextureFilter::None);
+        (this->*scene.draw)();
+        ASSERT_EQ(m_device->Present(), Result::Ok);
+    };
+    for (const BackBufferScene& scene : kBackBufferScenes) {
+        SCOPED_TRACE(scene.golden);
+        for (const BackBufferScene& before : kBackBufferScenes) present(before);
+        present(scene);
+        ExpectMatchesGolden(scene.golden, ReadTarget());
+        present(scene);
+        ExpectMatchesGolden(scene.golden, ReadTarget());
     }
 }
