@@ -53,6 +53,7 @@ void BM_UserInterfaceFrame(benchmark::State& state) {
     auto script = std::make_shared<Script>();
     script->adapters = {AdapterInfo{}};
     script->rasterThreads = static_cast<unsigned>(state.range(0));
+    script->fullRedraw = true;  // the frames repeat, and change tracking would keep them all
     InstallScript(script);
     IDirect3D9* d3d = Direct3DCreate9(kSdkVersion);
     PresentParameters params;

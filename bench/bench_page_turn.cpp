@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/d3d9/D3D9Script.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
 #include "engine/scene/widgets/ScreenManager.h"
@@ -117,6 +118,10 @@ int main(int argc, char** argv) {
     Register("flat_spread", FlatSpread);
     Register("page_turn_frame", PageTurnFrame);
     benchmark::Initialize(&argc, argv);
+    // Every frame is drawn whole: the spread stands still, and change tracking would keep all of it.
+    auto script = std::make_shared<Platform::D3D9::Script>();
+    script->fullRedraw = true;
+    Platform::D3D9::InstallScript(script);
     auto book = std::make_unique<Book>();
     g_book = book.get();
     FrameTimes::Reporter reporter;
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double ratio = reporter.Ratio("page_turn_frame", "flat_spread");
     book.reset();
+    Platform::D3D9::InstallScript(nullptr);
     if (ratio <= 0.0) {
         std::fprintf(stderr, "both frames must be drawn for the ratio\n");
         return 1;
