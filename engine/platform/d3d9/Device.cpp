@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kMaxQueuedPrimitives = 1 << 16;
 // Less work than this many pixels runs on the calling thread alone.
 constexpr uint64_t kParallelPixels = 1 << 15;
+// The same for the tiles a frame changes, whose work is spent on a few scattered places.
+constexpr uint64_t kParallelTilePixels = 1 << 18;
 constexpr unsigned kMaxRasterThreads = 8;
 constexpr uint32_t kMaxBufferBytes = 1u << 28;
 
@@ -810,7 +812,8 @@ void Device::MarkQueued(bool frame, Surface* target, Surface* depth, const std::
 void Device::SettleAccess(const Surface& surface, bool write) {
     const Texture* texture = surface.Container();
     if (surface.pendingWrite || (texture && (texture->pendingRead || texture->HasPendingWrite()))) FlushOffscreen();
-    if (surface.frameWrite || (texture && texture->frameRead)) FlushFrameEarly();
+    // The frame's drawing only reads textures: reading one too takes nothing from it.
+    if (surface.frameWrite || (write && texture && texture->frameRead)) FlushFrameEarly();
     // Pixels written into the back buffer from outside are in no tile's digest.
     if (write && &surface == m_backBuffer.Get()) m_changes.Invalidate();
 }
@@ -858,6 +861,8 @@ int32_t Device::RunFrame(const DrawMask* mask, const std::function<void(int32_t 
             }
             uint64_t all = uint64_t{m_backBuffer->Desc().width} * mask->rows.size();
             pixels = all == 0 ? 0 : pixels * tiles / all;
+            // Waking the workers costs more processor time than a few tiles take.
+            if (pixels < kParallelTilePixels) pixels = 0;
         }
         Run(m_frameQueue, pixels, mask, drawn);
         rows = m_frameQueue.Rows();
