@@ -297,6 +297,7 @@ Result Device::Present() {
     // A frame drawn whole is still described by its digests, for the next frame to be compared with.
     const DrawMask* changed = m_changes.EndFrame();
     if (m_script->fullRedraw) changed = nullptr;
+    m_freshDepth = nullptr;
     Surface& surface = *m_backBuffer.Get();
     Frame frame{surface.Bits(), surface.Pitch(), surface.Desc().width, surface.Desc().height, surface.Desc().format,
                 surface.Version(), m_presentedVersion, changed};
@@ -615,6 +616,7 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
         bool whole = area.left == 0 && area.top == 0 && area.right == static_cast<int32_t>(m_backBuffer->Desc().width) &&
                      area.bottom == static_cast<int32_t>(m_backBuffer->Desc().height);
         bool depthFresh = !drawDepth || (requested & ClearFlag::ZBuffer) || drawDepth->ClearedTo().has_value();
+        if (whole && drawDepth && depthFresh) m_freshDepth = drawDepth;
         m_changes.AddClear(area, requested, color, z, whole && (requested & ClearFlag::Target) && depthFresh);
     }
     if (flags == 0) return Result::Ok;
@@ -718,7 +720,11 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     input.stride = m_state.streamStride;
     input.fvf = m_state.fvf;
     input.indices = indexed ? m_state.indices->Data() : nullptr;
-    if (frame) m_changes.AddDraw(StateDigest(sampled), call, input);
+    if (frame) {
+        // Depth that no whole clear of the frame set holds what earlier frames left, which no digest describes.
+        if (state.depthTest && depth && depth != m_freshDepth) m_changes.DrawWhole();
+        m_changes.AddDraw(StateDigest(sampled), call, input);
+    }
     queue.AddDraw(call, state, input);
     MarkQueued(frame, target, state.depthTest && state.depthWrite ? depth : nullptr, sampled);
     if (queue.PrimitiveCount() > kMaxQueuedPrimitives) {

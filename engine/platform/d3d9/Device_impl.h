@@ -144,6 +144,7 @@ private:
     std::vector<Held<Texture>> m_queuedTextures, m_frameTextures;
     std::vector<Held<Surface>> m_queuedSurfaces, m_frameSurfaces;
     uint64_t m_presentedVersion = 0;  // the back buffer's at the last present
+    const Surface* m_freshDepth = nullptr;  // the depth a whole clear of this frame set
 };
 
 }  // namespace TarnEngine::Platform::D3D9

@@ -52,11 +52,13 @@ public:
     // A texture kept for the case's frames.
     Com<IDirect3DTexture9>& Kept() { return m_kept; }
     Com<IDirect3DTexture9>& KeptTarget() { return m_keptTarget; }
+    Com<IDirect3DSurface9>& KeptDepth() { return m_keptDepth; }
 
     // The frames drawn by the case with tracking, or drawn whole; each with what the window shows.
     std::vector<std::pair<Image, Image>> Run(bool full) {
         m_kept.Reset();
         m_keptTarget.Reset();
+        m_keptDepth.Reset();
         m_script.fullRedraw = full;
         m_script.rasterThreads = 1;
         PresentParameters params = Parameters(kFrameWidth, kFrameHeight);
@@ -71,6 +73,7 @@ public:
         }
         m_kept.Reset();
         m_keptTarget.Reset();
+        m_keptDepth.Reset();
         m_device.Reset();
         return frames;
     }
@@ -109,6 +112,7 @@ protected:
 
     SDL_Window* m_window = nullptr;
     Com<IDirect3DTexture9> m_kept, m_keptTarget;
+    Com<IDirect3DSurface9> m_keptDepth;
 };
 
 const TrackingCase kCases[] = {
@@ -223,6 +227,24 @@ const TrackingCase kCases[] = {
          }
          t.Begin();
          t.Scenery();
+     }},
+    {"ADepthSurfaceTheFrameDoesNotClearKeepsEarlierFramesDepths", [](ChangeTrackingTest& t, int frame) {
+         Com<IDirect3DSurface9> depth;
+         t.m_device->GetDepthStencilSurface(depth.Put());
+         if (!t.KeptDepth()) {
+             t.m_device->CreateDepthStencilSurface(kFrameWidth, kFrameHeight, Format::D16, MultiSample::None, 0, true,
+                                                   t.KeptDepth().Put());
+             t.m_device->SetDepthStencilSurface(t.KeptDepth().Get());
+             t.m_device->Clear(ClearFlag::ZBuffer, 0, 1.0f);
+             t.m_device->SetDepthStencilSurface(depth.Get());
+         }
+         t.Begin();
+         t.m_device->SetDepthStencilSurface(t.KeptDepth().Get());
+         // Only the second frame's rectangle passes: it leaves its depth behind for the next.
+         t.SetStates({{RenderState::ZEnable, 1}, {RenderState::ZWriteEnable, 1}, {RenderState::ZFunc, Cmp::Less}});
+         if (frame > 0) t.DrawRect(20, 20, 100, 70, 0xFFFFFFFF, 0.5f);
+         t.m_device->SetDepthStencilSurface(depth.Get());
+         t.SetStates({{RenderState::ZEnable, 0}});
      }},
     {"AMaskInTheDepthBufferMoves", [](ChangeTrackingTest& t, int frame) {
          t.Begin();
