@@ -23,12 +23,11 @@
 #include <string>
 
 #include "engine/platform/d3d9/D3D9Script.h"
-#include "engine/scene/widgets/Screen.h"
-#include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
-#include "game/screens/FadeChanger.h"
+#include "game/screens/base/FadeChanger.h"
 #include "FrameTimes.h"
 #include "support/DemoGame.h"
+#include "support/ScreenInput.h"
 
 namespace {
 
@@ -40,13 +39,6 @@ constexpr int kHeight = 768;
 constexpr int kFrameMs = 17;
 // Frames that take a screen past its fade-in and entry presentation.
 constexpr int kSettleFrames = 600;
-
-Screen* OpenScreen(const char16_t* name) {
-    for (Screen* screen : ScreenManager::GetInstance()->GetOpenScreens()) {
-        if (screen->GetName() == name) return screen;
-    }
-    return nullptr;
-}
 
 double ProcessSeconds() {
     timespec now{};
@@ -68,7 +60,7 @@ public:
         data->SelectPlayer(u"Ann", true);
         data->GetCurrentProfile().tutorials = false;
         Frames(kSettleFrames);
-        m_ready = OpenScreen(u"MainMenuScreen") != nullptr;
+        m_ready = TestSupport::FindOpenScreen<Screen>(u"MainMenuScreen") != nullptr;
     }
     ~IdleGame() {
         m_demo.reset();
@@ -83,7 +75,7 @@ public:
     bool Open(const char16_t* from, const char16_t* to, const WString& argument) {
         if (!StartDarkFade(from, to, nullptr, false, argument)) return false;
         Frames(kSettleFrames);
-        m_ready = OpenScreen(to) != nullptr && !GetRunningFadeChanger();
+        m_ready = TestSupport::FindOpenScreen<Screen>(to) != nullptr && !GetRunningFadeChanger();
         return m_ready;
     }
 

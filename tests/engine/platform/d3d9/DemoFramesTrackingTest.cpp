@@ -14,15 +14,13 @@
 #include "engine/platform/d3d9/D3D9Script.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ui/UserInterface.h"
-#include "engine/scene/widgets/Screen.h"
-#include "engine/scene/widgets/ScreenManager.h"
 #include "game/core/data/GameData.h"
-#include "game/screens/CPageEffect.h"
-#include "game/screens/FadeChanger.h"
-#include "game/screens/GameScreen.h"
-#include "game/screens/HelpScreen.h"
-#include "game/screens/JournalScreen.h"
-#include "game/screens/MainMenuScreen.h"
+#include "game/screens/base/FadeChanger.h"
+#include "game/screens/journal/CPageEffect.h"
+#include "game/screens/journal/JournalScreen.h"
+#include "game/screens/level/GameScreen.h"
+#include "game/screens/rooms/HelpScreen.h"
+#include "game/screens/rooms/MainMenuScreen.h"
 #include "support/DemoFrameReadback.h"
 #include "support/DemoGame.h"
 #include "support/ScreenInput.h"
@@ -34,14 +32,6 @@ using namespace TarnEngine;
 // The game clock's largest step, which takes the screens through their entries in the fewest frames.
 constexpr int kFrameMs = 50;
 constexpr int kPages = 3;
-
-template <class T>
-T* OpenScreen(const char16_t* name) {
-    for (Screen* screen : ScreenManager::GetInstance()->GetOpenScreens()) {
-        if (screen->GetName() == name) return DynamicCast<T>(screen);
-    }
-    return nullptr;
-}
 
 uint64_t Digest(const TestSupport::Image& image) {
     uint64_t digest = 1469598103934665603ull;
@@ -75,7 +65,7 @@ public:
         for (int32_t page = 0; page < kPages; ++page) profile.journal[page] = data->journalChapters[size_t(page)] + 1;
         profile.journalCount = kPages;
         Frames(50);
-        auto* menu = OpenScreen<MainMenuScreen>(u"MainMenuScreen");
+        auto* menu = TestSupport::FindOpenScreen<MainMenuScreen>(u"MainMenuScreen");
         if (!menu) return false;
         auto* help = DynamicCast<HelpScreen>(
             OpenDialog(u"HelpScreen", menu, KV::MakeDelegate(menu, &MainMenuScreen::OnDialogResult)));
@@ -88,18 +78,18 @@ public:
 
         StartDarkFade(u"MainMenuScreen", u"BookScreen", nullptr, false, u"0");
         Frames(40);
-        JournalScreen* journal = OpenScreen<JournalScreen>(u"BookScreen");
+        JournalScreen* journal = TestSupport::FindOpenScreen<JournalScreen>(u"BookScreen");
         if (!journal) return false;
         journal->GoToPage(2, true);
         Frames(40);
 
         StartDarkFade(u"BookScreen", u"MapScreen", nullptr, false, WString());
         Frames(50);
-        if (!OpenScreen<Screen>(u"MapScreen")) return false;
+        if (!TestSupport::FindOpenScreen<Screen>(u"MapScreen")) return false;
 
         StartDarkFade(u"MapScreen", u"GameScreen", nullptr, false, u"Stage1_1");
         Frames(240);
-        GameScreen* level = OpenScreen<GameScreen>(u"GameScreen");
+        GameScreen* level = TestSupport::FindOpenScreen<GameScreen>(u"GameScreen");
         if (!level || !level->GetBoard()) return false;
         TarnEngine::GetThreadRandom().Seed(7);
         Press(*level, 3, 8);
