@@ -68,6 +68,8 @@ public:                                                 \
         record, new ::TarnEngine::RInstanceClass(&typeid(X), luaRegister, displayName), \
         #X, Parent::StaticClass(), &X::Create))
 
+// The registration flag is named by __COUNTER__, not __LINE__: the unity build
+// compiles several source files as one, where two records may share a line number.
 #define TARN_DEFINE_CLASS_RECORD_(X, enter)                                        \
     ::TarnEngine::RClass* X::StaticClass() {                                       \
         static ::TarnEngine::RClass* record = nullptr;                             \
@@ -76,7 +78,7 @@ public:                                                 \
     }                                                                              \
     ::TarnEngine::RClass* X::GetClass() const { return StaticClass(); }            \
     namespace {                                                                    \
-    [[maybe_unused]] const bool TARN_CONCAT_(tarnClassRegistered_, __LINE__) =     \
+    [[maybe_unused]] const bool TARN_CONCAT_(tarnClassRegistered_, __COUNTER__) =  \
         ::TarnEngine::RClass::RegisterAtStartup(&X::StaticClass);                  \
     }
 

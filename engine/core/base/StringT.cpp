@@ -20,7 +20,7 @@ bool IsCSpace(char32_t unit) {
 namespace {
 
 template <class T>
-size_t BoundedLength(const T* text, int limit) {
+size_t BoundedTextLength(const T* text, int limit) {
     size_t length = 0;
     while ((limit < 0 || length < size_t(limit)) && text[length]) ++length;
     return length;
@@ -426,17 +426,17 @@ WString UTF8ToWide(const char* bytes) {
 }
 
 char* WideToUTF8(const char16_t* text, int length) {
-    size_t count = !text ? 0 : length < 0 ? BoundedLength(text, -1) : size_t(length);
+    size_t count = !text ? 0 : length < 0 ? BoundedTextLength(text, -1) : size_t(length);
     AString bytes = ToUtf8(std::u16string_view(text, count));
     return bytes.empty() ? nullptr : DuplicateBytes(bytes.data(), int(bytes.size()));
 }
 
 WString ANSIToWide(const char* bytes, int n) {
-    return bytes ? DecodeCp1252(bytes, BoundedLength(bytes, n)) : WString();
+    return bytes ? DecodeCp1252(bytes, BoundedTextLength(bytes, n)) : WString();
 }
 
 AString WideToANSI(const char16_t* text, int n) {
-    return text ? EncodeCp1252(text, BoundedLength(text, n)) : AString();
+    return text ? EncodeCp1252(text, BoundedTextLength(text, n)) : AString();
 }
 
 WString AnsiToWide(const char* bytes) {
@@ -460,7 +460,7 @@ char* DuplicateBytes(const char* bytes, int length) {
 WString LoadResourceStringById(uint32_t id) {
     // The text comes through a buffer of 1024 units, terminator included.
     const char16_t* text = Platform::FindResourceString(id);
-    return text ? WString(text, BoundedLength(text, 1023)) : WString();
+    return text ? WString(text, BoundedTextLength(text, 1023)) : WString();
 }
 
 }  // namespace TarnEngine

@@ -9,7 +9,7 @@
 namespace TarnEngine {
 namespace {
 
-bool AppendUnique(std::vector<WString>& list, const WString& name) {
+bool AppendUniqueName(std::vector<WString>& list, const WString& name) {
     if (std::find(list.begin(), list.end(), name) != list.end()) return false;
     list.push_back(name);
     return true;
@@ -131,7 +131,7 @@ int FSCompressedSource::List(const WString& pattern, std::vector<WString>* files
             name = name.Right(keep);
         }
         bool direct = name.find(u'/') == WString::npos || name.StartsWith(u"/");
-        if (direct && AppendUnique(*list, name)) ++added;
+        if (direct && AppendUniqueName(*list, name)) ++added;
     }
     return added;
 }

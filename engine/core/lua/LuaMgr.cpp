@@ -124,7 +124,7 @@ int TranslateString(lua_State* L) {
 
 }  // namespace globals
 
-const ConsoleAction<LuaMgr> kConsoleActions[] = {
+const ConsoleAction<LuaMgr> kLuaConsoleActions[] = {
     {{u"lua.dofile", 1}, [](LuaMgr& m, const ConsoleCall& c) { m.ExecuteFile(c.parts[1]); }},
     {{u"lua.dostring", 1}, [](LuaMgr& m, const ConsoleCall& c) { m.DoString(c.parts[1]); }},
     {{u"lua.collectgarbage", 0}, [](LuaMgr& m, const ConsoleCall&) { m.CollectGarbage(); }},
@@ -237,13 +237,13 @@ void LuaMgr::CollectGarbage() {
 }
 
 void LuaMgr::RegisterConsoleFunctions(Console& console) {
-    for (const ConsoleAction<LuaMgr>& action : kConsoleActions) {
+    for (const ConsoleAction<LuaMgr>& action : kLuaConsoleActions) {
         console.RegisterFunction(action.command.name, action.command.parameterCount, this);
     }
 }
 
 void LuaMgr::HandleConsoleFunction(const ConsoleCall& call) {
-    RunConsoleAction<LuaMgr>(kConsoleActions, *this, call);
+    RunConsoleAction<LuaMgr>(kLuaConsoleActions, *this, call);
 }
 
 }  // namespace TarnEngine

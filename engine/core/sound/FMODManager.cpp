@@ -39,7 +39,7 @@ void LogSoundOff(const std::string& reason) {
 
 WString NoGroup(const WString& soundClass) { return WString::Format(u"Sound group %s doesn't exist.", soundClass); }
 
-const SoundConsoleAction kConsoleActions[] = {
+const SoundConsoleAction kSoundConsoleActions[] = {
     {{u"audio.SetGroupVolume", 2},
      [](FMODManager& s, const std::vector<WString>& p) {
          if (!s.HasClass(p[1])) return NoGroup(p[1]);
@@ -73,8 +73,8 @@ const SoundConsoleAction kConsoleActions[] = {
 
 std::span<const ConsoleCommand> ISoundManager::ConsoleCommands() {
     static const auto commands = [] {
-        std::array<ConsoleCommand, std::size(kConsoleActions)> list{};
-        for (size_t i = 0; i < list.size(); ++i) list[i] = kConsoleActions[i].command;
+        std::array<ConsoleCommand, std::size(kSoundConsoleActions)> list{};
+        for (size_t i = 0; i < list.size(); ++i) list[i] = kSoundConsoleActions[i].command;
         return list;
     }();
     return commands;
@@ -357,7 +357,7 @@ void ISoundManager::HandleConsoleFunction(const ConsoleCall& call) {
 
 WString FMODManager::RunConsoleFunction(const std::vector<WString>& parts) {
     if (parts.empty()) return {};
-    for (const SoundConsoleAction& action : kConsoleActions) {
+    for (const SoundConsoleAction& action : kSoundConsoleActions) {
         if (parts[0] != action.command.name) continue;
         if (parts.size() < size_t(action.command.parameterCount) + 1) return {};
         return action.run(*this, parts);

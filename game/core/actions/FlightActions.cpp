@@ -32,10 +32,10 @@ bool IsSoundPlaying(const WString& name) {
     return gameData && gameData->IsSoundPlaying(name);
 }
 
-Instance_Movie* AsMovie(const WeakRef<Instance_Base>& node) { return DynamicCast<Instance_Movie>(node.Get()); }
+Instance_Movie* AsMovieInstance(const WeakRef<Instance_Base>& node) { return DynamicCast<Instance_Movie>(node.Get()); }
 
 // The movie of the chip on the cell, or none.
-WeakRef<Instance_Movie> ChipMovie(const THolder<CCellBase>& cell) {
+WeakRef<Instance_Movie> CellMovie(const THolder<CCellBase>& cell) {
     if (!cell || !cell->object) return {};
     return cell->object->movie;
 }
@@ -116,7 +116,7 @@ public:
             Finish();
             return;
         }
-        m_target = ChipMovie(m_source);
+        m_target = CellMovie(m_source);
         m_from = TPoint<int32_t>(m_source->position);
         m_to = TPoint<int32_t>(m_centre->position);
         const int32_t dx = m_from.x - m_to.x;
@@ -207,7 +207,7 @@ public:
         Instance_Movie* layer = m_board->GetEffectMovie().Get();
         if (!layer) return;
         const WString name = WString::Format(u"explosive_%d", m_kind);
-        Instance_Movie* boom = AsMovie(layer->CreateInstance(name, MakeAnimName()));
+        Instance_Movie* boom = AsMovieInstance(layer->CreateInstance(name, MakeAnimName()));
         if (!boom) return;
         boom->SetPosition(static_cast<float>(m_x), static_cast<float>(m_y));
         if (m_kind == 1 || m_kind == 2) boom->CreateParticleEffect(name, u"I am particle", 0.0f, 0.0f);
@@ -341,7 +341,7 @@ private:
                 PlaySound(m_lastSound);
             }
             Instance_Movie* parent = m_board->GetParentMovie().Get();
-            Instance_Movie* wind = parent ? AsMovie(parent->CreateInstance(u"wind", MakeAnimName())) : nullptr;
+            Instance_Movie* wind = parent ? AsMovieInstance(parent->CreateInstance(u"wind", MakeAnimName())) : nullptr;
             if (wind) {
                 wind->SetPosition(512.0f, 384.0f);
                 wind->SetScale(1.5f, 1.5f);
@@ -370,7 +370,7 @@ private:
 class CSpudAction : public CActionBase {
 public:
     CSpudAction(const THolder<CMatchBoard>& board, const THolder<CCellBase>& cell)
-        : m_board(board), m_movie(ChipMovie(cell)) {
+        : m_board(board), m_movie(CellMovie(cell)) {
         if (const Instance_Movie* movie = m_movie.Get()) m_start = TPoint<int32_t>(movie->GetPosition());
     }
 
@@ -378,7 +378,7 @@ public:
         const Instance_Movie* movie = m_movie.Get();
         Instance_Movie* layer = m_board->GetEffectMovie().Get();
         if (!movie || !layer || movie->GetDefinitionName().empty()) return;
-        Instance_Movie* copy = AsMovie(layer->CreateInstance(movie->GetDefinitionName(), MakeAnimName()));
+        Instance_Movie* copy = AsMovieInstance(layer->CreateInstance(movie->GetDefinitionName(), MakeAnimName()));
         if (!copy) return;
         copy->SetPosition(static_cast<float>(m_start.x), static_cast<float>(m_start.y));
         copy->SetScale(1.1f, 1.1f);
@@ -433,7 +433,7 @@ public:
         const Instance_Movie* bossMovie = m_boss ? m_boss->movie.Get() : nullptr;
         Instance_Movie* layer = m_board->GetEffectMovie().Get();
         if (bossMovie && layer) {
-            Instance_Movie* copy = AsMovie(layer->CreateInstance(bossMovie->GetDefinitionName(), MakeAnimName()));
+            Instance_Movie* copy = AsMovieInstance(layer->CreateInstance(bossMovie->GetDefinitionName(), MakeAnimName()));
             if (copy) {
                 copy->SetFrame(bossMovie->GetFrame());
                 copy->SetPosition(bossMovie->GetX(), bossMovie->GetY());
@@ -658,11 +658,11 @@ void MapPieceFlight::Prepare(CMatchBoard& board, int32_t pieceCount) {
     m_pieceCount = pieceCount;
     m_places.clear();
     const Instance_Movie* parent = board.GetParentMovie().Get();
-    m_leftPanel = WeakRef<Instance_Movie>(parent ? AsMovie(parent->GetNamedChild(u"LeftPanel")) : nullptr);
+    m_leftPanel = WeakRef<Instance_Movie>(parent ? AsMovieInstance(parent->GetNamedChild(u"LeftPanel")) : nullptr);
     const Instance_Movie* panel = m_leftPanel.Get();
     if (!panel) return;
     for (int32_t k = 1; k <= 6; ++k) {
-        Instance_Movie* place = AsMovie(panel->GetNamedChild(WString::Format(u"MapPlace%d", k)));
+        Instance_Movie* place = AsMovieInstance(panel->GetNamedChild(WString::Format(u"MapPlace%d", k)));
         if (!place) break;
         if (k <= pieceCount) {
             m_places.emplace_back(place);
@@ -694,11 +694,11 @@ void MapPieceFlight::FlyPiece(CMatchBoard& board, const THolder<CGameObjectBase>
 
     ++m_flownCount;
     Instance_Movie* bottom =
-        AsMovie(panel->CreateInstance(picture, WString::Format(u"%dbottom_pice", m_flownCount)));
+        AsMovieInstance(panel->CreateInstance(picture, WString::Format(u"%dbottom_pice", m_flownCount)));
     DressMapPieceModel(image, bottom);
     if (!isArt) {
         if (bottom) bottom->Delete();
-        bottom = AsMovie(panel->CreateInstance(u"tile_1", WString::Format(u"%dbottom_pice2", m_flownCount)));
+        bottom = AsMovieInstance(panel->CreateInstance(u"tile_1", WString::Format(u"%dbottom_pice2", m_flownCount)));
     }
 
     m_flownPieces.push_back(piece);

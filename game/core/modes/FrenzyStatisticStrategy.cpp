@@ -29,12 +29,12 @@ namespace {
 constexpr int32_t kGameLengthSetting = 28;
 // A game lasts from no time to an hour, whatever the setting says.
 constexpr float kLongestGameSeconds = 3600.0f;
-constexpr int32_t kCoinKind = 12;
+constexpr int32_t kFrenzyCoinKind = 12;
 constexpr float kCoinValue = 10.0f;
-constexpr float kLowTimeSeconds = 10.0f;
+constexpr float kFrenzyLowTimeSeconds = 10.0f;
 constexpr float kMultiplierPoints = 1000.0f;
 constexpr TPoint<float> kScreenCentre{512.0f, 384.0f};
-constexpr int32_t kMultiplierChipNow = 59;
+constexpr int32_t kFrenzyMultiplierChipNow = 59;
 constexpr int32_t kClockSpeed = 19;
 
 // matchCounts keys: plain chips, and the special chips by their attribute.
@@ -55,7 +55,7 @@ enum : int32_t {
     kBonusCrossfire = 8,
 };
 
-void SetText(const TarnEngine::WeakRef<Instance_Text>& text, const WString& value) {
+void SetFrenzyText(const TarnEngine::WeakRef<Instance_Text>& text, const WString& value) {
     if (Instance_Text* node = text.Get()) node->SetText(value);
 }
 
@@ -111,7 +111,7 @@ void CFrenzyStatisticStrategy::FindScreenItems() {
     m_scoreText = WeakRef<Instance_Text>(TextChild(screen, u"bonus"));
     m_coinsText = WeakRef<Instance_Text>(TextChild(screen, u"Coins"));
     m_multiplierText = WeakRef<Instance_Text>(TextChild(screen, u"Multiplayer"));
-    SetText(m_coinsText, u"0");
+    SetFrenzyText(m_coinsText, u"0");
     const Instance_Movie* place = screen->FindChildMovie(u"Place");
     m_priceText = WeakRef<Instance_Text>(TextChild(place, u"Price"));
     m_progressMovie = WeakRef<Instance_Movie>(place ? place->FindChildMovie(u"progress") : nullptr);
@@ -135,7 +135,7 @@ void CFrenzyStatisticStrategy::ShowEquipment() {
         m_discountTarget = LevelValue(equipment->discountMax, m_equipmentLevel);
         m_fullPrice = LevelValue(equipment->coinsMax, m_equipmentLevel);
     }
-    SetText(m_priceText, Whole(m_fullPrice));
+    SetFrenzyText(m_priceText, Whole(m_fullPrice));
     m_remainingPrice = StoredPrice();
     if (Instance_Movie* progress = m_progressMovie.Get()) progress->SetFrame(0);
 }
@@ -190,7 +190,7 @@ void CFrenzyStatisticStrategy::OnMatch(CMatchBoard& board, int32_t moveKind, int
     if (!m_multiplierPending) m_plainChips += m_matchCounts[kPlain];
     EarnMultiplierChip(board);
     m_score += MatchPoints() * WildFactor(matches);
-    SetText(m_scoreText, Whole(m_score));
+    SetFrenzyText(m_scoreText, Whole(m_score));
     CGameData* game = CGameData::GetInstance();
     if (!game) return;
     int32_t& best = game->GetCurrentProfile().achievements[kBestScore].counter;
@@ -204,7 +204,7 @@ void CFrenzyStatisticStrategy::CountCoinsAndColours(const CellList& matches) {
     for (const THolder<CCellBase>& cell : matches) {
         if (!cell || !cell->object) continue;
         const CChipBase& chip = *cell->object;
-        if (chip.kind == kCoinKind || chip.targetKind == kCoinKind) ++coinPieces;
+        if (chip.kind == kFrenzyCoinKind || chip.targetKind == kFrenzyCoinKind) ++coinPieces;
         const int32_t colour = chip.typeRecord ? chip.typeRecord->value5 : 0;
         if (colour >= 1 && colour <= 6) ++colours[colour];
     }
@@ -217,7 +217,7 @@ void CFrenzyStatisticStrategy::CountCoinsAndColours(const CellList& matches) {
     const float earned = kCoinValue * static_cast<float>(coinPieces);
     m_coins += earned;
     RaiseAchievement(kCoinsEarned, TruncateClamped<int32_t>(earned));
-    SetText(m_coinsText, Whole(m_coins));
+    SetFrenzyText(m_coinsText, Whole(m_coins));
 }
 
 // Three quick moves in a row (each within 2 s of the one before) start a
@@ -390,7 +390,7 @@ void CFrenzyStatisticStrategy::OnPropertyChanged(CMatchBoard& board, int32_t ind
         board.SetState(kBoardWon);
         RaiseAchievement(kScoreTotal, TruncateClamped<int32_t>(m_score));
         break;
-    case kMultiplierChipNow:
+    case kFrenzyMultiplierChipNow:
         MakeMultiplierChip(board);
         FloatText(board, u"x", m_multiplierLevel, kScreenCentre);
         m_score += kMultiplierPoints;
@@ -406,8 +406,8 @@ void CFrenzyStatisticStrategy::ShowClock(CMatchBoard& board, float elapsed) {
     if (Instance_Movie* progress = m_progressMovie.Get()) progress->SetFrame(std::min(TruncateClamped<int32_t>(percent), 99));
     const float price = m_fullPrice - m_fullPrice * percent / 100.0f;
     m_remainingPrice = std::clamp(price, 0.0f, std::max(StoredPrice(), 0.0f));
-    SetText(m_priceText, Whole(m_remainingPrice));
-    SetText(m_multiplierText, IntToString(m_multiplierLevel));
+    SetFrenzyText(m_priceText, Whole(m_remainingPrice));
+    SetFrenzyText(m_multiplierText, IntToString(m_multiplierLevel));
     if (m_timeLimit > 0.0f && elapsed / m_timeLimit >= 1.0f) {
         m_timeUp = true;
         board.ForceMoveKind(kMoveClockOut);
@@ -420,9 +420,9 @@ void CFrenzyStatisticStrategy::ShowClock(CMatchBoard& board, float elapsed) {
             board.SetProperty(BoardProperty::StateChanged, 0, 0.0f);
         }
     } else {
-        SetText(m_timerText, CBoardStatisticStrategy::FormatTimeLeft(m_timeLimit - elapsed));
+        SetFrenzyText(m_timerText, CBoardStatisticStrategy::FormatTimeLeft(m_timeLimit - elapsed));
     }
-    if (m_timeLimit - elapsed >= kLowTimeSeconds) return;
+    if (m_timeLimit - elapsed >= kFrenzyLowTimeSeconds) return;
     board.SetProperty(BoardProperty::TimeRunningOut, 0, 0.0f);
     CGameData* game = CGameData::GetInstance();
     if (game && !game->IsSoundPlaying(u"Low on time 2")) game->PlaySound(u"Low on time 2");

@@ -36,8 +36,8 @@ constexpr float kKeyFlightTime = 1.0f;
 constexpr float kKeyFlightTurns = 6.0f * std::numbers::pi_v<float>;
 // Icons of the first play of a stage's first level wait this long.
 constexpr float kFirstPlayHideTime = 4.0f;
-constexpr float kTooltipDelay = 0.5f;
-constexpr TPoint<float> kTooltipOffset{100.0f, -100.0f};
+constexpr float kPanelTooltipDelay = 0.5f;
+constexpr TPoint<float> kPanelTooltipOffset{100.0f, -100.0f};
 // The tutorial numbers of the exit's hints.
 constexpr int32_t kExitHint = 11;
 const SItemDef kNoItem{};
@@ -64,7 +64,7 @@ void SetShown(Instance_Base* instance, bool flag) {
     if (instance) instance->SetVisible(flag);
 }
 
-TarnEngine::DefinitionLibrary* Library() {
+TarnEngine::DefinitionLibrary* PanelLibrary() {
     TarnEngine::UserInterface* ui = TarnEngine::UserInterface::GetInstance();
     return ui ? &ui->GetLibrary() : nullptr;
 }
@@ -393,12 +393,12 @@ void CPowerUpPanel::DeleteTooltip() {
 void CPowerUpPanel::UpdateTooltip(float dt) {
     if (!m_hoverActive) return;
     m_hoverTime += dt;
-    if (m_hoverTime <= kTooltipDelay) return;
-    const float opacity = std::min(1.0f, (m_hoverTime - kTooltipDelay) * 2.0f);
+    if (m_hoverTime <= kPanelTooltipDelay) return;
+    const float opacity = std::min(1.0f, (m_hoverTime - kPanelTooltipDelay) * 2.0f);
     Instance_Movie* icon = m_hoveredIcon.Get();
     if (!m_tooltip && icon) {
         WString definition = icon->GetDefinitionName() + u"_t";
-        TarnEngine::DefinitionLibrary* library = Library();
+        TarnEngine::DefinitionLibrary* library = PanelLibrary();
         if (!library || !library->Find(definition)) {
             m_hoverActive = false;
             m_hoveredIcon = {};
@@ -416,7 +416,7 @@ void CPowerUpPanel::UpdateTooltip(float dt) {
                     if (const std::optional<SIntPair> pair = FindProfilePair(slot)) FillEquipmentTooltip(*pair, *tooltip);
                 }
             }
-            tooltip->SetPosition(icon->GetX() + kTooltipOffset.x, icon->GetY() + kTooltipOffset.y);
+            tooltip->SetPosition(icon->GetX() + kPanelTooltipOffset.x, icon->GetY() + kPanelTooltipOffset.y);
         }
     }
     if (Instance_Movie* tooltip = m_tooltip.Get()) tooltip->SetOpacity(opacity);

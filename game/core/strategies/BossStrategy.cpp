@@ -9,7 +9,7 @@
 namespace {
 
 // The content mark of a pinned boss's top-left cell.
-constexpr int32_t kBossMark = 43;
+constexpr int32_t kBossCellMark = 43;
 // How far inside the play window a boss counts as seen.
 constexpr int32_t kSeenMargin = 5;
 
@@ -27,7 +27,7 @@ void CBossStrategy::Init(CMatchBoard& board) {
 }
 
 void CBossStrategy::PinBoss(CMatchBoard& board, const THolder<CGameObjectBase>& boss) {
-    if (const THolder<CCellBase> corner = board.GetCell(boss->column, boss->row)) corner->contentMark = kBossMark;
+    if (const THolder<CCellBase> corner = board.GetCell(boss->column, boss->row)) corner->contentMark = kBossCellMark;
     PinObjectCells(board, boss);
 }
 

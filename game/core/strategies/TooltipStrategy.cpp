@@ -32,7 +32,7 @@ constexpr int32_t kUsedUpPowerUp = 10;
 // The pop-up pauses the game screen's board controls and rules.
 constexpr BoardPauseType kPopupPause = static_cast<BoardPauseType>(kPauseBoardControls | kPauseRules);
 constexpr char16_t kPopupScreen[] = u"TooltipPopupScreen";
-constexpr char16_t kFirstLevel[] = u"Stage1_1";
+constexpr char16_t kTooltipFirstLevel[] = u"Stage1_1";
 constexpr float kPopupX = 512.0f;
 constexpr float kPopupY = 384.0f;
 
@@ -75,7 +75,7 @@ void CTooltipStrategy::OnPropertyChanged(CMatchBoard&, int32_t index, int32_t ar
 void CTooltipStrategy::ShowPendingTutorial(CMatchBoard& board) {
     if (m_popupOpen || m_pendingTutorial == kNoTutorial) return;
     const SLevelRecord* level = board.GetLevelRecord();
-    if (level && level->name == kFirstLevel) return;
+    if (level && level->name == kTooltipFirstLevel) return;
     Instance_Movie* parent = m_parentMovie.Get();
     if (!parent) return;
     const WString name = FormatString(u"TutorialPopup_{0}", m_pendingTutorial);

@@ -36,7 +36,7 @@ constexpr int32_t kKeyRevealAll = 'O';
 constexpr int32_t kCheatCoins = 1000;
 constexpr const char16_t* kNumerals[] = {u"I", u"II", u"III", u"IV"};
 
-SPlayerProfile* Profile() {
+SPlayerProfile* CampProfile() {
     CGameData* data = CGameData::GetInstance();
     return data ? &data->GetCurrentProfile() : nullptr;
 }
@@ -111,7 +111,7 @@ void CampScreen::OnFadeFinished() {
 void CampScreen::Resume(DialogScreen*, QX::DialogResult) { SetPause(kPauseNone); }
 
 void CampScreen::ShowMoney() {
-    const SPlayerProfile* profile = Profile();
+    const SPlayerProfile* profile = CampProfile();
     SetChildText(this, u"money_count", WString::Format(u"%d", profile ? profile->money : 0));
 }
 
@@ -254,7 +254,7 @@ void CampScreen::UpdateButtons() {
         const bool priceSet = price < maximum;
         const bool previousOwned =
             m_selectedLevel == 0 || CampLevelState(m_selectedLevel - 1, m_selectedEquipment) == kLevelOwned;
-        const SPlayerProfile* profile = Profile();
+        const SPlayerProfile* profile = CampProfile();
         const bool affordable = profile && float(profile->money) >= price;
         ShowButton(lowerCost, previousOwned && priceSet, previousOwned && priceSet);
         ShowButton(setPrice, previousOwned && !priceSet, previousOwned && !priceSet);
@@ -307,7 +307,7 @@ void CampScreen::OnButtonClick(Button* button) {
 }
 
 void CampScreen::Buy() {
-    SPlayerProfile* profile = Profile();
+    SPlayerProfile* profile = CampProfile();
     const float price = CampLevelPrice(m_selectedLevel, m_selectedEquipment);
     // The button shows what the player can afford; the coins never go below zero whatever calls this.
     if (!profile || CampLevelState(m_selectedLevel, m_selectedEquipment) != kLevelPurchasable ||
@@ -348,7 +348,7 @@ void CampScreen::OpenMessageBox(const char16_t* definition) {
 }
 
 void CampScreen::ShowUntimedHint(int32_t equipmentId) {
-    const SPlayerProfile* profile = Profile();
+    const SPlayerProfile* profile = CampProfile();
     if (equipmentId == kUntimedHintEquipment && profile && profile->untimed) {
         OpenMessageBox(u"TutorialPopup_18");
     }
@@ -447,7 +447,7 @@ void CampScreen::OnDrop(MovieDraggable* draggable) {
 void CampScreen::OnKeyDown(WeakRef<Instance_Base>, int32_t key) {
     if (!IsCheatMode() || GetPause() != kPauseNone) return;
     if (key == kKeyAddCoins) {
-        if (SPlayerProfile* profile = Profile()) profile->money += kCheatCoins;
+        if (SPlayerProfile* profile = CampProfile()) profile->money += kCheatCoins;
         ShowMoney();
         UpdateButtons();
     } else if (key == kKeyCompleteAll) {

@@ -37,13 +37,13 @@ TARN_IMPLEMENT_LUA_CLASS(FrenzyPuzzleScreen)
 
 namespace {
 
-constexpr int32_t kGameTimeChannel = 1;
+constexpr int32_t kFrenzyTimeChannel = 1;
 constexpr int32_t kRoomSetting = 15;
 constexpr int32_t kGameLengthSetting = 28;
-constexpr int32_t kCoinKind = 12;
+constexpr int32_t kFrenzyCoinKind = 12;
 constexpr int32_t kCornerPowerUp = 7;
-constexpr char16_t kHelpDialog[] = u"HelpScreen";
-constexpr char16_t kInGameMenu[] = u"IngameMenuScreen";
+constexpr char16_t kFrenzyHelpDialog[] = u"HelpScreen";
+constexpr char16_t kFrenzyInGameMenu[] = u"IngameMenuScreen";
 constexpr char16_t kShopDialog[] = u"FrenzyShopScreen";
 constexpr char16_t kResultsDialog[] = u"FrenzyCompleteScreen";
 constexpr char16_t kFirstTimeName[] = u"Frenzy";
@@ -51,14 +51,14 @@ constexpr int32_t kKeySpecialChips = 'C';
 constexpr int32_t kKeyWin = 'E';
 constexpr int32_t kKeyLose = 'R';
 
-void HoldClock(bool hold) {
+void HoldFrenzyClock(bool hold) {
     if (SimpleGame* game = SimpleGame::GetInstance()) game->PauseClock(hold);
 }
 
 }  // namespace
 
 FrenzyPuzzleScreen::FrenzyPuzzleScreen() {
-    SetTimeChannel(kGameTimeChannel);
+    SetTimeChannel(kFrenzyTimeChannel);
     EvictCachedResources();
 }
 
@@ -131,7 +131,7 @@ void FrenzyPuzzleScreen::SetUpBoard() {
     const SLevelRecord& level = found ? *found : m_emptyLevel;
     if (game) {
         std::vector<int32_t> kinds = GameScreen::ChipKindsFor(0.0f, EnvironmentIndex(level));
-        kinds.push_back(kCoinKind);
+        kinds.push_back(kFrenzyCoinKind);
         game->GetCurrentProfile().chipKinds = kinds;
     }
     if (UsageEvents* usage = UsageEvents::GetInstance()) usage->LevelStarted(m_levelName);
@@ -156,7 +156,7 @@ void FrenzyPuzzleScreen::StartGame() {
     CGameData* game = CGameData::GetInstance();
     if (game && game->TestFirstTimeList(kFirstTimeModes, kFirstTimeName, true)) {
         OpenHelp();
-        HoldClock(true);
+        HoldFrenzyClock(true);
     } else {
         OpenShop();
     }
@@ -184,35 +184,35 @@ void FrenzyPuzzleScreen::OpenShop() {
 }
 
 void FrenzyPuzzleScreen::OpenHelp() {
-    if (auto* help = TarnEngine::DynamicCast<HelpScreen>(OpenGameDialog(kHelpDialog))) help->SetPage(HelpScreen::kFrenzyPage);
+    if (auto* help = TarnEngine::DynamicCast<HelpScreen>(OpenGameDialog(kFrenzyHelpDialog))) help->SetPage(HelpScreen::kFrenzyPage);
 }
 
 void FrenzyPuzzleScreen::OnButtonClick(TarnEngine::Button* button) {
     if (!button) return;
     if (button == m_menuButton.Get()) {
         SetPause(kPauseCovered);
-        HoldClock(true);
-        OpenGameDialog(kInGameMenu);
+        HoldFrenzyClock(true);
+        OpenGameDialog(kFrenzyInGameMenu);
     } else if (button == m_helpButton.Get()) {
         OpenHelp();
         SetPause(kPauseCovered);
-        HoldClock(true);
+        HoldFrenzyClock(true);
     }
 }
 
 void FrenzyPuzzleScreen::OnDialogResult(DialogScreen* dialog, QX::DialogResult result) {
     const WString name = dialog ? dialog->GetName() : WString();
-    if (name == kHelpDialog) {
+    if (name == kFrenzyHelpDialog) {
         if (!m_shopOpened) OpenShop();
         else SetPause(kPauseNone);
-    } else if (name == kInGameMenu) {
+    } else if (name == kFrenzyInGameMenu) {
         if (result == QX::LeaveLevel) {
             if (UsageEvents* usage = UsageEvents::GetInstance()) usage->ModeEnded(EndReason::UserRequest);
         } else {
             SetPause(kPauseNone);
         }
     }
-    HoldClock(false);
+    HoldFrenzyClock(false);
 }
 
 void FrenzyPuzzleScreen::ApplyPurchases(std::vector<int32_t> kinds) {
@@ -309,7 +309,7 @@ void FrenzyPuzzleScreen::OpenResults() {
         LogGameData("Frenzy results are not a results screen", kResultsDialog);
     }
     SetPause(kPauseCovered);
-    HoldClock(true);
+    HoldFrenzyClock(true);
 }
 
 void FrenzyPuzzleScreen::EndGame() {

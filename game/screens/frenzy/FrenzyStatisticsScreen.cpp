@@ -29,9 +29,9 @@ constexpr int32_t kKeyAddScore = 107;  // 'k'
 constexpr int32_t kCheatScore = 20000;
 constexpr float kSymbolScale = 0.5f;
 constexpr float kChimeFadeSeconds = 1.0f;
-constexpr char16_t kPlayScreen[] = u"FrenzyPuzzleScreen";
+constexpr char16_t kResultsPlayScreen[] = u"FrenzyPuzzleScreen";
 
-void Enable(CButtonControl* button, bool enabled) {
+void EnableResultsButton(CButtonControl* button, bool enabled) {
     if (button) button->SetEnabled(enabled);
 }
 
@@ -62,7 +62,7 @@ void FrenzyStatisticsScreen::OnLoad(WeakRef<Instance_Base> sender) {
         ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(this));
     }
     TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance();
-    if (auto* game = screens ? TarnEngine::DynamicCast<FrenzyPuzzleScreen>(screens->FindScreen(kPlayScreen)) : nullptr) {
+    if (auto* game = screens ? TarnEngine::DynamicCast<FrenzyPuzzleScreen>(screens->FindScreen(kResultsPlayScreen)) : nullptr) {
         m_equipmentLevel = game->GetEquipmentLevel();
         m_equipmentId = game->GetEquipmentType();
     }
@@ -73,7 +73,7 @@ void FrenzyStatisticsScreen::OnLoad(WeakRef<Instance_Base> sender) {
     m_equipmentButton = PanelButton(panel, u"EquipmentButton");
     m_replayButton = PanelButton(panel, u"ReplayButton");
     m_socialButton = PanelButton(panel, u"FacebookButton");
-    Enable(m_socialButton.Get(), m_result && m_result->score >= kSocialScore);
+    EnableResultsButton(m_socialButton.Get(), m_result && m_result->score >= kSocialScore);
     if (m_equipmentId == 0) {
         if (CButtonControl* button = m_equipmentButton.Get()) button->SetVisible(false);
         if (Instance_Movie* place = panel ? panel->FindChildMovie(u"StoryPlace") : nullptr) place->SetVisible(false);
@@ -110,7 +110,7 @@ void FrenzyStatisticsScreen::OnButtonClick(TarnEngine::Button* button) {
     if (button == m_replayButton.Get()) {
         const WString argument =
             equipmentGame ? WString::Format(u"%d-%d", m_equipmentId, m_equipmentLevel) : WString();
-        StartDarkFade(GetName(), kPlayScreen, this, false, argument);
+        StartDarkFade(GetName(), kResultsPlayScreen, this, false, argument);
         return;
     }
     if (button != m_mainMenuButton.Get() && button != m_equipmentButton.Get() && button != m_socialButton.Get()) return;
@@ -125,14 +125,14 @@ void FrenzyStatisticsScreen::SetPause(BoardPauseType mask) {
         if (enabled) equipment->RestoreEnabled();
         else equipment->SaveEnabled();
     }
-    Enable(m_replayButton.Get(), enabled);
-    Enable(m_mainMenuButton.Get(), enabled);
-    Enable(m_socialButton.Get(), enabled);
+    EnableResultsButton(m_replayButton.Get(), enabled);
+    EnableResultsButton(m_mainMenuButton.Get(), enabled);
+    EnableResultsButton(m_socialButton.Get(), enabled);
 }
 
 void FrenzyStatisticsScreen::OnKeyDown(WeakRef<Instance_Base>, int32_t key) {
     if (!IsCheatMode() || GetPause() != kPauseNone || key != kKeyAddScore) return;
     m_score += kCheatScore;
     SetChildText(m_panel.Get(), u"score_count", WString::Format(u"%d", m_score));
-    Enable(m_socialButton.Get(), false);
+    EnableResultsButton(m_socialButton.Get(), false);
 }

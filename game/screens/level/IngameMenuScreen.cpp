@@ -25,7 +25,7 @@ bool UntimedFlag() {
     return data && data->GetCurrentProfile().untimed;
 }
 
-void Hide(TarnEngine::Instance_Base* item) {
+void HideItem(TarnEngine::Instance_Base* item) {
     if (item) item->SetVisible(false);
 }
 
@@ -47,12 +47,12 @@ void IngameMenuScreen::OnLoad(WeakRef<TarnEngine::Instance_Base> sender) {
             m_backToMenu->SetVisible(false);
         }
     } else {
-        Hide(FindChild(u"UntimedButton").Get());
-        Hide(FindChild(u"UntimedText").Get());
+        HideItem(FindChild(u"UntimedButton").Get());
+        HideItem(FindChild(u"UntimedText").Get());
         for (CButtonControl* button : {m_backToIsland, m_backToMenu}) {
             if (button) button->SetEnabled(false);
         }
-        Hide(m_backToIsland);
+        HideItem(m_backToIsland);
     }
     // Binds the untimed box to the profile with the other controls.
     OptionsScreen::OnLoad(sender);

@@ -13,8 +13,8 @@ TARN_IMPLEMENT_LUA_CLASS(LevelLostScreen)
 
 namespace {
 
-constexpr char16_t kLevelScreen[] = u"GameScreen";
-constexpr char16_t kMapScreen[] = u"MapScreen";
+constexpr char16_t kLostLevelScreen[] = u"GameScreen";
+constexpr char16_t kLostMapScreen[] = u"MapScreen";
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void LevelLostScreen::Close(bool result) {
     DialogScreen::Close(result);
     if (result) return;
     if (TarnEngine::ScreenManager* screens = TarnEngine::ScreenManager::GetInstance()) {
-        screens->CloseScreen(kLevelScreen, true);
+        screens->CloseScreen(kLostLevelScreen, true);
     }
 }
 
@@ -56,7 +56,7 @@ void LevelLostScreen::OnLoaded() {
 void LevelLostScreen::OnButtonClick(TarnEngine::Button* button) {
     if (!button) return;
     if (button == m_map.Get()) {
-        StartDarkFade(GetName(), kMapScreen, this, false, TarnEngine::WString());
+        StartDarkFade(GetName(), kLostMapScreen, this, false, TarnEngine::WString());
     } else if (button == m_replay.Get()) {
         SetResult(QX::Replay);
         Close(true);

@@ -29,7 +29,7 @@ TARN_IMPLEMENT_LUA_CLASS(LevelStatisticsScreen)
 
 namespace {
 
-constexpr char16_t kMapScreen[] = u"MapScreen";
+constexpr char16_t kResultsMapScreen[] = u"MapScreen";
 constexpr char16_t kCutsceneScreen[] = u"CutSceneScreen";
 constexpr char16_t kJournalScreen[] = u"BookScreen";
 constexpr char16_t kCampScreen[] = u"CampScreen";
@@ -361,12 +361,12 @@ bool LevelStatisticsScreen::LeaveFor(const WString& screen, const WString& argum
 
 bool LevelStatisticsScreen::LeaveForMap() {
     if (!m_finalBoss && m_result && !m_result->replay) {
-        if (!LeaveFor(kMapScreen, m_result->levelName)) return false;
+        if (!LeaveFor(kResultsMapScreen, m_result->levelName)) return false;
         LeaveMapPieceOverlay();
         return true;
     }
     const WString cutscene = NextCutscene();
-    return cutscene.empty() ? LeaveFor(kMapScreen, WString()) : LeaveFor(kCutsceneScreen, cutscene);
+    return cutscene.empty() ? LeaveFor(kResultsMapScreen, WString()) : LeaveFor(kCutsceneScreen, cutscene);
 }
 
 void LevelStatisticsScreen::LeaveMapPieceOverlay() {

@@ -44,7 +44,7 @@ constexpr char16_t kStop[] = u"_stop";
 constexpr char16_t kVoiceOvers[] = u"VoiceOvers";
 constexpr float kSceneFadeSeconds = 0.25f;
 constexpr float kCueFadeSeconds = 0.25f;
-constexpr float kMusicFadeSeconds = 1.0f;
+constexpr float kCutsceneMusicFadeSeconds = 1.0f;
 constexpr float kTextSwapSeconds = 4.4f;
 constexpr float kEffectSeconds = 0.4f;
 // The intro and the outro have no music of their own.
@@ -137,7 +137,7 @@ void CutsceneScreen::OnLoad(WeakRef<Instance_Base> sender) {
     m_cutsceneNumber = ParseCutsceneNumber(m_cutsceneName);
     PlayNextScene();
     if (!m_finishReported && m_cutsceneNumber >= kFirstMusicCutscene && m_cutsceneNumber <= kLastMusicCutscene) {
-        if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(m_cutsceneName, true, true, kMusicFadeSeconds);
+        if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(m_cutsceneName, true, true, kCutsceneMusicFadeSeconds);
     }
     if (ISoundManager* sounds = ISoundManager::GetInstance()) sounds->AddAudioCallbackHandler(this);
 }
@@ -279,7 +279,7 @@ void CutsceneScreen::Finish(bool skipped) {
         }
     }
     StartLeaving();
-    FadeSoundOut(m_cutsceneName, kMusicFadeSeconds);
+    FadeSoundOut(m_cutsceneName, kCutsceneMusicFadeSeconds);
     StopCueSounds(true);
 }
 

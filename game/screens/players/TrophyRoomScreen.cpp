@@ -31,7 +31,7 @@ constexpr char16_t kTrophy[] = u"O_O";
 constexpr char16_t kPopupSuffix[] = u"_popup";
 constexpr int32_t kKeyRaiseAchievements = 85;  // 'U'
 constexpr int32_t kTrophyRoomUse = 5;
-constexpr float kMusicFadeSeconds = 1.0f;
+constexpr float kTrophyMusicFadeSeconds = 1.0f;
 // Ids below this one have no trophy.
 constexpr int32_t kFirstTrophyAchievement = 3;
 // The player's row, opaque green.
@@ -122,7 +122,7 @@ void TrophyRoomScreen::OnLoad(WeakRef<Instance_Base> sender) {
     BuildRecords(RecordTable::Frenzy);
     BuildTrophies();
     if (UsageEvents* usage = UsageEvents::GetInstance()) usage->GameplayEvent(kTrophyRoomUse, u"Trophy Room");
-    if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(u"Background5", true, true, kMusicFadeSeconds);
+    if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(u"Background5", true, true, kTrophyMusicFadeSeconds);
 }
 
 void TrophyRoomScreen::SetPause(BoardPauseType mask) {

@@ -33,10 +33,10 @@ namespace {
 
 constexpr char16_t kMenuName[] = u"MainMenuScreen";
 constexpr char16_t kMusic[] = u"Background5";
-constexpr float kMusicFadeSeconds = 1.0f;
+constexpr float kMenuMusicFadeSeconds = 1.0f;
 constexpr int32_t kCheatBonus = 1000;
 constexpr int32_t kRandomPopupRange = 10000;
-constexpr float kPopupSeconds = 1.0f;
+constexpr float kMenuPopupSeconds = 1.0f;
 const TPoint<float> kPopupStart(512.0f, 384.0f);
 const TPoint<float> kPopupEnd(512.0f, 284.0f);
 
@@ -71,11 +71,11 @@ constexpr std::array<CutsceneKey, 13> kCutsceneKeys{{
     {0xBB, u"CutSceneScreen", u"CutScene_11|14"},
 }};
 
-CButtonControl* FindButton(Instance_Movie* panel, const char16_t* name) {
+CButtonControl* FindMenuButton(Instance_Movie* panel, const char16_t* name) {
     return panel ? FindChildButton(*panel, name) : nullptr;
 }
 
-void Enable(CButtonControl* button, bool enabled) {
+void EnableMenuButton(CButtonControl* button, bool enabled) {
     if (button) button->SetEnabled(enabled);
 }
 
@@ -109,18 +109,18 @@ void MainMenuScreen::OnLoad(WeakRef<Instance_Base> sender) {
     MoveTo(0.0f, 0.0f);
     if (UserInterface* ui = UserInterface::GetInstance()) ui->AddGlobalKeyInputHandler(WeakRef<Instance_Base>(this));
     Instance_Movie* panel = FindChildMovie(u"PanelBottom");
-    m_quit = FindButton(panel, u"QuitButton");
-    m_options = FindButton(panel, u"OptionsButton");
-    m_profile = FindButton(panel, u"ProfileButton");
-    m_credits = FindButton(panel, u"CreditsButton");
-    m_trophyRoom = FindButton(panel, u"TrophyRoomButton");
-    m_frenzy = FindButton(panel, u"FrenzyModeButton");
-    m_quest = FindButton(panel, u"QuestModeButton");
-    m_logIn = FindButton(panel, u"FacebookButton");
-    m_logOut = FindButton(panel, u"LogoutButton");
-    m_moreGames = FindButton(panel, u"MoreGameButton");
-    m_help = FindButton(panel, u"HelpButton");
-    Enable(m_logIn, false);
+    m_quit = FindMenuButton(panel, u"QuitButton");
+    m_options = FindMenuButton(panel, u"OptionsButton");
+    m_profile = FindMenuButton(panel, u"ProfileButton");
+    m_credits = FindMenuButton(panel, u"CreditsButton");
+    m_trophyRoom = FindMenuButton(panel, u"TrophyRoomButton");
+    m_frenzy = FindMenuButton(panel, u"FrenzyModeButton");
+    m_quest = FindMenuButton(panel, u"QuestModeButton");
+    m_logIn = FindMenuButton(panel, u"FacebookButton");
+    m_logOut = FindMenuButton(panel, u"LogoutButton");
+    m_moreGames = FindMenuButton(panel, u"MoreGameButton");
+    m_help = FindMenuButton(panel, u"HelpButton");
+    EnableMenuButton(m_logIn, false);
     SetButtonsEnabled(GetPause() == kPauseNone);
     UpdateWelcomeTexts();
     if (FadeChanger* fade = GetRunningFadeChanger()) {
@@ -129,23 +129,23 @@ void MainMenuScreen::OnLoad(WeakRef<Instance_Base> sender) {
         WelcomeCheck();
     }
     m_musicName = kMusic;
-    if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(m_musicName, true, true, kMusicFadeSeconds);
+    if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(m_musicName, true, true, kMenuMusicFadeSeconds);
 }
 
 void MainMenuScreen::SetButtonsEnabled(bool enabled) {
     if (!m_quest) return;
     for (CButtonControl* button : {m_frenzy, m_quit, m_options, m_moreGames, m_trophyRoom, m_quest, m_profile,
                                    m_credits, m_logOut, m_help}) {
-        Enable(button, enabled);
+        EnableMenuButton(button, enabled);
     }
     // The social network's log-in is not offered.
-    Enable(m_logIn, false);
+    EnableMenuButton(m_logIn, false);
 }
 
 void MainMenuScreen::ShowLoggedIn(bool loggedIn) {
-    Enable(m_logIn, false);
+    EnableMenuButton(m_logIn, false);
     SetShown(m_logIn, !loggedIn);
-    Enable(m_logOut, loggedIn);
+    EnableMenuButton(m_logOut, loggedIn);
     SetShown(m_logOut, loggedIn);
 }
 
@@ -274,7 +274,7 @@ void MainMenuScreen::ShowNumberPopup(int32_t value) {
     MovieTextPopup* popup = MovieTextPopup::Create(WeakRef<Instance_Movie>(this)).Get();
     if (!popup) return;
     popup->SetText(WString::Format(u"+%d", value), 0);
-    popup->PlayRise(kPopupStart, kPopupEnd, kPopupSeconds);
+    popup->PlayRise(kPopupStart, kPopupEnd, kMenuPopupSeconds);
 }
 
 bool MainMenuScreen::RunTestKey(int32_t key) {
@@ -306,7 +306,7 @@ bool MainMenuScreen::RunTestKey(int32_t key) {
     for (const CutsceneKey& entry : kCutsceneKeys) {
         if (entry.key != key) continue;
         LeaveFor(entry.screen, entry.argument);
-        if (data) data->StopSoundWithFade(m_musicName, true, kMusicFadeSeconds);
+        if (data) data->StopSoundWithFade(m_musicName, true, kMenuMusicFadeSeconds);
         return true;
     }
     return false;

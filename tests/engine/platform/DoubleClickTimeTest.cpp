@@ -11,7 +11,7 @@
 namespace TarnEngine::Platform {
 namespace {
 
-using Testing::ScratchFolder;
+using TarnEngine::Testing::ScratchFolder;
 
 // The user's configuration folder points into a scratch folder for one test.
 class ConfigHomeScope {

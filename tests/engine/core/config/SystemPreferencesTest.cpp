@@ -24,7 +24,7 @@ const SystemPreferences kEngineStart{true, false, true, true, false, false};
 // This game's defaults: full screen by default, VSync not allowed.
 const SystemPreferences kGameDefaults = DefaultSystemPreferences(true, false);
 
-std::unique_ptr<XmlNode> Parsed(const std::string& text) {
+std::unique_ptr<XmlNode> ParsedPreferences(const std::string& text) {
     auto root = std::make_unique<XmlNode>();
     EXPECT_TRUE(root->Parse(text, false)) << text;
     return root;
@@ -68,7 +68,7 @@ TEST(SystemPreferencesTest, ReadsVersionTwoSettingsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SystemPreferences preferences = c.before;
-        EXPECT_EQ(preferences.Read(*Parsed(c.xml)), c.read);
+        EXPECT_EQ(preferences.Read(*ParsedPreferences(c.xml)), c.read);
         EXPECT_EQ(preferences, c.after);
     }
 }
@@ -90,7 +90,7 @@ protected:
         m_files.AddSource(new FSLooseFiles(u"data\\", u"System"));
     }
 
-    void Store(const std::string& xml) { ASSERT_TRUE(m_store.Save(u"System.prefs", true, *Parsed(xml), true)); }
+    void Store(const std::string& xml) { ASSERT_TRUE(m_store.Save(u"System.prefs", true, *ParsedPreferences(xml), true)); }
     bool Stored() const { return m_folder.Has("cfg/Vantry Games/Quarnel/System.prefs"); }
     void Ship(const std::string& xml) { m_folder.Write("data/DefaultSystemPreferences.xml", xml); }
     SystemPreferences Load() { return LoadSystemPreferences(m_store, &m_cache, kEngineStart, kGameDefaults); }

@@ -21,7 +21,7 @@ std::vector<uint32_t> BytesToWords(const std::vector<uint8_t>& bytes) {
     return words;
 }
 
-constexpr XxteaKey kKey = {0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
+constexpr XxteaKey kXxteaKey = {0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
 
 struct KnownAnswer {
     const char* what;
@@ -33,7 +33,7 @@ struct KnownAnswer {
 TEST(XxteaTest, EnciphersKnownAnswersAndDeciphersThemBack) {
     const KnownAnswer cases[] = {
         {"published zero vector", {0, 0, 0, 0}, {0, 0}, {0x053704ab, 0x575d8c80}},
-        {"three words", kKey, {0x11111111, 0x22222222, 0x33333333}, {0xbe10fe5e, 0x4f74b2c2, 0x3c1f9983}},
+        {"three words", kXxteaKey, {0x11111111, 0x22222222, 0x33333333}, {0xbe10fe5e, 0x4f74b2c2, 0x3c1f9983}},
     };
     for (const KnownAnswer& c : cases) {
         SCOPED_TRACE(c.what);
@@ -47,18 +47,18 @@ TEST(XxteaTest, EnciphersKnownAnswersAndDeciphersThemBack) {
 
 TEST(XxteaTest, OneWordRunsTheFinalStepWithTheWordAsBothNeighbours) {
     std::vector<uint8_t> enciphered = WordsToBytes({0x12345678});
-    XxteaEncipher(enciphered.data(), 1, kKey);
+    XxteaEncipher(enciphered.data(), 1, kXxteaKey);
     EXPECT_EQ(BytesToWords(enciphered), std::vector<uint32_t>{0x555cf4ce});
 
     std::vector<uint8_t> deciphered = WordsToBytes({0x12345678});
-    XxteaDecipher(deciphered.data(), 1, kKey);
+    XxteaDecipher(deciphered.data(), 1, kXxteaKey);
     EXPECT_EQ(BytesToWords(deciphered), std::vector<uint32_t>{0x570e7557});
 }
 
 TEST(XxteaTest, KeyBytesAreLittleEndianWords) {
     const uint8_t bytes[16] = {0x67, 0x45, 0x23, 0x01, 0xEF, 0xCD, 0xAB, 0x89,
                                0x98, 0xBA, 0xDC, 0xFE, 0x10, 0x32, 0x54, 0x76};
-    EXPECT_EQ(XxteaKeyFromBytes(bytes), kKey);
+    EXPECT_EQ(XxteaKeyFromBytes(bytes), kXxteaKey);
 }
 
 }  // namespace

@@ -11,15 +11,15 @@ using namespace TarnEngine;
 
 namespace {
 
-const std::string kRecorders = USAGE_RECORDER_DIR;
+const std::string kReportRecorders = USAGE_RECORDER_DIR;
 
 }  // namespace
 
 TEST(UsageReportTest, ParameterBlockHoldsTheFixedWordAndTheBuildNumber) {
-    RecorderView recorder(kRecorders + "/accept", "ZEPHClient.so");
+    RecorderView recorder(kReportRecorders + "/accept", "ZEPHClient.so");
     ASSERT_TRUE(recorder.IsOpen());
     UsageReport report;
-    ASSERT_TRUE(report.Bind(kRecorders + "/accept", 1226));
+    ASSERT_TRUE(report.Bind(kReportRecorders + "/accept", 1226));
 
     UsageReportParams expected {};
     expected[8] = 0x0C;
@@ -61,28 +61,28 @@ TEST(UsageReportTest, EachReportReachesItsOrdinalWithItsArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecorderView recorder(kRecorders + "/accept", "ZEPHClient.so");
+        RecorderView recorder(kReportRecorders + "/accept", "ZEPHClient.so");
         UsageReport report;
-        ASSERT_TRUE(report.Bind(kRecorders + "/accept", 0));
+        ASSERT_TRUE(report.Bind(kReportRecorders + "/accept", 0));
         c.send(report);
         EXPECT_EQ(recorder.Log(), std::string("1()\n") + c.received);
     }
 }
 
 TEST(UsageReportTest, RefusingLibraryStillReceivesEveryReport) {
-    RecorderView recorder(kRecorders + "/refuse", "ZEPHClientD.so");
+    RecorderView recorder(kReportRecorders + "/refuse", "ZEPHClientD.so");
     UsageReport report;
-    EXPECT_FALSE(report.Bind(kRecorders + "/refuse", 0));
+    EXPECT_FALSE(report.Bind(kReportRecorders + "/refuse", 0));
     report.ModeStart(1, u"quest");
     report.Shutdown(u"ui");
     EXPECT_EQ(recorder.Log(), "1()\n5(1,quest)\n4(ui)\n");
 }
 
 TEST(UsageReportTest, DebugBuildOfTheLibraryIsPreferred) {
-    RecorderView debug(kRecorders + "/both", "ZEPHClientD.so");
-    RecorderView release(kRecorders + "/both", "ZEPHClient.so");
+    RecorderView debug(kReportRecorders + "/both", "ZEPHClientD.so");
+    RecorderView release(kReportRecorders + "/both", "ZEPHClient.so");
     UsageReport report;
-    EXPECT_TRUE(report.Bind(kRecorders + "/both", 0));
+    EXPECT_TRUE(report.Bind(kReportRecorders + "/both", 0));
     EXPECT_EQ(debug.Log(), "1()\n");
     EXPECT_EQ(release.Log(), "");
 }
@@ -94,7 +94,7 @@ TEST(UsageReportTest, WithoutLibraryEveryReportDoesNothing) {
     };
     const Case cases[] = {
         {"unbound", ""},
-        {"folder without the library", kRecorders},
+        {"folder without the library", kReportRecorders},
         {"relative folder holding it", "usage_recorder/accept"},
     };
     for (const Case& c : cases) {
@@ -119,11 +119,11 @@ TEST(SharedLibraryTest, LoadsOnlyByFullPathInsideTheFolder) {
         bool loads;
     };
     const Case cases[] = {
-        {"absolute folder", kRecorders + "/accept", "ZEPHClient.so", true},
+        {"absolute folder", kReportRecorders + "/accept", "ZEPHClient.so", true},
         {"relative folder", "usage_recorder/accept", "ZEPHClient.so", false},
         {"no folder: would search the library path", "", "ZEPHClient.so", false},
-        {"name reaching into another folder", kRecorders + "/both", "../accept/ZEPHClient.so", false},
-        {"missing file", kRecorders, "ZEPHClient.so", false},
+        {"name reaching into another folder", kReportRecorders + "/both", "../accept/ZEPHClient.so", false},
+        {"missing file", kReportRecorders, "ZEPHClient.so", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

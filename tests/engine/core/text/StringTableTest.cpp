@@ -9,13 +9,13 @@ using namespace TarnEngine::Testing;
 
 namespace {
 
-struct Case {
+struct TranslationCase {
     const char16_t* text;
     const char16_t* translated;
 };
 
-void ExpectTranslations(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(TranslateString(c.text), WString(c.translated)) << WideToAnsi(c.text);
+void ExpectTranslations(std::initializer_list<TranslationCase> cases) {
+    for (const TranslationCase& c : cases) EXPECT_EQ(TranslateString(c.text), WString(c.translated)) << WideToAnsi(c.text);
 }
 
 TEST(StringTableTest, PrefixedTextsTranslateAndOthersPassThrough) {

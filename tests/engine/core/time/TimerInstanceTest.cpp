@@ -13,8 +13,8 @@ using namespace TarnEngine;
 
 namespace {
 
-constexpr int64_t Frequency = 60'000;
-constexpr int64_t Step = Frequency / 60;
+constexpr int64_t kTimerFrequency = 60'000;
+constexpr int64_t kTimerStep = kTimerFrequency / 60;
 // 15 steps of 1/60 s, exact in float.
 constexpr float QuarterSecond = 0.25f;
 
@@ -30,7 +30,7 @@ public:
 
 // A frame clock on a hand-driven counter and the timer list that reads it.
 struct IntervalWorld {
-    explicit IntervalWorld(int64_t frequency = Frequency) : counter(frequency) {
+    explicit IntervalWorld(int64_t frequency = kTimerFrequency) : counter(frequency) {
         clock.Initialize();
         counter.Advance(1);  // keeps every following step strictly more than one step away
     }
@@ -61,7 +61,7 @@ TEST(TimerInstanceListTest, ListenerHearsEachWholeIntervalAndRemainderIsDropped)
         SCOPED_TRACE(c.steps);
         IntervalWorld w;
         Ref<TimerInstance> timer = w.timers.AddTimer(QuarterSecond, &w.listener);
-        ASSERT_EQ(timer->GetInterval(), 15 * Step);
+        ASSERT_EQ(timer->GetInterval(), 15 * kTimerStep);
         w.Steps(c.steps);
         w.timers.Update();
         EXPECT_EQ(w.listener.calls, c.calls);

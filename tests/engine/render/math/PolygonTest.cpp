@@ -11,7 +11,7 @@ using TarnEngine::Testing::ExpectNear;
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPolygonNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Outlines named for what they show; all but the reversed ones turn the
 // positive way (counter-clockwise with y up).
@@ -80,7 +80,7 @@ TEST(PolygonTest, PointOrientationThresholdIsOneSidedSoCollinearPointsAreNegativ
         {"just above the threshold", {0, 0}, {10, 0}, {5, 2e-6f}, 1},
         {"zero-length line", {0, 0}, {0, 0}, {3, 4}, 0},
         {"zero-length line, c on it", {2, 2}, {2, 2}, {2, 2}, 0},
-        {"not a number", {0, 0}, {10, 0}, {kNaN, 1}, -1},
+        {"not a number", {0, 0}, {10, 0}, {kPolygonNaN, 1}, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(PointOrientation(c.a, c.b, c.c), c.expected) << c.name;
 }
@@ -214,7 +214,7 @@ TEST(PolygonTest, TriangulatePolygonEndsOnDegenerateOutlines) {
         {"all points on a line", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
         {"line folded back", {{0, 0}, {4, 0}, {2, 0}, {6, 0}}},
         {"self-intersecting bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}},
-        {"not a number", {{0, 0}, {10, 0}, {kNaN, 5}, {10, 10}, {0, 10}}},
+        {"not a number", {{0, 0}, {10, 0}, {kPolygonNaN, 5}, {10, 10}, {0, 10}}},
         {"infinite", {{0, 0}, {std::numeric_limits<float>::infinity(), 0}, {10, 10}, {0, 10}}},
     };
     for (const Case& c : cases) {

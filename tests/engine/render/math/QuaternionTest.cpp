@@ -24,7 +24,7 @@ void ExpectSameRotation(const Quaternion& actual, const Quaternion& expected) {
     ExpectNear(dot < 0 ? Quaternion{-actual.x, -actual.y, -actual.z, -actual.w} : actual, expected);
 }
 
-Vec3 TransformPoint(const Matrix4& m, const Vec3& p) {
+Vec3 RotatedPoint(const Matrix4& m, const Vec3& p) {
     const Vec4 r = Matrix4TransformVec4(m, {p.x, p.y, p.z, 1});
     return {r.x, r.y, r.z};
 }
@@ -137,7 +137,7 @@ TEST(QuaternionTest, MatrixOfAQuaternionRotatesLikeTheQuaternion) {
     for (const Quaternion& q : kRotations) {
         Matrix4 m;
         QuaternionToMatrix(m, q);
-        for (const Vec3& p : points) ExpectNear(TransformPoint(m, p), QuaternionRotatePoint(q, p));
+        for (const Vec3& p : points) ExpectNear(RotatedPoint(m, p), QuaternionRotatePoint(q, p));
     }
 }
 
@@ -169,5 +169,5 @@ TEST(QuaternionTest, AxisAngleQuaternionAndAxisAngleMatrixAgree) {
     // Right-handed: a quarter turn about z takes x to y.
     Matrix4 quarter;
     RotationMatrixFromAxisAngle(quarter, {0, 0, 1}, kPi / 2);
-    ExpectNear(TransformPoint(quarter, {1, 0, 0}), {0, 1, 0});
+    ExpectNear(RotatedPoint(quarter, {1, 0, 0}), {0, 1, 0});
 }

@@ -10,9 +10,9 @@ using namespace TarnEngine;
 using TarnEngine::Testing::ExpectNear;
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kVectorPi = std::numbers::pi_v<float>;
+constexpr float kVectorNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kVectorInf = std::numeric_limits<float>::infinity();
 }  // namespace
 
 TEST(VectorTest, CrossDotAndScale) {
@@ -34,8 +34,8 @@ TEST(VectorTest, Vec3NormalizeGivesUnitLengthOrZeroForDegenerateVectors) {
         {"length 0.000001", {1e-6f, 0, 0}, {0, 0, 0}},
         {"length exactly 0.00001", {0.00001f, 0, 0}, {0, 0, 0}},
         {"zero", {0, 0, 0}, {0, 0, 0}},
-        {"not a number", {kNaN, 1, 0}, {0, 0, 0}},
-        {"infinite", {kInf, 1, 0}, {0, 0, 0}},
+        {"not a number", {kVectorNaN, 1, 0}, {0, 0, 0}},
+        {"infinite", {kVectorInf, 1, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,11 +52,11 @@ TEST(VectorTest, Rotate2DTurnsCounterClockwiseInRadians) {
         TPoint<float> expected;
     };
     const Case cases[] = {
-        {{1, 0}, kPi / 2, {0, 1}},
-        {{0, -5}, kPi / 2, {5, 0}},
-        {{2, 3}, kPi, {-2, -3}},
+        {{1, 0}, kVectorPi / 2, {0, 1}},
+        {{0, -5}, kVectorPi / 2, {5, 0}},
+        {{2, 3}, kVectorPi, {-2, -3}},
         {{2, 3}, 0, {2, 3}},
-        {{1, 0}, -kPi / 2, {0, -1}},
+        {{1, 0}, -kVectorPi / 2, {0, -1}},
     };
     for (const Case& c : cases) {
         TPoint<float> out;
@@ -102,7 +102,7 @@ TEST(VectorTest, PointsEqualComparesBothCoordinates) {
     };
     const Case cases[] = {
         {{1, 2}, {1, 2}, true},   {{1, 2}, {1, 3}, false}, {{1, 2}, {0, 2}, false},
-        {{0, 0}, {-0.0f, 0}, true}, {{kNaN, 0}, {kNaN, 0}, false},
+        {{0, 0}, {-0.0f, 0}, true}, {{kVectorNaN, 0}, {kVectorNaN, 0}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PointsEqual(c.p, c.q), c.expected) << c.p.x << "," << c.p.y;
 }

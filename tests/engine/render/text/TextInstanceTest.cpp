@@ -31,7 +31,7 @@ const char kWideBitmapFont[] =
     R"(<char id="98" x="16" y="0" width="16" height="20" xadvance="18" page="0"/>)"
     R"(</chars></font>)";
 
-const char kFontsXml[] = R"(<fonts><bitmapalias src="Tiny" dest="tiny.fnt"/></fonts>)";
+const char kInstanceFontsXml[] = R"(<fonts><bitmapalias src="Tiny" dest="tiny.fnt"/></fonts>)";
 
 class TextInstanceTest : public ::testing::Test {
 protected:
@@ -61,7 +61,7 @@ protected:
         world.renderer->Flush();
     }
 
-    TextWorld world{kFontsXml, [](ScratchFolder& folder) {
+    TextWorld world{kInstanceFontsXml, [](ScratchFolder& folder) {
                         folder.Write("data/fonts/tiny.fnt", kBitmapFont);
                         folder.Write("data/fonts/wide.fnt", kWideBitmapFont);
                     }};

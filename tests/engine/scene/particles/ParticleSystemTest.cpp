@@ -28,7 +28,7 @@ std::string Item(int layer, const std::string& event, const std::string& label) 
     return text + "</BehaviorItem>";
 }
 
-std::string Effect(const std::string& templates) { return "<ParticleEffect>" + templates + "</ParticleEffect>"; }
+std::string EffectText(const std::string& templates) { return "<ParticleEffect>" + templates + "</ParticleEffect>"; }
 
 struct PhaseShape {
     float start;
@@ -73,7 +73,7 @@ TEST(ParticlePhaseTest, ItemTimesCutTheLifeIntoPhases) {
          {{0, kEndOfTime, {"small", "huge", "negative"}}}},
     };
     for (const auto& entry : cases) {
-        const auto system = LoadEffectText(Effect("<Template name='t'>" + entry.items + "</Template>"));
+        const auto system = LoadEffectText(EffectText("<Template name='t'>" + entry.items + "</Template>"));
         const std::vector<PhaseShape> phases = Shape(*system->GetTemplates().front());
         ASSERT_EQ(phases.size(), entry.phases.size()) << entry.rule;
         for (size_t i = 0; i < phases.size(); ++i) {
@@ -85,7 +85,7 @@ TEST(ParticlePhaseTest, ItemTimesCutTheLifeIntoPhases) {
 }
 
 TEST(ParticlePhaseTest, AnActionStartsAtItsItemsTimeAndEventListsFollowTheirLayers) {
-    const auto system = LoadEffectText(Effect("<Template>" + Item(0, "0", "a") + Item(0, "1", "b") +
+    const auto system = LoadEffectText(EffectText("<Template>" + Item(0, "0", "a") + Item(0, "1", "b") +
                                               Item(3, "creation", "late") + Item(1, "creation", "early") +
                                               Item(0, "destruction", "end") + "</Template>"));
     const ParticleTemplate& owner = *system->GetTemplates().front();
@@ -98,7 +98,7 @@ TEST(ParticlePhaseTest, AnActionStartsAtItsItemsTimeAndEventListsFollowTheirLaye
 }
 
 TEST(ParticleTemplateLoadTest, AttributesReadTheirValuesAndKeepDefaultsOtherwise) {
-    const auto system = LoadEffectText(Effect(
+    const auto system = LoadEffectText(EffectText(
         "<Template name='A' lifetime='2.5' regx='0x10' regy='010' autoemit='TRUE' additive='false'/>"
         "<Template name='B' autoemit='yes' scaleBeforeRotate='nope'/>"));
     const ParticleTemplate& a = *system->GetTemplates()[0];
@@ -117,7 +117,7 @@ TEST(ParticleTemplateLoadTest, AttributesReadTheirValuesAndKeepDefaultsOtherwise
 }
 
 TEST(ParticleTemplateLoadTest, DisabledItemsAndUnknownOrForeignClassesMakeNoAction) {
-    const auto system = LoadEffectText(Effect(
+    const auto system = LoadEffectText(EffectText(
         "<Template>"
         "<BehaviorItem enabled='FALSE'><Action><GravityAction/></Action></BehaviorItem>"
         "<BehaviorItem><Action><NoSuchAction/></Action></BehaviorItem>"
@@ -138,7 +138,7 @@ TEST(ParticleTemplateLoadTest, EveryActionClassIsCreatedByItsElementName) {
                            "SetVelocityTowardAction", "SpinRotationAction", "SplineMoveAction", "SplineSpawnAction",
                            "StreamEmitterAction", "TurbulenceFieldAction"};
     for (const char* name : names) {
-        const auto system = LoadEffectText(Effect(std::string("<Template><BehaviorItem><Action><") + name +
+        const auto system = LoadEffectText(EffectText(std::string("<Template><BehaviorItem><Action><") + name +
                                                   "/></Action></BehaviorItem></Template>"));
         const auto& actions = system->GetTemplates().front()->GetActions();
         ASSERT_EQ(actions.size(), 1u) << name;
@@ -147,7 +147,7 @@ TEST(ParticleTemplateLoadTest, EveryActionClassIsCreatedByItsElementName) {
     }
     // The family image list only configures its template while it loads.
     const auto system = LoadEffectText(
-        Effect("<Template><BehaviorItem><Action><SetFamilyImageListAction/></Action></BehaviorItem></Template>"));
+        EffectText("<Template><BehaviorItem><Action><SetFamilyImageListAction/></Action></BehaviorItem></Template>"));
     EXPECT_TRUE(system->GetTemplates().front()->GetActions().empty());
     EXPECT_EQ(RClass::FindClass("RPfxSetFamilyImageListAction")->GetParent(), RPfxActionBase::StaticClass());
 }
@@ -157,7 +157,7 @@ TEST(ParticleTemplateLoadTest, TemplatesEmittedByTheEmitterAfterTheFirstMoveToTh
         return "<BehaviorItem><Action><" + kind + "><ParticleType>" + name + "</ParticleType></" + kind +
                "></Action></BehaviorItem>";
     };
-    const auto system = LoadEffectText(Effect(
+    const auto system = LoadEffectText(EffectText(
         "<Template name='A'/><Template name='B'/><Template name='C'/>"
         "<Template name='Emitter'>" +
         emit("ExplosionEmitterAction", "a") + emit("StreamEmitterAction", "B") + emit("ExplosionEmitterAction", "c") +
@@ -172,7 +172,7 @@ TEST(ParticleTemplateLoadTest, TemplatesEmittedByTheEmitterAfterTheFirstMoveToTh
 // A root that bursts `count` children of template "spark" once, at age 0.
 std::string Burst(int count, const std::string& sparkItems, const std::string& sparkLifetime = "1") {
     const std::string n = std::to_string(count);
-    return Effect("<Template name='root' autoemit='true' lifetime='100'><BehaviorItem><Action>"
+    return EffectText("<Template name='root' autoemit='true' lifetime='100'><BehaviorItem><Action>"
                   "<ExplosionEmitterAction><ParticleType>spark</ParticleType><Interval>" +
                   Constant(1000) + "</Interval><MinParticles>" + n + "</MinParticles><MaxParticles>" + n +
                   "</MaxParticles></ExplosionEmitterAction></Action></BehaviorItem></Template>"
@@ -195,7 +195,7 @@ TEST(ParticleRunTest, AutoEmitSpawnsOneRootAndTheRootBurstsItsChildren) {
 }
 
 TEST(ParticleRunTest, AParticleWithoutLifetimeDiesInItsFirstUpdateRunningItsDestructionActions) {
-    const auto system = LoadEffectText(Effect(
+    const auto system = LoadEffectText(EffectText(
         "<Template name='root' autoemit='true' lifetime='0'><BehaviorItem event='destruction'><Action>"
         "<ExplosionEmitterAction><ParticleType>ash</ParticleType><Interval>" +
         Constant(1) + "</Interval><MinParticles>2</MinParticles><MaxParticles>2</MaxParticles>"
@@ -210,7 +210,7 @@ TEST(ParticleRunTest, AParticleWithoutLifetimeDiesInItsFirstUpdateRunningItsDest
 TEST(ParticleRunTest, AParticleCrossingSeveralPhasesRunsOnlyTheLastOnesActions) {
     const std::string turn = "<SetRotationAction><RelativeRotation>true</RelativeRotation><Angle>" + Constant(90) +
                              "</Angle></SetRotationAction>";
-    const auto system = LoadEffectText(Effect(
+    const auto system = LoadEffectText(EffectText(
         "<Template name='p' autoemit='true' lifetime='10'>"
         "<BehaviorItem layer='0' event='1'><Action>" + turn + "</Action></BehaviorItem>"
         "<BehaviorItem layer='0' event='2' label='red'><Action><SetColorRGBAction><Red>" + Constant(0.25f) +
@@ -226,7 +226,7 @@ TEST(ParticleRunTest, AParticleCrossingSeveralPhasesRunsOnlyTheLastOnesActions) 
 }
 
 TEST(ParticleRunTest, AnActionThatKillsItsParticleStopsTheRestOfThePhase) {
-    const auto system = LoadEffectText(Effect(
+    const auto system = LoadEffectText(EffectText(
         "<Template name='p' autoemit='true' lifetime='10'>"
         "<BehaviorItem layer='0' event='0.5'><Action><SetVelocityTowardAction><OriginFrame>effect</OriginFrame>"
         "<AutoDestroyDistance>1000</AutoDestroyDistance></SetVelocityTowardAction></Action></BehaviorItem>"
@@ -243,7 +243,7 @@ TEST(ParticleRunTest, AnActionThatKillsItsParticleStopsTheRestOfThePhase) {
 
 TEST(ParticleRunTest, MotionIntegratesVelocityAfterAccelerationEachUpdate) {
     const auto system = LoadEffectText(
-        Effect("<Template name='p' autoemit='true' lifetime='10'><BehaviorItem><Action><GravityAction><Angle>" +
+        EffectText("<Template name='p' autoemit='true' lifetime='10'><BehaviorItem><Action><GravityAction><Angle>" +
                Constant(180) + "</Angle><Magnitude>" + Constant(10) +
                "</Magnitude></GravityAction></Action></BehaviorItem></Template>"));
     system->AutoEmit();
@@ -335,7 +335,7 @@ TEST(ParticleLimitTest, AHugeBurstStopsAtTheLiveParticleLimit) {
 }
 
 TEST(ParticleLimitTest, ATemplateEmittingItselfAtBirthStopsNesting) {
-    const auto system = LoadEffectText(Effect(
+    const auto system = LoadEffectText(EffectText(
         "<Template name='self' autoemit='true' lifetime='1'><BehaviorItem><Action><StreamEmitterAction>"
         "<ParticleType>self</ParticleType><Rate>" +
         Constant(1) + "</Rate></StreamEmitterAction></Action></BehaviorItem></Template>"));

@@ -26,7 +26,7 @@ using TarnEngine::Instance_Movie;
 using TarnEngine::Testing::MovieXml;
 using TarnEngine::Testing::TrackXml;
 
-void SetSetting(int32_t id, float value) { GetGameData().settings[id] = SSetting{id, value}; }
+void SetPuzzleSetting(int32_t id, float value) { GetGameData().settings[id] = SSetting{id, value}; }
 
 // A level full of chips on which no swap makes a line.
 SLevelRecord StableLevel(const WString& name, int32_t size) {
@@ -102,8 +102,8 @@ protected:
 class FrenzyPuzzleScreenTest : public PuzzleScreenTest<FrenzyPuzzleScreen> {
 protected:
     FrenzyPuzzleScreenTest() {
-        SetSetting(15, 1.0f);
-        SetSetting(28, 65.0f);
+        SetPuzzleSetting(15, 1.0f);
+        SetPuzzleSetting(28, 65.0f);
         GetLevelData().levels[u"Frenzy_1"] = StableLevel(u"Frenzy_1", 8);
     }
     // The countdown has run out.

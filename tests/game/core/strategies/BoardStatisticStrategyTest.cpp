@@ -14,8 +14,8 @@ namespace {
 
 using BoardTest::MakeLevel;
 
-constexpr int32_t kRedChip = 5;  // resource kind 1
-constexpr int32_t kCoinChip = 12;
+constexpr int32_t kStatisticRedChip = 5;  // resource kind 1
+constexpr int32_t kStatisticCoinChip = 12;
 
 class BoardStatisticStrategyTest : public BoardTest::StrategyTest {
 protected:
@@ -59,7 +59,7 @@ TEST_F(BoardStatisticStrategyTest, MatchScoresByItsSize) {
                                                {6, 2500}, {7, 5000}, {13, 5000}, {14, 0}};
     for (const auto& [size, score] : cases) {
         Load();
-        Match(Chips(std::vector<int32_t>(static_cast<size_t>(size), kRedChip)));
+        Match(Chips(std::vector<int32_t>(static_cast<size_t>(size), kStatisticRedChip)));
         EXPECT_EQ(Stats().GetScore(), score) << size << " chips";
         EXPECT_EQ(Stats().GetMoney(), 0.0f) << size << " chips";
     }
@@ -67,7 +67,7 @@ TEST_F(BoardStatisticStrategyTest, MatchScoresByItsSize) {
 
 TEST_F(BoardStatisticStrategyTest, MultiplierChipsMultiplyScoreAndResources) {
     Load();
-    CellList cells = Chips({kRedChip, kRedChip, kRedChip});
+    CellList cells = Chips({kStatisticRedChip, kStatisticRedChip, kStatisticRedChip});
     MarkMultiplier(cells[0], u"x2");
     MarkMultiplier(cells[1], u"x3");
     Match(cells);
@@ -78,11 +78,11 @@ TEST_F(BoardStatisticStrategyTest, MultiplierChipsMultiplyScoreAndResources) {
 
 TEST_F(BoardStatisticStrategyTest, CoinsGiveMoneyInsteadOfScore) {
     Load();
-    Match(Chips({kCoinChip, kCoinChip, kCoinChip}));
+    Match(Chips({kStatisticCoinChip, kStatisticCoinChip, kStatisticCoinChip}));
     EXPECT_EQ(Stats().GetMoney(), 1000.0f);
     EXPECT_EQ(Stats().GetScore(), 0.0f);
     Load();
-    Match(Chips({kCoinChip, kCoinChip, kRedChip}));
+    Match(Chips({kStatisticCoinChip, kStatisticCoinChip, kStatisticRedChip}));
     EXPECT_EQ(Stats().GetMoney(), 0.0f);
     EXPECT_EQ(Stats().GetScore(), 250.0f);
 }
@@ -233,8 +233,8 @@ TEST_F(BoardStatisticStrategyTest, TrailColoursByKind) {
 
 TEST_F(BoardStatisticStrategyTest, StableResultCarriesTheTotals) {
     Load();
-    Match(Chips({kRedChip, kRedChip, kRedChip, kRedChip}));
-    Match(Chips({kCoinChip, kCoinChip, kCoinChip}));
+    Match(Chips({kStatisticRedChip, kStatisticRedChip, kStatisticRedChip, kStatisticRedChip}));
+    Match(Chips({kStatisticCoinChip, kStatisticCoinChip, kStatisticCoinChip}));
     Stats().Update(*board, 12.5f);
     board->SetProperty(BoardProperty::EquipmentFound, 0, 0.0f);
     board->SetProperty(BoardProperty::StoryItemFound, 0, 0.0f);
@@ -252,7 +252,7 @@ TEST_F(BoardStatisticStrategyTest, StableResultCarriesTheTotals) {
 // texts as the range's top, never wrapped.
 TEST_F(BoardStatisticStrategyTest, TotalsBeyondTheIntegerRangeStopAtItsTop) {
     Load();
-    for (const int32_t kind : {kRedChip, kCoinChip}) {
+    for (const int32_t kind : {kStatisticRedChip, kStatisticCoinChip}) {
         CellList cells = Chips({kind, kind, kind});
         MarkMultiplier(cells[0], u"x1000000");
         MarkMultiplier(cells[1], u"x1000000");

@@ -20,8 +20,8 @@ namespace {
 
 using namespace TestSupport;
 
-constexpr Box kOptionsDialog{232, 154, 560, 460};
-constexpr uint32_t kOptionsFill = 0x323C6E;
+constexpr Box kChurnOptionsDialog{232, 154, 560, 460};
+constexpr uint32_t kChurnOptionsFill = 0x323C6E;
 
 // Plain Lua (start-up scripts are not preprocessed); MARKER is set in front.
 constexpr char kChurnScript[] = R"lua(
@@ -88,7 +88,7 @@ TEST_F(ScreenChurnProgramTest, ScreensClosedAndOpenedOneAfterAnotherLeaveTheProg
     ASSERT_TRUE(ProgramRunning()) << "the program ended while screens came and went";
     ASSERT_TRUE(ChurnDone()) << "the script never finished";
     // Still drawing: the last screen the script opened, the options, stands over the others.
-    const Image shot = WaitFor(PixelIs(kOptionsDialog, kOptionsFill));
+    const Image shot = WaitFor(PixelIs(kChurnOptionsDialog, kChurnOptionsFill));
     ASSERT_GT(shot.width, 0u) << "the options the script opened last do not show";
     if (const char* folder = std::getenv("QUARNEL_SCREENSHOTS")) WritePng(std::string(folder) + "/screen-churn.png", shot);
     EndProgram();

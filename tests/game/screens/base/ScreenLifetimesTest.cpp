@@ -21,7 +21,7 @@ namespace {
 
 using namespace TarnEngine;
 
-constexpr int kFrameMs = 33;
+constexpr int kLifetimeFrameMs = 33;
 // More frames than any fade, fade-out or opening takes.
 constexpr int kPatience = 300;
 
@@ -76,7 +76,7 @@ public:
     void Free(DialogScreen* dialog, QX::DialogResult) {
         Instance_Movie* root = Screens().GetRoot().Get();
         root->DetachChild(dialog);
-        root->Update(kFrameMs / 1000.0f);
+        root->Update(kLifetimeFrameMs / 1000.0f);
     }
 
 protected:
@@ -104,7 +104,7 @@ protected:
     // Frames until the condition holds; false when it never does.
     template <class Condition>
     bool FramesUntil(Condition condition) {
-        return demo.FramesUntil(condition, kPatience, kFrameMs);
+        return demo.FramesUntil(condition, kPatience, kLifetimeFrameMs);
     }
     bool Quiet() {
         return !GetRunningFadeChanger() && Screens().GetOpenScreens().empty() && Screens().GetClosingCount() == 0;
@@ -114,7 +114,7 @@ protected:
         for (int round = 0; round < 20; ++round) {
             if (!FramesUntil([] { return !GetRunningFadeChanger(); })) return false;
             for (Screen* screen : Screens().GetOpenScreens()) screen->Close(false);
-            demo.Frames(30, kFrameMs);
+            demo.Frames(30, kLifetimeFrameMs);
             if (Quiet()) return true;
         }
         return false;
@@ -152,7 +152,7 @@ TEST_F(ScreenLifetimesTest, AScreenClosedBeforeItsFadeOrItsDialogsEndIsNeverCall
         ASSERT_TRUE(StartFade());
         WeakRef<Screen> screen = Open(c);
         ASSERT_TRUE(screen);
-        demo.Frames(2, kFrameMs);
+        demo.Frames(2, kLifetimeFrameMs);
         ASSERT_TRUE(screen) << "closed by itself";
         ASSERT_NE(GetRunningFadeChanger(), nullptr);
         CloseOrDelete(screen.Get());
@@ -168,7 +168,7 @@ TEST_F(ScreenLifetimesTest, AScreenClosedBeforeItsFadeOrItsDialogsEndIsNeverCall
             const FadeChanger* fade = GetRunningFadeChanger();
             return !fade || fade->IsFadePaused();
         }));
-        demo.Frames(10, kFrameMs);
+        demo.Frames(10, kLifetimeFrameMs);
         std::vector<WeakRef<Screen>> dialogs;
         for (Screen* open : Screens().GetOpenScreens()) {
             if (open != screen.Get()) dialogs.emplace_back(open);
@@ -178,7 +178,7 @@ TEST_F(ScreenLifetimesTest, AScreenClosedBeforeItsFadeOrItsDialogsEndIsNeverCall
         for (const WeakRef<Screen>& dialog : dialogs) {
             if (dialog) CloseOrDelete(dialog.Get());
         }
-        demo.Frames(30, kFrameMs);
+        demo.Frames(30, kLifetimeFrameMs);
     }
     EXPECT_TRUE(CloseEverything());
 }
@@ -195,7 +195,7 @@ TEST_F(ScreenLifetimesTest, ADialogFreedByItsResultHandlerStopsClosing) {
         WeakRef<Screen> opened = Open(c);
         auto* dialog = DynamicCast<DialogScreen>(opened.Get());
         ASSERT_NE(dialog, nullptr);
-        demo.Frames(2, kFrameMs);
+        demo.Frames(2, kLifetimeFrameMs);
         ASSERT_TRUE(opened) << "closed by itself";
         dialog->GetResultDelegates().Add(KV::MakeDelegate(this, &ScreenLifetimesTest::Free));
         dialog->Close(true);

@@ -13,7 +13,7 @@ namespace CampTesting {
 namespace {
 
 // The demo's first equipment (the trap) and the hourglass.
-constexpr int32_t kTrap = 1;
+constexpr int32_t kScreenTrap = 1;
 constexpr int32_t kTnt = 3;
 constexpr int32_t kWhip = 5;
 constexpr int32_t kSixth = 6;
@@ -187,10 +187,10 @@ class CampShopTest : public CampTest, public testing::WithParamInterface<ShopCas
 
 TEST_P(CampShopTest, TheButtonsFollowTheSelectedLevel) {
     const ShopCase& c = GetParam();
-    if (c.level > 0) SetLevel(c.level - 1, kTrap, c.lowerOwned ? kLevelOwned : kLevelPurchasable);
-    SetLevel(c.level, kTrap, c.state, c.price);
+    if (c.level > 0) SetLevel(c.level - 1, kScreenTrap, c.lowerOwned ? kLevelOwned : kLevelPurchasable);
+    SetLevel(c.level, kScreenTrap, c.state, c.price);
     Player().money = c.coins;
-    if (c.inSlot) Player().slots[1] = {c.level, kTrap};
+    if (c.inSlot) Player().slots[1] = {c.level, kScreenTrap};
     CampScreen* camp = OpenCamp(WString::Format(u"1-%d|", c.level));
     ASSERT_NE(camp, nullptr);
     ClickInPlace();
@@ -218,10 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShopCase>& info) { return std::string(info.param.what); });
 
 TEST_F(CampTest, EquipAndUnequipAreDisabledWhileADragRuns) {
-    SetLevel(0, kTrap, kLevelOwned);
+    SetLevel(0, kScreenTrap, kLevelOwned);
     CampScreen* camp = OpenCamp();
     ASSERT_NE(camp, nullptr);
-    Instance_Movie* icon = LevelIcon(*camp, 0, kTrap);
+    Instance_Movie* icon = LevelIcon(*camp, 0, kScreenTrap);
     MoveTo(icon);
     Press();
     Frames(1);
@@ -238,8 +238,8 @@ TEST_F(CampTest, EquipAndUnequipAreDisabledWhileADragRuns) {
 }
 
 TEST_F(CampTest, BuyingAtItsPricePaysTheTruncatedPriceAndOffersEquip) {
-    SetLevel(0, kTrap, kLevelOwned);
-    SetLevel(1, kTrap, kLevelPurchasable, 149.9f);
+    SetLevel(0, kScreenTrap, kLevelOwned);
+    SetLevel(1, kScreenTrap, kLevelPurchasable, 149.9f);
     Player().money = 200;
     CampScreen* camp = OpenCamp(u"1-1|");
     ASSERT_NE(camp, nullptr);
@@ -248,23 +248,23 @@ TEST_F(CampTest, BuyingAtItsPricePaysTheTruncatedPriceAndOffersEquip) {
     Frames(2);
     EXPECT_EQ(Player().money, 51);
     EXPECT_EQ(TextOf(camp, u"money_count"), u"51");
-    EXPECT_EQ(CampLevelState(1, kTrap), kLevelOwned);
+    EXPECT_EQ(CampLevelState(1, kScreenTrap), kLevelOwned);
     EXPECT_TRUE(Shown(camp->GetEquipButton()));
     EXPECT_FALSE(Shown(camp->GetBuyButton()));
-    EXPECT_EQ(Data().FindItemIndex({1, kTrap}), -1) << "buying does not equip";
-    auto* icon = DynamicCast<CButtonControl>(LevelIcon(*camp, 1, kTrap));
+    EXPECT_EQ(Data().FindItemIndex({1, kScreenTrap}), -1) << "buying does not equip";
+    auto* icon = DynamicCast<CButtonControl>(LevelIcon(*camp, 1, kScreenTrap));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->FindChildMovie(u"art")->GetFrame(), 0) << "rebuilt in colour";
 }
 
 TEST_F(CampTest, BuyRefusesWhenTheCoinsAreBelowThePrice) {
-    SetLevel(0, kTrap, kLevelPurchasable, 150.0f);
+    SetLevel(0, kScreenTrap, kLevelPurchasable, 150.0f);
     Player().money = 149;
     CampScreen* camp = OpenCamp(u"1-0|");
     ASSERT_NE(camp, nullptr);
     camp->Buy();
     EXPECT_EQ(Player().money, 149);
-    EXPECT_EQ(CampLevelState(0, kTrap), kLevelPurchasable);
+    EXPECT_EQ(CampLevelState(0, kScreenTrap), kLevelPurchasable);
 }
 
 TEST_F(CampTest, TheCheatKeysNeedTheTestSwitch) {

@@ -23,7 +23,7 @@ namespace {
 using namespace TarnEngine;
 using ScreenTesting::ClickButton;
 
-constexpr int kFrameMs = 50;
+constexpr int kResultsFrameMs = 50;
 
 class LevelResultsTest : public testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
     SPlayerProfile& Profile() { return CGameData::GetInstance()->GetCurrentProfile(); }
     template <class Condition>
     bool FramesUntil(Condition condition, int frames) {
-        return demo.FramesUntil(condition, frames, kFrameMs);
+        return demo.FramesUntil(condition, frames, kResultsFrameMs);
     }
     bool BoardOpens() {
         return demo.started && FramesUntil([&] { return Level() && Level()->GetBoard(); }, 60) &&
@@ -48,7 +48,7 @@ protected:
             Screens().CreateScreen(u"LevelCompleteScreen", u"", true, true).Get());
         if (!dialog) return nullptr;
         dialog->SetResult(&result, finalBoss, Level()->GetBoard());
-        demo.Frames(2, kFrameMs);
+        demo.Frames(2, kResultsFrameMs);
         return dialog;
     }
     Instance_Base* Piece(LevelStatisticsScreen& dialog, int number) {
@@ -85,7 +85,7 @@ TEST_F(LevelResultsTest, ABodyClickDuringTheCountPlacesAllFourPiecesAndTheQuestB
 
     dialog->OnMouseDown(WeakRef<Instance_Base>(dialog), 0);
     EXPECT_EQ(dialog->GetStageDuration(), 0.0f);
-    demo.Frames(5, kFrameMs);
+    demo.Frames(5, kResultsFrameMs);
     ASSERT_EQ(dialog->GetStage(), LevelStatisticsScreen::kWaitingStage);
     EXPECT_EQ(dialog->GetPiecesShown(), LevelStatisticsScreen::kMapPieces);
     for (int number = 1; number <= 4; ++number) {
@@ -172,7 +172,7 @@ TEST_F(LevelResultsTest, TheQuestButtonRefusedItsFadeKeepsTheDialogWaitingAndLea
 
     other->Delete();
     ResetRunningFade();
-    demo.Frames(2, kFrameMs);
+    demo.Frames(2, kResultsFrameMs);
     ClickButton(dialog->GetQuestButton());
     EXPECT_EQ(dialog->GetStage(), LevelStatisticsScreen::kLeavingStage);
     FadeChanger* fade = GetRunningFadeChanger();
@@ -236,7 +236,7 @@ TEST_F(LevelResultsTest, ALevelWonAgainLeadsToThePendingCutsceneOrElseToTheMapWi
         fade->Delete();
         ResetRunningFade();
         dialog->Close(false);
-        demo.Frames(10, kFrameMs);
+        demo.Frames(10, kResultsFrameMs);
     }
 }
 
@@ -289,7 +289,7 @@ TEST_F(LevelResultsTest, TheCaptionFillsEachPlaceholderOnceAndAFinalBossShowsThe
     EXPECT_FALSE(Visible(*dialog, u"BossText"));
     EXPECT_FALSE(Visible(*dialog, u"TextFinalBoss"));
     dialog->Close(false);
-    demo.Frames(10, kFrameMs);
+    demo.Frames(10, kResultsFrameMs);
 
     LevelStatisticsScreen* boss = OpenResults(true);
     ASSERT_NE(boss, nullptr);
@@ -382,15 +382,15 @@ TEST_F(LevelEndTest, TheResultsOpenNoSoonerThanASecondAfterTheWinOnceAndGetTheBo
     ASSERT_TRUE(FramesUntil([&] { return Level()->GetBoard()->GetState() == kBoardWon; }, 200));
     int frames = 0;
     while (!Screens().FindScreen(u"LevelCompleteScreen") && frames < 200) {
-        demo.Frames(1, kFrameMs);
+        demo.Frames(1, kResultsFrameMs);
         ++frames;
     }
     ASSERT_LT(frames, 200) << "no results";
-    EXPECT_GE(frames * kFrameMs, 1000);
+    EXPECT_GE(frames * kResultsFrameMs, 1000);
     auto* dialog = DynamicCast<LevelStatisticsScreen>(Screens().FindScreen(u"LevelCompleteScreen"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_GE(dialog->GetStage(), 1);
-    demo.Frames(40, kFrameMs);
+    demo.Frames(40, kResultsFrameMs);
     int open = 0;
     for (Screen* screen : Screens().GetOpenScreens()) open += screen->GetName() == u"LevelCompleteScreen";
     EXPECT_EQ(open, 1);

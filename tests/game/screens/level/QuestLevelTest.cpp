@@ -38,7 +38,7 @@ using namespace TarnEngine;
 using ScreenTesting::ClickButton;
 
 // The game clock's largest step; a small window keeps the software device's frames short.
-constexpr int kFrameMs = 50;
+constexpr int kQuestFrameMs = 50;
 constexpr int kWindowWidth = 256;
 constexpr int kWindowHeight = 192;
 
@@ -73,7 +73,7 @@ protected:
     }
     template <class Condition>
     bool FramesUntil(Condition condition, int frames) {
-        return demo.FramesUntil(condition, frames, kFrameMs);
+        return demo.FramesUntil(condition, frames, kQuestFrameMs);
     }
 
     TestSupport::DemoGame demo;
@@ -313,7 +313,7 @@ protected:
         std::vector<int32_t> last;
         int still = 0;
         for (int frame = 0; frame < 1200; ++frame) {
-            demo.Frames(1, kFrameMs);
+            demo.Frames(1, kQuestFrameMs);
             const bool helpShows = Help() && Help()->GetCurrentHelp() != -1;
             if (helpShows && frame % 10 == 9) {
                 if (Instance_Movie* ok = Help()->GetOkButton().Get()) {
@@ -421,7 +421,7 @@ TEST_P(IdleFixedLevelTest, TheBoardStaysAsItIsWhileThePlayerWaits) {
     }
     // Twelve seconds: past the move search at five and the hint at ten.
     for (int frame = 0; frame < 240; ++frame) {
-        demo.Frames(1, kFrameMs);
+        demo.Frames(1, kQuestFrameMs);
         Instance_Movie* parent = Board().GetParentMovie().Get();
         ASSERT_NE(parent, nullptr);
         ASSERT_EQ(parent->GetNamedChild(u"NoMoreMoves_letters").Get(), nullptr) << "no move found at frame " << frame;

@@ -24,7 +24,7 @@ using namespace MapProgram;
 // Layout places of the demo map beside the shared ones: the other levels'
 // buttons and rings, the first chapter's marker, and the pop-up of level
 // 1-1, which stands right of it and above (towards the layout's centre).
-constexpr Box kLevel12Button = ButtonOf(330, 330);
+constexpr Box kMapLevel12Button = ButtonOf(330, 330);
 constexpr Box kLevel12Ring = RingOf(330, 330);
 constexpr Box kLevel21Button = ButtonOf(680, 430);
 constexpr Box kLevel22Button = ButtonOf(800, 280);
@@ -67,7 +67,7 @@ TEST_F(QuestMapProgramTest, ANewPlayerComesThroughTheIntroToTheFirstLevelAndItsT
 
     EXPECT_GT(WaitFor([](const Image& shot) {
                   return Shows(shot, kLevel11Button, kLevelButton) && Shows(shot, kLevel11Ring, kNeutral) &&
-                         Shows(shot, kLevel12Button, kNeutral) && Shows(shot, kLevel21Button, kNeutral);
+                         Shows(shot, kMapLevel12Button, kNeutral) && Shows(shot, kLevel21Button, kNeutral);
               }).width,
               0u)
         << "level 1-1 alone should show its button";

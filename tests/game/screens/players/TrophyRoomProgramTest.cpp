@@ -29,7 +29,7 @@ constexpr Box kQuestRow4{202, 332, 180, 30};
 constexpr Box kQuestRow5{202, 376, 180, 30};
 constexpr Box kFrenzyRow9{602, 552, 180, 30};
 constexpr Box kFrenzyRow10{602, 596, 180, 30};
-constexpr Box kAside{-120, 800, 4, 4};
+constexpr Box kTrophyAside{-120, 800, 4, 4};
 constexpr uint32_t kRoomFill = 0x462D23;
 constexpr uint32_t kSilver = 0xC8CDD7;
 constexpr uint32_t kPopupFill = 0x1E2846;
@@ -64,7 +64,7 @@ TEST_F(TrophyRoomProgramTest, TheSilverCupShowsItsPopupAndTheRecordsMarkThePlaye
     ASSERT_GT(WaitFor(PixelIs(kMenuBack, kMenuFill), std::chrono::seconds(240)).width, 0u) << "no menu";
     ASSERT_TRUE(HoverUntil(kTrophyButton, kButtonOver)) << "the trophy button does not answer";
     Mouse({"click", "1"});
-    MoveTo(kAside);
+    MoveTo(kTrophyAside);
     ASSERT_GT(WaitFor(PixelIs(kRoomBack, kRoomFill)).width, 0u) << "the trophy button leads to no trophy room";
     // The room may still be fading in when its back first shows.
     const Image room = WaitFor([](const Image& shot) { return Shows(shot, kCupBowl, kSilver); }, std::chrono::seconds(30));
@@ -76,13 +76,13 @@ TEST_F(TrophyRoomProgramTest, TheSilverCupShowsItsPopupAndTheRecordsMarkThePlaye
     const Image popup = WaitFor(PixelIs(kPopup, kPopupFill));
     ASSERT_GT(popup.width, 0u) << "hovering over the cup opens no pop-up";
     WritePng("trophy_room_popup.png", popup);
-    MoveTo(kAside);
+    MoveTo(kTrophyAside);
     ASSERT_GT(WaitFor([](const Image& shot) { return !Shows(shot, kPopup, kPopupFill); }).width, 0u)
         << "the pop-up stays once the mouse has left";
 
     ASSERT_TRUE(HoverUntil(kRecordsButton, kButtonOver)) << "the records button does not answer";
     Mouse({"click", "1"});
-    MoveTo(kAside);
+    MoveTo(kTrophyAside);
     const Image records = WaitFor(PixelIs(kRecords, kRecordsFill));
     ASSERT_GT(records.width, 0u) << "the records button shows no records";
     WritePng("trophy_room_records.png", records);

@@ -28,7 +28,7 @@ using namespace TarnEngine;
 // The stand-in that hears the visit's item.
 const std::string kRecorder = std::string(USAGE_RECORDER_DIR) + "/items";
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kTrophyGreen = 0x00FF00;
 // The demo's achievements by id.
 constexpr int32_t kFrenzyBest = 3;
 constexpr int32_t kTotalScore = 4;
@@ -289,7 +289,7 @@ TEST_F(TrophyRoomTest, TheRecordsRankThePlayersAmongTheBuiltInRowsAndMarkThePlay
         EXPECT_EQ(Names(*room, RecordTable::Quest), c.names);
         EXPECT_EQ(room->GetPlayerRow(RecordTable::Quest), c.annRow);
         for (int32_t row = 1; row <= kRecordRows; ++row) {
-            EXPECT_EQ(RowOf(*room, RecordTable::Quest, row).colour, row == c.annRow ? kGreen : kWhite) << row;
+            EXPECT_EQ(RowOf(*room, RecordTable::Quest, row).colour, row == c.annRow ? kTrophyGreen : kWhite) << row;
         }
         EXPECT_EQ(RowOf(*room, RecordTable::Quest, c.annRow).score, WString::Format(u"%d", c.annScore));
         for (const auto& [name, score] : c.others) Data().DeletePlayer(name);
@@ -305,7 +305,7 @@ TEST_F(TrophyRoomTest, TheFrenzyTableRanksTheBestFrenzyScores) {
                                          u"Ada", u"Bram", u"Cleo", u"Dax", u"Elin"};
     EXPECT_EQ(Names(*room, RecordTable::Frenzy), names);
     EXPECT_EQ(room->GetPlayerRow(RecordTable::Frenzy), 2);
-    EXPECT_EQ(RowOf(*room, RecordTable::Frenzy, 2).colour, kGreen);
+    EXPECT_EQ(RowOf(*room, RecordTable::Frenzy, 2).colour, kTrophyGreen);
     EXPECT_EQ(RowOf(*room, RecordTable::Frenzy, 2).score, u"26000");
     // The quest score of 0 puts Ann below all ten in the quest table.
     EXPECT_EQ(room->GetPlayerRow(RecordTable::Quest), 10);
@@ -326,7 +326,7 @@ TEST_F(TrophyRoomTest, TwoPlayersWithEqualScoresAreBothListed) {
     ASSERT_LE(annRow, 7);
     EXPECT_EQ(RowOf(*room, RecordTable::Quest, annRow).name, u"Ann");
     for (int32_t row = 5; row <= 7; ++row) {
-        EXPECT_EQ(RowOf(*room, RecordTable::Quest, row).colour, row == annRow ? kGreen : kWhite) << row;
+        EXPECT_EQ(RowOf(*room, RecordTable::Quest, row).colour, row == annRow ? kTrophyGreen : kWhite) << row;
     }
 }
 
