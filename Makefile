@@ -16,7 +16,7 @@ deps:
 
 build: deps
 	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default -j $(JOBS) --target all benchmarks
 
 # The program needs only itself and the packed demo data beside it.
 game: deps

@@ -138,7 +138,13 @@ function(quarnel_fuzz_target name source)
 endfunction()
 
 # A benchmark program (Google Benchmark is available to those that want it).
+# Benchmarks are left out of "all", which `make test` builds and needs none of;
+# the target "benchmarks" builds them all (`make build` asks for it).
 function(quarnel_bench name)
-  add_executable(${name} ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
   target_link_libraries(${name} PRIVATE quarnel_objs benchmark::benchmark)
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${name})
 endfunction()
