@@ -15,12 +15,14 @@ using BoardTest::MakeObject;
 class PowerUpPanelTest : public BonusStrategyTest {
 protected:
     // A board with the equipped power-ups, a lock of key 2 at (2, 2) and the
-    // key exit over (6, 6) to (7, 7).
+    // key exit over (6, 6) to (7, 7). The object types are named with their
+    // namespace: in the unity build the key-and-lock test, compiled before
+    // this one, brings another kLockType into the shared anonymous namespace.
     void LoadPanel(const std::vector<SIntPair>& equipped) {
         Equip(equipped);
         SLevelRecord record = MakeLevel(10, 10);
-        record.objects.push_back(MakeObject(kLockType, 2, 2));
-        record.objects.push_back(MakeObject(kExitType, 6, 6, 2, 2));
+        record.objects.push_back(MakeObject(BonusTest::kLockType, 2, 2));
+        record.objects.push_back(MakeObject(BonusTest::kExitType, 6, 6, 2, 2));
         Load(record);
     }
     // A found key in the panel.
