@@ -11,7 +11,7 @@ using namespace TarnEngine;
 
 namespace {
 
-constexpr int kEquipmentLevels = 4;
+constexpr int kTableEquipmentLevels = 4;
 
 // "YL%d" and level 2 give the attribute "YL2".
 std::vector<float> PerLevel(const XmlNode& item, const char16_t* pattern, int levels) {
@@ -55,17 +55,17 @@ void LoadEquipmentsXml() {
     ReadItems(u"Equipments.xml", u"Item", data.names.powerUpIds, [&](const XmlNode& item, int32_t id) {
         SEquipmentDef equipment;
         equipment.id = id;
-        equipment.yellowCost = PerLevel(item, u"YL%d", kEquipmentLevels);
-        equipment.blueCost = PerLevel(item, u"BL%d", kEquipmentLevels);
-        equipment.redCost = PerLevel(item, u"RL%d", kEquipmentLevels);
-        equipment.greenCost = PerLevel(item, u"GL%d", kEquipmentLevels);
-        equipment.coinsMin = PerLevel(item, u"CoinsMinL%d", kEquipmentLevels);
-        equipment.coinsMax = PerLevel(item, u"CoinsMaxL%d", kEquipmentLevels);
-        equipment.discountMax = PerLevel(item, u"DiscountMaxL%d", kEquipmentLevels);
+        equipment.yellowCost = PerLevel(item, u"YL%d", kTableEquipmentLevels);
+        equipment.blueCost = PerLevel(item, u"BL%d", kTableEquipmentLevels);
+        equipment.redCost = PerLevel(item, u"RL%d", kTableEquipmentLevels);
+        equipment.greenCost = PerLevel(item, u"GL%d", kTableEquipmentLevels);
+        equipment.coinsMin = PerLevel(item, u"CoinsMinL%d", kTableEquipmentLevels);
+        equipment.coinsMax = PerLevel(item, u"CoinsMaxL%d", kTableEquipmentLevels);
+        equipment.discountMax = PerLevel(item, u"DiscountMaxL%d", kTableEquipmentLevels);
         equipment.var1Id = IdOf(data.names.variableIds, item.GetAttribute(u"Var1", WString()));
-        equipment.var1Values = PerLevel(item, u"Var1L%d", kEquipmentLevels);
+        equipment.var1Values = PerLevel(item, u"Var1L%d", kTableEquipmentLevels);
         equipment.var2Id = IdOf(data.names.variableIds, item.GetAttribute(u"Var2", WString()));
-        equipment.var2Values = PerLevel(item, u"Var2L%d", kEquipmentLevels);
+        equipment.var2Values = PerLevel(item, u"Var2L%d", kTableEquipmentLevels);
         data.equipment[id] = std::move(equipment);
     });
 }

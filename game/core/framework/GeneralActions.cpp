@@ -320,7 +320,7 @@ private:
 };
 
 constexpr float kHalfPi = 1.5707964f;
-constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint32_t kActionsOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr uint32_t kOverlayColour = 0xFFFFAA99u;
 // Material modes of the pulse.
@@ -392,7 +392,7 @@ void CHightLightAnim::Start() {
         m_recordedPositions[i] = {target->GetX(), target->GetY()};
         if (m_flags & kHighlightColour) {
             target->SetMaterial(kMaterialGreyPulse);
-            target->SetColor(kOpaqueBlack);
+            target->SetColor(kActionsOpaqueBlack);
         }
         if (m_flags & kHighlightOverlay) {
             if (auto* movie = DynamicCast<Instance_Movie>(target)) {
@@ -445,7 +445,7 @@ void CHightLightAnim::Pulse(float phase) {
         }
         if (m_flags & kHighlightColour) {
             const auto grey = static_cast<uint32_t>(128.0f * value);
-            target->SetColor(kOpaqueBlack | grey << 16 | grey << 8 | grey);
+            target->SetColor(kActionsOpaqueBlack | grey << 16 | grey << 8 | grey);
         }
     }
     if (!anyAlive) Finish();

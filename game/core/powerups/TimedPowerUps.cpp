@@ -20,7 +20,7 @@ CSpyglass* s_runningSpyglass = nullptr;
 
 constexpr const char16_t* kLowTimeSound = u"Low on time 2";
 constexpr float kWarningLead = 5.0f;
-constexpr float kPi = 3.14159265f;
+constexpr float kTimedPi = 3.14159265f;
 
 bool IsSoundPlaying(const WString& name) {
     const CGameData* gameData = CGameData::GetInstance();
@@ -243,7 +243,7 @@ void CWindStorm::Update(float dt) {
                 m_wind = WeakRef<Instance_Movie>(wind);
             }
         }
-        if (Instance_Movie* wind = m_wind.Get()) wind->SetRotation(std::atan2(delta.x, -delta.y) + kPi / 2.0f);
+        if (Instance_Movie* wind = m_wind.Get()) wind->SetRotation(std::atan2(delta.x, -delta.y) + kTimedPi / 2.0f);
     } else if (m_wind) {
         FadeOutWind(0.7f);
     }

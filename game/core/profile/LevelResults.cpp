@@ -11,7 +11,7 @@ using namespace TarnEngine;
 
 namespace {
 
-constexpr int32_t kLastChapter = 10;
+constexpr int32_t kResultsLastChapter = 10;
 // The panel slot that a kind-13 stage opens is its stage index plus this.
 constexpr int32_t kFirstEarnedSlot = 4;
 
@@ -89,7 +89,7 @@ void CGameData::UpdateStoredResult(LevelResult& stored, const LevelResult& resul
 void CGameData::AdvancePosition(SPlayerProfile& profile) {
     if (FindLevel(FormatString2(u"Stage{0}_{1}", profile.chapter, profile.level + 1))) {
         profile.level += 1;
-    } else if (profile.chapter < kLastChapter) {
+    } else if (profile.chapter < kResultsLastChapter) {
         profile.chapter += 1;
         profile.level = 1;
     }

@@ -17,7 +17,7 @@ using namespace TarnEngine;
 
 namespace {
 
-constexpr int32_t kEquipmentLevels = 4;
+constexpr int32_t kPlayerEquipmentLevels = 4;
 constexpr int32_t kPanelSlots = 6;
 constexpr int32_t kFrenzyPowerUps = 8;
 
@@ -66,12 +66,12 @@ void CGameData::CreateProfile(const WString& name) {
     for (const auto& [id, entry] : data.names.powerUpNames) {
         SProgressEntry& progress = profile.progress[id];
         auto equipment = data.equipment.find(id);
-        progress.prices.assign(kEquipmentLevels, 0.0f);
+        progress.prices.assign(kPlayerEquipmentLevels, 0.0f);
         if (equipment != data.equipment.end()) {
             const std::vector<float>& coinsMax = equipment->second.coinsMax;
-            std::copy_n(coinsMax.begin(), std::min<size_t>(coinsMax.size(), kEquipmentLevels), progress.prices.begin());
+            std::copy_n(coinsMax.begin(), std::min<size_t>(coinsMax.size(), kPlayerEquipmentLevels), progress.prices.begin());
         }
-        progress.levelStates.assign(kEquipmentLevels, kStageLocked);
+        progress.levelStates.assign(kPlayerEquipmentLevels, kStageLocked);
         progress.completedCount = 0;
     }
 }

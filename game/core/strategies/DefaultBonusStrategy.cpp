@@ -19,7 +19,7 @@ constexpr int32_t kMayCoverBonus = 1;
 // Power-up types of found items.
 constexpr int32_t kFoundMapPiece = 21;
 // Collected colour resources stop here.
-constexpr float kResourceCap = 999.0f;
+constexpr float kBonusResourceCap = 999.0f;
 constexpr int32_t kCappedResources = 5;
 // The whip cannot be used while the board view moves.
 constexpr int32_t kWhipEquipment = 5;
@@ -168,7 +168,7 @@ void CDefaultBonusStrategy::OnResourceCollected(int32_t resource, float amount) 
     if (resource < 0 || resource >= kResourceSlots) return;
     float& count = m_resources[static_cast<size_t>(resource)];
     count += std::trunc(amount);
-    if (count > kResourceCap && resource < kCappedResources) count = kResourceCap;
+    if (count > kBonusResourceCap && resource < kCappedResources) count = kBonusResourceCap;
     m_panel.SetResources(m_resources);
 }
 

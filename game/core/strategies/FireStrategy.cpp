@@ -13,7 +13,7 @@
 namespace {
 
 // The content mark of a pinned torch's top-left cell.
-constexpr int32_t kTorchMark = 4;
+constexpr int32_t kFireTorchMark = 4;
 constexpr int32_t kTorchLightRadius = 6;
 // Posted when a dark level starts, and after every torch click.
 constexpr int32_t kDarkLevelStarted = 62;
@@ -32,7 +32,7 @@ constexpr float kClearValue = 10.0f;
 constexpr float kAlphaStep = 25.0f;
 constexpr float kNoLight = -1111.0f;
 constexpr int32_t kSoftenedLevels = 4;
-constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint32_t kFireOpaqueBlack = 0xFF000000u;
 constexpr char16_t kTorchSound[] = u"Torch";
 
 CGameData* Game() { return CGameData::GetInstance(); }
@@ -118,7 +118,7 @@ void CFireStrategy::Init(CMatchBoard& board) {
 }
 
 void CFireStrategy::PinTorch(CMatchBoard& board, const THolder<CGameObjectBase>& torch) {
-    if (const THolder<CCellBase> corner = board.GetCell(torch->column, torch->row)) corner->contentMark = kTorchMark;
+    if (const THolder<CCellBase> corner = board.GetCell(torch->column, torch->row)) corner->contentMark = kFireTorchMark;
     ForObjectCells(board, *torch, [](CCellBase& cell) {
         cell.SetShown(false);
         cell.SetBusy(true);
@@ -147,7 +147,7 @@ WeakRef<Instance_Base> CFireStrategy::CreateDarknessLayer(CMatchBoard& board, co
 }
 
 uint32_t CFireStrategy::DarknessTexel(float x, float y, const std::vector<SBoardLight>& lights, int32_t darkLevels) {
-    if (lights.empty()) return kOpaqueBlack;
+    if (lights.empty()) return kFireOpaqueBlack;
     float best = kNoLight;
     for (const SBoardLight& light : lights) {
         const float r2 = static_cast<float>(light.radius) * static_cast<float>(light.radius);
@@ -157,7 +157,7 @@ uint32_t CFireStrategy::DarknessTexel(float x, float y, const std::vector<SBoard
         const float dy = y - static_cast<float>(light.row);
         best = std::max(best, r2 - (dx * dx + dy * dy) + bonus);
     }
-    if (best < 0.0f) return kOpaqueBlack;
+    if (best < 0.0f) return kFireOpaqueBlack;
     if (best >= kClearValue) return 0;
     return static_cast<uint32_t>((kClearValue - best) * kAlphaStep) << 24;
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Content marks of blocked cells.
 constexpr int32_t kLockMark = 3;
-constexpr int32_t kKeyExitMark = 42;
+constexpr int32_t kLockKeyExitMark = 42;
 // Updates between a trigger and the check of the locks.
 constexpr int32_t kCheckDelay = 10;
 // The screen band in which a lock may show itself, and the top strip where it is turned over.
@@ -23,7 +23,7 @@ constexpr float kScreenTop = 50.0f;
 constexpr float kScreenBottom = 768.0f;
 constexpr float kTopStrip = 150.0f;
 constexpr float kLockHeight = 32.0f;
-constexpr float kKeyFlightTime = 1.5f;
+constexpr float kLockKeyFlightTime = 1.5f;
 // A view limit kept this far from the board's far edges.
 constexpr int32_t kEdgeMargin = 2;
 
@@ -47,7 +47,7 @@ void CKeyLockStrategy::Init(CMatchBoard& board) {
             cell.SetShown(false);
             cell.SetBusy(true);
             cell.SetObject({});
-            cell.contentMark = kKeyExitMark;
+            cell.contentMark = kLockKeyExitMark;
             if (exit->movie.Get()) cell.AttachMovie(exit->movie);
         });
         if (Instance_Movie* movie = exit->movie.Get()) movie->SetVisible(true);
@@ -177,7 +177,7 @@ void CKeyLockStrategy::UseKey(CMatchBoard& board, const THolder<CGameObjectBase>
             lockParent->LocalToGlobal(to.x, to.y);
             keyParent->GlobalToLocal(to.x, to.y);
             const THolder<CActionBase> flight =
-                MakeFlyAction(clone, kKeyFlightTime, MakeDoLineStrategy(TPoint<float>{copy->GetX(), copy->GetY()}, to),
+                MakeFlyAction(clone, kLockKeyFlightTime, MakeDoLineStrategy(TPoint<float>{copy->GetX(), copy->GetY()}, to),
                               MakeDoNothingStrategy<TPoint<float>>(), MakeDoNothingStrategy<float>(),
                               MakeDoLineStrategy(1.0f, 0.0f), false);
             if (flight) {

@@ -10,7 +10,7 @@ namespace {
 // The content mark of a buried piece's top-left cell.
 constexpr int32_t kPieceMark = 5;
 // The level whose first pieces fly at once and silently, and how many do.
-constexpr char16_t kFirstLevel[] = u"Stage1_1";
+constexpr char16_t kPiecesFirstLevel[] = u"Stage1_1";
 constexpr int32_t kFirstLevelQuickPieces = 2;
 constexpr float kFlightTiming = 2.0f;
 // Tiles of a higher code stand between a piece and the player.
@@ -43,7 +43,7 @@ THolder<IBoardStrategy> CMapPiecesStrategy::Create() { return THolder<IBoardStra
 
 void CMapPiecesStrategy::Init(CMatchBoard& board) {
     const SLevelRecord* level = board.GetLevelRecord();
-    if (level && level->name == kFirstLevel) {
+    if (level && level->name == kPiecesFirstLevel) {
         m_firstLevel = true;
         m_flightTiming = 0.0f;
     }

@@ -30,7 +30,7 @@ constexpr int32_t kUsedUpTutorial = 17;
 constexpr int32_t kShovelTutorial = 38;
 constexpr int32_t kUsedUpPowerUp = 10;
 // The pop-up pauses the game screen's board controls and rules.
-constexpr BoardPauseType kPopupPause = static_cast<BoardPauseType>(kPauseBoardControls | kPauseRules);
+constexpr BoardPauseType kTooltipPopupPause = static_cast<BoardPauseType>(kPauseBoardControls | kPauseRules);
 constexpr char16_t kPopupScreen[] = u"TooltipPopupScreen";
 constexpr char16_t kTooltipFirstLevel[] = u"Stage1_1";
 constexpr float kPopupX = 512.0f;
@@ -94,7 +94,7 @@ void CTooltipStrategy::ShowPendingTutorial(CMatchBoard& board) {
     m_popup = popup;
     popup->MoveToFront();
     popup->SetPosition(kPopupX, kPopupY);
-    const THolder<CActionBase> pause = MakeGameScreenPauseAction(kPopupPause);
+    const THolder<CActionBase> pause = MakeGameScreenPauseAction(kTooltipPopupPause);
     if (pause) {
         pause->AddFollowUp(MakeAnimationWaitAction(m_popup, u"show"));
         pause->AddFollowUp(MakePlaySoundAction(u"Tutorial_show", false));

@@ -15,8 +15,8 @@ namespace {
 
 constexpr char16_t kPlaceholder[] = u"but_EQT_AddEqtSlot";
 constexpr char16_t kIconName[] = u"equipment";
-constexpr int32_t kSepiaFrame = 1;
-constexpr float kFaintOpacity = 0.5f;
+constexpr int32_t kPanelSepiaFrame = 1;
+constexpr float kPanelFaintOpacity = 0.5f;
 constexpr float kBadgeMargin = 5.0f;
 
 WString SlotName(int32_t slot) { return WString::Format(u"equipment_button_%d", slot + 1); }
@@ -74,9 +74,9 @@ void CampEquipmentsPanel::OnLoad(WeakRef<Instance_Base> sender) {
         Instance_Movie* icon = button->FindChildMovie(kIconName);
         if (!icon) continue;
         if (state != kSlotOpen) {
-            if (Instance_Movie* art = icon->FindChildMovie(u"art")) art->SetFrame(kSepiaFrame);
+            if (Instance_Movie* art = icon->FindChildMovie(u"art")) art->SetFrame(kPanelSepiaFrame);
         }
-        if (state == kSlotLockedFaint) icon->SetOpacity(kFaintOpacity);
+        if (state == kSlotLockedFaint) icon->SetOpacity(kPanelFaintOpacity);
     }
 }
 

@@ -48,7 +48,7 @@ constexpr char16_t kShopDialog[] = u"FrenzyShopScreen";
 constexpr char16_t kResultsDialog[] = u"FrenzyCompleteScreen";
 constexpr char16_t kFirstTimeName[] = u"Frenzy";
 constexpr int32_t kKeySpecialChips = 'C';
-constexpr int32_t kKeyWin = 'E';
+constexpr int32_t kFrenzyKeyWin = 'E';
 constexpr int32_t kKeyLose = 'R';
 
 void HoldFrenzyClock(bool hold) {
@@ -242,7 +242,7 @@ void FrenzyPuzzleScreen::CheatSpecialChips() {
 void FrenzyPuzzleScreen::OnKeyDown(WeakRef<Instance_Base>, int32_t key) {
     if (!m_board || m_board->GetPauseFlags() != kPauseNone || !IsCheatMode()) return;
     if (key == kKeySpecialChips) CheatSpecialChips();
-    else if (key == kKeyWin) m_board->SetState(kBoardWon);
+    else if (key == kFrenzyKeyWin) m_board->SetState(kBoardWon);
     else if (key == kKeyLose) m_board->SetState(kBoardLost);
 }
 

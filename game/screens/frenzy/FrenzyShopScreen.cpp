@@ -30,10 +30,10 @@ namespace {
 
 constexpr int32_t kFirstPriceSetting = 16;
 constexpr int32_t kPurchaseEvent = 2;
-constexpr int32_t kKeyAddCoins = 107;  // 'k'
-constexpr int32_t kCheatCoins = 1000;
-constexpr float kToolTipDelay = 0.2f;
-constexpr float kToolTipFade = 0.1f;
+constexpr int32_t kShopKeyAddCoins = 107;  // 'k'
+constexpr int32_t kShopCheatCoins = 1000;
+constexpr float kShopToolTipDelay = 0.2f;
+constexpr float kShopToolTipFade = 0.1f;
 constexpr float kToolTipDrop = 1.5f;
 constexpr char16_t kPlayScreen[] = u"FrenzyPuzzleScreen";
 constexpr char16_t kPlaceSuffix[] = u"_place";
@@ -377,7 +377,7 @@ void FrenzyShopScreen::OnMouseEnter(WeakRef<Instance_Base> sender) {
     WString name = place->GetName();
     if (const size_t suffix = name.find(kPlaceSuffix); suffix != WString::npos) name = name.substr(0, suffix);
     CloseToolTip();
-    m_toolTip = CToolTip::Show(WeakRef<Instance_Movie>(this), u"frenzy_popup_" + name, kToolTipDelay, kToolTipFade);
+    m_toolTip = CToolTip::Show(WeakRef<Instance_Movie>(this), u"frenzy_popup_" + name, kShopToolTipDelay, kShopToolTipFade);
     CToolTip* tip = m_toolTip.Get();
     if (!tip) return;
     float x = place->GetX();
@@ -433,8 +433,8 @@ void FrenzyShopScreen::OnMessage(const WString& message, const WString&) {
 }
 
 void FrenzyShopScreen::OnKeyDown(WeakRef<Instance_Base>, int32_t key) {
-    if (!IsCheatMode() || GetPause() != kPauseNone || key != kKeyAddCoins) return;
-    AddCoins(kCheatCoins);
+    if (!IsCheatMode() || GetPause() != kPauseNone || key != kShopKeyAddCoins) return;
+    AddCoins(kShopCheatCoins);
     EnableUnsoldOffers();
     RefreshAffordable();
 }

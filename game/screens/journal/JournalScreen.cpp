@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kKeyOpenJournal = 85;  // 'U'
 constexpr int32_t kJournalUse = 4;
-constexpr float kMusicFadeSeconds = 1.0f;
+constexpr float kJournalMusicFadeSeconds = 1.0f;
 // Bookmark numbers run from 1 to 10; anything longer is no bookmark of ours.
 constexpr size_t kLongestNumber = 4;
 
@@ -84,7 +84,7 @@ void JournalScreen::OnLoad(WeakRef<Instance_Base> sender) {
     if (GetPause() != kPauseNone) SetPause(GetPause());
     GoToPage(m_currentPage, true);
     if (UsageEvents* usage = UsageEvents::GetInstance()) usage->GameplayEvent(kJournalUse, u"Journal");
-    if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(u"Background5", true, true, kMusicFadeSeconds);
+    if (CGameData* data = CGameData::GetInstance()) data->PlaySoundWithVolume(u"Background5", true, true, kJournalMusicFadeSeconds);
 }
 
 void JournalScreen::GoToPage(int32_t page, bool forward) {

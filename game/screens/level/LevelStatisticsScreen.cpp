@@ -39,7 +39,7 @@ constexpr char16_t kPieceSound[] = u"Item appearance";
 constexpr char16_t kGlowEffect[] = u"alfa_photo";
 constexpr char16_t kParticleName[] = u"I am particle";
 constexpr char16_t kLastLevel[] = u"Stage10_11";
-constexpr const char16_t* kNumerals[] = {u"I", u"II", u"III", u"IV"};
+constexpr const char16_t* kResultsNumerals[] = {u"I", u"II", u"III", u"IV"};
 // The equipment whose caption carries no level.
 constexpr int32_t kLevellessEquipment = 13;
 constexpr int32_t kJournalClicked = 6;
@@ -99,8 +99,8 @@ WString LevelStatisticsScreen::RewardCaption(const WString& equipmentName, int32
     constexpr size_t kPrefix = 4;
     if (equipmentName.size() <= kPrefix) return WString();
     WString caption = LookupText(TextGroup(u"Equipments"), equipmentName.Mid(kPrefix, WString::npos));
-    if (equipmentId != kLevellessEquipment && levelIndex >= 0 && levelIndex < std::ssize(kNumerals)) {
-        caption += WString(u" Level ") + kNumerals[levelIndex];
+    if (equipmentId != kLevellessEquipment && levelIndex >= 0 && levelIndex < std::ssize(kResultsNumerals)) {
+        caption += WString(u" Level ") + kResultsNumerals[levelIndex];
     }
     return caption;
 }

@@ -29,7 +29,7 @@ bool CoinsCover(int32_t coins, float price) { return static_cast<double>(price) 
 
 namespace {
 
-void Enable(TarnEngine::Component* control, bool enabled) {
+void EnableBlueprintControl(TarnEngine::Component* control, bool enabled) {
     if (control) control->SetEnabled(enabled);
 }
 
@@ -58,7 +58,7 @@ void NewBlueprintScreen::FindControls() {
     m_skip = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.SkipButton"));
     m_solve = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.SolveButton"));
     m_buy = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.BuyButton"));
-    Enable(m_buy.Get(), CanBuy());
+    EnableBlueprintControl(m_buy.Get(), CanBuy());
     m_equipment = WeakRef<CButtonControl>(FindChildButton(*this, u"anim.EquipmentButton"));
     // A pause that came while "show" played keeps them off.
     if (IsPaused()) SetAnswersEnabled(false);
@@ -71,16 +71,16 @@ bool NewBlueprintScreen::CanBuy() const {
 }
 
 void NewBlueprintScreen::SetAnswersEnabled(bool enabled) {
-    Enable(m_skip.Get(), enabled);
-    Enable(m_solve.Get(), enabled);
-    Enable(m_buy.Get(), enabled && CanBuy());
-    Enable(m_equipment.Get(), enabled);
+    EnableBlueprintControl(m_skip.Get(), enabled);
+    EnableBlueprintControl(m_solve.Get(), enabled);
+    EnableBlueprintControl(m_buy.Get(), enabled && CanBuy());
+    EnableBlueprintControl(m_equipment.Get(), enabled);
 }
 
 void NewBlueprintScreen::SetPause(BoardPauseType mask) {
     DialogScreen::SetPause(mask);
     const bool enabled = mask == kPauseNone;
-    Enable(m_showBox.Get(), enabled);
+    EnableBlueprintControl(m_showBox.Get(), enabled);
     SetAnswersEnabled(enabled && !m_answered);
 }
 

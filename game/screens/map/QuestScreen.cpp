@@ -36,13 +36,13 @@ constexpr BoardPauseType kCompletionPause = static_cast<BoardPauseType>(0xEE);
 constexpr char16_t kPiece[] = u"LevelCompletePiece";
 constexpr char16_t kPopup[] = u"map_popup";
 constexpr float kPopupFadeSeconds = 0.5f;
-constexpr char16_t kMusic[] = u"Background5";
-constexpr float kMusicFadeSeconds = 1.0f;
+constexpr char16_t kQuestMusic[] = u"Background5";
+constexpr float kQuestMusicFadeSeconds = 1.0f;
 constexpr float kCompletionWait = 0.5f;
 constexpr float kPieceFlightSeconds = 1.0f;
 constexpr float kPieceTurns = 3.0f;
 constexpr float kStepWait = 0.2f;
-constexpr char16_t kTimedQuestion[] = u"TimedScreen";
+constexpr char16_t kQuestTimedQuestion[] = u"TimedScreen";
 // The question acts on its answer only as its own class, whatever the definition names.
 constexpr char kTimedQuestionClass[] = "TimedScreen";
 constexpr char16_t kBlueprintDialog[] = u"EquipmentPopupScreen";
@@ -127,7 +127,7 @@ void QuestScreen::OnLoad(WeakRef<Instance_Base> sender) {
         Instance_Movie* root = screens->GetRoot().Get();
         if (Instance_Base* piece = root ? root->GetChildByName(kPiece).Get() : nullptr) piece->MoveToFront();
     }
-    if (CGameData* data = Data()) data->PlaySoundWithVolume(kMusic, true, true, kMusicFadeSeconds);
+    if (CGameData* data = Data()) data->PlaySoundWithVolume(kQuestMusic, true, true, kQuestMusicFadeSeconds);
 }
 
 void QuestScreen::ShowCoins() {
@@ -391,8 +391,8 @@ void QuestScreen::OnButtonClick(Button* button) {
 void QuestScreen::StartLevel(const WString& stageName) {
     CGameData* data = Data();
     // The question starts the player's level itself.
-    if (data && data->TestFirstTimeList(kFirstTimeScreens, kTimedQuestion, false) &&
-        OpenDialog(kTimedQuestion, this, KV::MakeDelegate(this, &QuestScreen::OnDialogResult),
+    if (data && data->TestFirstTimeList(kFirstTimeScreens, kQuestTimedQuestion, false) &&
+        OpenDialog(kQuestTimedQuestion, this, KV::MakeDelegate(this, &QuestScreen::OnDialogResult),
                    kTimedQuestionClass)) {
         return;
     }
@@ -437,7 +437,7 @@ void QuestScreen::OnDialogResult(DialogScreen* dialog, QX::DialogResult result) 
         default:
             break;
         }
-    } else if (name == kTimedQuestion) {
+    } else if (name == kQuestTimedQuestion) {
         if (result == QX::Cancel) SetPause(kPauseNone);
     } else {
         SetPause(kPauseNone);

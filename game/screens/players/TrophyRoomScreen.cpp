@@ -37,7 +37,7 @@ constexpr int32_t kFirstTrophyAchievement = 3;
 // The player's row, opaque green.
 constexpr uint32_t kPlayerRowColour = 0xFF00FF00;
 
-WString AchievementName(int32_t id) {
+WString TrophyAchievementName(int32_t id) {
     const auto& names = GetGameData().names.achievementNames;
     const auto found = names.find(id);
     return found == names.end() ? WString() : found->second.name;
@@ -182,7 +182,7 @@ void TrophyRoomScreen::BuildTrophies() {
     bool anyTrophy = false;
     for (const auto& [id, state] : data->GetCurrentProfile().achievements) {
         if (id < kFirstTrophyAchievement) continue;
-        const WString name = AchievementName(id);
+        const WString name = TrophyAchievementName(id);
         auto* holder = name.empty() ? nullptr : DynamicCast<Instance_Movie>(GetChildByName(name).Get());
         if (!holder) continue;
         holder->SetEventHandler(this);

@@ -12,7 +12,7 @@ TARN_IMPLEMENT_LUA_CLASS(HelpScreen)
 
 namespace {
 
-constexpr float kFadeSeconds = 0.25f;
+constexpr float kHelpFadeSeconds = 0.25f;
 
 }  // namespace
 
@@ -67,9 +67,9 @@ void HelpScreen::SelectPage(int32_t page) {
     if (page == m_page) return;
     m_page = page;
     const WeakRef<Instance_Base> holder(m_contentHolder.Get());
-    Queue(MakeFadeAction(holder, kFadeSeconds, MakeDoLineStrategy(1.0f, 0.0f), false));
+    Queue(MakeFadeAction(holder, kHelpFadeSeconds, MakeDoLineStrategy(1.0f, 0.0f), false));
     Queue(MakeExecuteAction(KV::MakeDelegate(this, &HelpScreen::ShowPage)));
-    Queue(MakeFadeAction(holder, kFadeSeconds, MakeDoLineStrategy(0.0f, 1.0f), false));
+    Queue(MakeFadeAction(holder, kHelpFadeSeconds, MakeDoLineStrategy(0.0f, 1.0f), false));
 }
 
 void HelpScreen::OnButtonClick(Button* button) {
