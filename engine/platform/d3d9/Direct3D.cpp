@@ -38,7 +38,7 @@ std::vector<AdapterInfo> DisplayAdapters() {
     return adapters;
 }
 
-bool Contains(const std::vector<Format>& formats, Format format) {
+bool ContainsFormat(const std::vector<Format>& formats, Format format) {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
@@ -79,8 +79,8 @@ public:
         const AdapterInfo& info = m_adapters[adapter];
         bool depth = (usage & Usage::DepthStencil) != 0;
         bool accepted = depth ? checkFormat == Format::D16 && resourceType == ResourceType::Surface
-                              : Contains(info.textureFormats, checkFormat);
-        bool ok = Offers(info, type) && Contains(info.displayFormats, adapterFormat) && accepted;
+                              : ContainsFormat(info.textureFormats, checkFormat);
+        bool ok = Offers(info, type) && ContainsFormat(info.displayFormats, adapterFormat) && accepted;
         return ok ? Result::Ok : Result::NotAvailable;
     }
 

@@ -64,19 +64,19 @@ void Enable(CButtonControl* button, bool enabled) {
     if (button) button->SetEnabled(enabled);
 }
 
-SPlayerProfile* Profile() {
+SPlayerProfile* ShopProfile() {
     CGameData* data = CGameData::GetInstance();
     return data ? &data->GetCurrentProfile() : nullptr;
 }
 
 // The profile's record of the slot; a profile with fewer records has an empty one there.
 SIntPair SlotRecord(size_t slot) {
-    const SPlayerProfile* profile = Profile();
+    const SPlayerProfile* profile = ShopProfile();
     return profile && slot < profile->frenzyPowerUps.size() ? profile->frenzyPowerUps[slot] : SIntPair{};
 }
 
 void SetSlotRecord(size_t slot, SIntPair record) {
-    SPlayerProfile* profile = Profile();
+    SPlayerProfile* profile = ShopProfile();
     if (!profile) return;
     if (profile->frenzyPowerUps.size() <= slot) profile->frenzyPowerUps.resize(slot + 1);
     profile->frenzyPowerUps[slot] = record;
@@ -122,7 +122,7 @@ void FrenzyShopScreen::OnLoad(WeakRef<Instance_Base> sender) {
     }
     m_panel = WeakRef<Instance_Movie>(FindChildMovie(u"FrenzyShop"));
     if (!m_panel) LogGameData("Frenzy shop without its panel", u"FrenzyShop");
-    const SPlayerProfile* profile = Profile();
+    const SPlayerProfile* profile = ShopProfile();
     SetCoins(profile ? profile->money : 0);
     if (Instance_Movie* panel = m_panel.Get()) {
         m_playButton = WeakRef<CButtonControl>(FindChildButton(*panel, u"PlayButton"));
@@ -228,7 +228,7 @@ void FrenzyShopScreen::MarkSold(int32_t kind) {
 
 void FrenzyShopScreen::SetCoins(int32_t coins) {
     m_coins = coins;
-    if (SPlayerProfile* profile = Profile()) profile->money = coins;
+    if (SPlayerProfile* profile = ShopProfile()) profile->money = coins;
     SetChildText(m_panel.Get(), u"coins", IntToString(coins));
 }
 

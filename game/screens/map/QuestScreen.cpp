@@ -51,10 +51,10 @@ constexpr char16_t kBlueprintDialog[] = u"EquipmentPopupScreen";
 constexpr int32_t kKeyGrantAllItems = 85;    // U
 constexpr int32_t kKeyGrantRandomItem = 107;  // numeric-pad plus
 
-CGameData* Data() { return CGameData::GetInstance(); }
+CGameData* QuestGameData() { return CGameData::GetInstance(); }
 
 const LevelResult* FindResult(const WString& stageName) {
-    CGameData* data = Data();
+    CGameData* data = QuestGameData();
     if (!data) return nullptr;
     const auto& results = data->GetCurrentProfile().results;
     const auto found = results.find(stageName);
@@ -113,7 +113,7 @@ void QuestScreen::OnLoad(WeakRef<Instance_Base> sender) {
     m_journalButton = FindChildButton(*this, u"JornalButton");
     m_menuButton = FindChildButton(*this, u"MenuButton");
     m_optionsButton = FindChildButton(*this, u"OptionsButton");
-    if (CGameData* data = Data()) {
+    if (CGameData* data = QuestGameData()) {
         SetChildText(this, u"score_count", WString::Format(u"%d", data->GetCurrentProfile().score));
     }
     ShowCoins();
@@ -127,11 +127,11 @@ void QuestScreen::OnLoad(WeakRef<Instance_Base> sender) {
         Instance_Movie* root = screens->GetRoot().Get();
         if (Instance_Base* piece = root ? root->GetChildByName(kPiece).Get() : nullptr) piece->MoveToFront();
     }
-    if (CGameData* data = Data()) data->PlaySoundWithVolume(kQuestMusic, true, true, kQuestMusicFadeSeconds);
+    if (CGameData* data = QuestGameData()) data->PlaySoundWithVolume(kQuestMusic, true, true, kQuestMusicFadeSeconds);
 }
 
 void QuestScreen::ShowCoins() {
-    if (CGameData* data = Data()) SetChildText(this, u"coins_count", WString::Format(u"%d", data->GetCurrentProfile().money));
+    if (CGameData* data = QuestGameData()) SetChildText(this, u"coins_count", WString::Format(u"%d", data->GetCurrentProfile().money));
 }
 
 void QuestScreen::SetMenuButtonsEnabled(bool enabled) {
@@ -169,7 +169,7 @@ void QuestScreen::SubscribePopup(CButtonControl& button) {
 }
 
 void QuestScreen::UpdateLevels() {
-    CGameData* data = Data();
+    CGameData* data = QuestGameData();
     if (!data) return;
     const SPlayerProfile& profile = data->GetCurrentProfile();
     WString previous;
@@ -306,14 +306,14 @@ void QuestScreen::ShowLevelComplete() {
 }
 
 void QuestScreen::ShowChapterMarker() {
-    CGameData* data = Data();
+    CGameData* data = QuestGameData();
     if (!data) return;
     const WString marker = WString::Format(u"Stage_%d", data->GetCurrentProfile().chapter - 1);
     if (Instance_Base* movie = GetChildByName(marker).Get()) movie->SetVisible(true);
 }
 
 void QuestScreen::OpenNextLevel() {
-    CGameData* data = Data();
+    CGameData* data = QuestGameData();
     if (!data) return;
     const SPlayerProfile& profile = data->GetCurrentProfile();
     Instance_Movie* level = LevelMovie(profile.chapter, profile.level);
@@ -329,7 +329,7 @@ void QuestScreen::OpenNextLevel() {
 // The level just won rewards an equipment level that it made purchasable:
 // the blueprint is offered while the player wants the offers.
 void QuestScreen::OfferBlueprint() {
-    CGameData* data = Data();
+    CGameData* data = QuestGameData();
     const SLevelRecord* level = FindLevel(StageNameOfLevel(m_completedLevel));
     if (!data || !level || !data->GetCurrentProfile().option3) return;
     const int32_t kind = level->stageKind;
@@ -389,7 +389,7 @@ void QuestScreen::OnButtonClick(Button* button) {
 }
 
 void QuestScreen::StartLevel(const WString& stageName) {
-    CGameData* data = Data();
+    CGameData* data = QuestGameData();
     // The question starts the player's level itself.
     if (data && data->TestFirstTimeList(kFirstTimeScreens, kQuestTimedQuestion, false) &&
         OpenDialog(kQuestTimedQuestion, this, KV::MakeDelegate(this, &QuestScreen::OnDialogResult),
@@ -400,7 +400,7 @@ void QuestScreen::StartLevel(const WString& stageName) {
 }
 
 void QuestScreen::BuyEquipment(int32_t levelIndex, int32_t equipmentId) {
-    CGameData* data = Data();
+    CGameData* data = QuestGameData();
     const std::optional<float> price = BlueprintPrice({levelIndex, equipmentId});
     if (!data || !price) return;
     SPlayerProfile& profile = data->GetCurrentProfile();
@@ -459,7 +459,7 @@ void QuestScreen::OnKeyDown(WeakRef<Instance_Base>, int32_t key) {
         LeaveFor(GetName(), WString());
     } else if (key == kKeyGrantRandomItem && !GetRunningFadeChanger() && CheatGrantRandomItem()) {
         SetPause(kCompletionPause);
-        if (CGameData* data = Data()) m_completedLevel = LevelMovieName(data->MakeLevelInfo(0, WString()).stageName);
+        if (CGameData* data = QuestGameData()) m_completedLevel = LevelMovieName(data->MakeLevelInfo(0, WString()).stageName);
         UpdateLevels();
         PlayCompletion();
     }

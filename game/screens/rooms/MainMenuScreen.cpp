@@ -42,7 +42,7 @@ const TPoint<float> kPopupEnd(512.0f, 284.0f);
 
 // Windows virtual-key codes of the developer keys.
 enum TestKey : int32_t {
-    kKeyRaiseAchievements = 0x41,  // A
+    kMenuKeyRaiseAchievements = 0x41,  // A
     kKeyResetAll = 0x2E,           // Delete
     kKeyRandomPopup = 0x54,        // T
     kKeyQuestScore = 0x51,         // Q
@@ -280,7 +280,7 @@ void MainMenuScreen::ShowNumberPopup(int32_t value) {
 bool MainMenuScreen::RunTestKey(int32_t key) {
     CGameData* data = CGameData::GetInstance();
     switch (key) {
-    case kKeyRaiseAchievements:
+    case kMenuKeyRaiseAchievements:
         CheatRaiseAchievements();
         return true;
     case kKeyResetAll:

@@ -24,7 +24,7 @@ std::string CursorTrack(const std::string& definition, bool moving) {
            "\" depth=\"3\" create=\"0\" death=\"10\" regx=\"0\" regy=\"0\">" + frames + "</Instance>";
 }
 
-std::string Stops(int count) {
+std::string SliderStops(int count) {
     std::string events;
     for (int k = 0; k < count; ++k) events += "<Event frame=\"" + std::to_string(k) + "\" type=\"stop\"/>";
     return events;
@@ -49,13 +49,13 @@ protected:
         EXPECT_TRUE(Import(
             MovieXml("area", 1, 30, "") +
             MovieXml("knob", 4, 30,
-                     "<Label name=\"leave\" frame=\"0\"/><Label name=\"over\" frame=\"2\"/>" + Stops(4) +
+                     "<Label name=\"leave\" frame=\"0\"/><Label name=\"over\" frame=\"2\"/>" + SliderStops(4) +
                          TrackXml("hitbox", "area", 0, 4)) +
-            MovieXml("gauge", 10, 30, Stops(10)) +
+            MovieXml("gauge", 10, 30, SliderStops(10)) +
             MovieXml("slider", 10, 30,
-                     Stops(10) + TrackXml("progress", "gauge", 0, 10, 1) + TrackXml("hitbox", "area", 0, 10, 2) +
+                     SliderStops(10) + TrackXml("progress", "gauge", 0, 10, 1) + TrackXml("hitbox", "area", 0, 10, 2) +
                          CursorTrack("knob", true)) +
-            MovieXml("flat_slider", 10, 30, Stops(10) + CursorTrack("knob", false))));
+            MovieXml("flat_slider", 10, 30, SliderStops(10) + CursorTrack("knob", false))));
     }
 
     // A slider of the definition at x 100, attached, range 0-1, value 0, listened to.
