@@ -67,7 +67,9 @@ TEST(FastJpegKernelsTest, EverySetTransformsBlocksAsTheScalarOneAndTheCornerTran
             for (int x = 8; x < 12; ++x) ASSERT_EQ(expected[y * 12 + x], 0xAA) << "written beyond its row";
         for (const KernelSet& set : RunnableSets()) {
             EXPECT_EQ(Transform(set.kernels->idct, block), expected) << set.name << " trial " << trial;
-            if (corner) EXPECT_EQ(Transform(set.kernels->idctCorner, block), expected) << set.name << " corner, trial " << trial;
+            if (corner) {
+                EXPECT_EQ(Transform(set.kernels->idctCorner, block), expected) << set.name << " corner, trial " << trial;
+            }
         }
     }
 }
