@@ -82,10 +82,16 @@ protected:
         if (!ClickMenuButton(kOptionsButton)) return false;
         return WaitFor(PixelIs(kOptionsDialog, kOptionsFill)).width > 0;
     }
+    // The dialog leaves through its hide animation and answers clicks until
+    // it has gone (its OK lies over the credits button): the menu's quit
+    // button, clear of the dialog, shows its face again only once the menu
+    // has its buttons back.
     bool CloseOptions() {
         Click(kOptionsOkButton);
         return WaitFor(PixelIs(kMenuBack, kMenuFill)).width > 0 &&
-               WaitFor([](const Image& shot) { return !Shows(shot, kOptionsDialog, kOptionsFill); }).width > 0;
+               WaitFor([](const Image& shot) {
+                   return !Shows(shot, kOptionsDialog, kOptionsFill) && Shows(shot, kQuitButton, kButtonUp);
+               }).width > 0;
     }
 
     // An "xdg-open" of the test's own, first on the program's search path,
