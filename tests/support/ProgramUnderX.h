@@ -243,6 +243,16 @@ protected:
         }
         return false;
     }
+    // The key pressed until a screenshot shows what it should open: a level
+    // that is still entering, or behind a fade, does not take it yet. Each
+    // press waits long enough that a slow answer is not taken back by the next.
+    bool PressUntil(const std::string& key, const std::function<bool(const Image&)>& opened, int attempts = 10) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            Mouse({"key", key});
+            if (WaitFor(opened, std::chrono::seconds(15)).width > 0) return true;
+        }
+        return false;
+    }
     int WaitForProgramEnd() {
         if (program == 0) return exitStatus;
         const int status = WaitForExit(program, std::chrono::seconds(60));

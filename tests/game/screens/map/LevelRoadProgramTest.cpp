@@ -247,9 +247,7 @@ TEST_F(LevelRoadProgramTest, TheClockOfLevelOneTwoRunsOutTheReplayStartsItAfresh
     ASSERT_GT(again.width, 0u) << "the replay did not start the level afresh";
 
     // Escape pauses behind the in-game menu; the island button asks, and yes leaves for the map.
-    Mouse({"key", "Escape"});
-    ASSERT_GT(WaitFor(PixelIs(kPausedPlate, kPausedFill), std::chrono::seconds(120)).width, 0u)
-        << "Escape opened no in-game menu";
+    ASSERT_TRUE(PressUntil("Escape", PixelIs(kPausedPlate, kPausedFill))) << "Escape opened no in-game menu";
     ASSERT_TRUE(HoverUntil(kIslandButton, kButtonOver)) << "the island button does not answer";
     Mouse({"click", "1"});
     MoveTo(kAside);
