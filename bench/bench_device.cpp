@@ -88,13 +88,13 @@ void DrawRect(Renderer& renderer, int32_t word, const Ref<IResourceTexture>& tex
     DrawBox(renderer, word, texture, filtered, box, texRect, color);
 }
 
-// Software frames are presented without waiting, as the other scenes' are, and drawn whole: the scenes
-// repeat one frame, all of which change tracking would keep.
+// Software frames are presented without waiting, as the other scenes' are, and drawn whole without change
+// tracking: the scenes repeat one frame, all of which tracking would keep.
 struct PresentWithoutWaiting {
     PresentWithoutWaiting() {
         auto script = std::make_shared<Platform::D3D9::Script>();
         script->presentWithoutWaiting = true;
-        script->fullRedraw = true;
+        script->changeTracking = false;
         Platform::D3D9::InstallScript(script);
     }
     ~PresentWithoutWaiting() { Platform::D3D9::InstallScript(nullptr); }

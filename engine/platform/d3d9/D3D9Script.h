@@ -51,6 +51,8 @@ public:
     // Every frame draws the whole back buffer, not only the tiles it changes (it is still described for the
     // frames that follow).
     bool fullRedraw = false;
+    // Off: frames are neither compared nor described, and every one is drawn whole (the device's own speed).
+    bool changeTracking = true;
 
     // The next `times` calls of this kind, after those queued before, fail with `result` instead of doing
     // their work; a queued Ok lets its call run as usual. DeviceLost and DeviceNotReset leave the device lost.

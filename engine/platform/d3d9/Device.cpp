@@ -295,6 +295,8 @@ Result Device::Present() {
     if (m_lost) return Result::DeviceLost;
     FlushOffscreen();
     // A frame drawn whole is still described by its digests, for the next frame to be compared with.
+    // Without tracking the frame is drawn whole, and the next one with tracking too.
+    if (!m_script->changeTracking) m_changes.Invalidate();
     const DrawMask* changed = m_changes.EndFrame();
     if (m_script->fullRedraw) changed = nullptr;
     m_freshDepth = nullptr;
@@ -609,7 +611,7 @@ Result Device::Clear(uint32_t flags, Color color, float z) {
     settle(target, color, ClearFlag::Target);
     settle(depth, depthBits, ClearFlag::ZBuffer);
     bool frame = m_state.renderTarget.Get() == m_backBuffer.Get();
-    if (frame) {
+    if (frame && m_script->changeTracking) {
         // The frame's pixels stop depending on earlier frames where a clear covers the whole target, and the
         // depth it draws with too (or it has none).
         Surface* drawDepth = m_state.depthStencil.Get();
@@ -720,7 +722,7 @@ Result Device::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexInp
     input.stride = m_state.streamStride;
     input.fvf = m_state.fvf;
     input.indices = indexed ? m_state.indices->Data() : nullptr;
-    if (frame) {
+    if (frame && m_script->changeTracking) {
         // Depth that no whole clear of the frame set holds what earlier frames left, which no digest describes.
         if (state.depthTest && depth && depth != m_freshDepth) m_changes.DrawWhole();
         m_changes.AddDraw(StateDigest(sampled), call, input);

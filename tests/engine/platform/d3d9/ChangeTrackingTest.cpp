@@ -54,12 +54,16 @@ public:
     Com<IDirect3DTexture9>& KeptTarget() { return m_keptTarget; }
     Com<IDirect3DSurface9>& KeptDepth() { return m_keptDepth; }
 
-    // The frames drawn by the case with tracking, or drawn whole; each with what the window shows.
-    std::vector<std::pair<Image, Image>> Run(bool full) {
+    // How the device draws the frames: with tracking, whole but described for the frames that follow, or
+    // with tracking off.
+    enum class Drawing { Tracked, Whole, Untracked };
+    // The frames drawn by the case so; each with what the window shows.
+    std::vector<std::pair<Image, Image>> Run(Drawing drawing) {
         m_kept.Reset();
         m_keptTarget.Reset();
         m_keptDepth.Reset();
-        m_script.fullRedraw = full;
+        m_script.fullRedraw = drawing == Drawing::Whole;
+        m_script.changeTracking = drawing != Drawing::Untracked;
         m_script.rasterThreads = 1;
         PresentParameters params = Parameters(kFrameWidth, kFrameHeight);
         params.flags = PresentFlag::LockableBackBuffer;
@@ -263,14 +267,17 @@ const TrackingCase kCases[] = {
      }},
 };
 
-TEST_P(ChangeTrackingTest, EveryFrameEqualsTheFrameDrawnWhole) {
-    const auto whole = Run(true);
-    const auto tracked = Run(false);
-    ASSERT_EQ(tracked.size(), whole.size());
-    for (size_t frame = 0; frame < whole.size(); ++frame) {
-        SCOPED_TRACE(frame);
-        EXPECT_TRUE(tracked[frame].first.pixels == whole[frame].first.pixels);
-        EXPECT_TRUE(tracked[frame].second.pixels == whole[frame].second.pixels);
+TEST_P(ChangeTrackingTest, EveryFrameEqualsTheFrameDrawnWithoutTracking) {
+    const auto untracked = Run(Drawing::Untracked);
+    for (Drawing drawing : {Drawing::Tracked, Drawing::Whole}) {
+        SCOPED_TRACE(drawing == Drawing::Tracked ? "tracked" : "whole");
+        const auto frames = Run(drawing);
+        ASSERT_EQ(frames.size(), untracked.size());
+        for (size_t frame = 0; frame < untracked.size(); ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_TRUE(frames[frame].first.pixels == untracked[frame].first.pixels);
+            EXPECT_TRUE(frames[frame].second.pixels == untracked[frame].second.pixels);
+        }
     }
 }
 
