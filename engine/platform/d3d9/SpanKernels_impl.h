@@ -228,11 +228,14 @@ public:
           m_equal(Ops::Splat(mode.depthEqual ? -1 : 0)),
           m_greater(Ops::Splat(mode.depthGreater ? -1 : 0)),
           m_test(mode.alphaLow > 0 || mode.alphaHigh < 255),
+          m_forcedAlpha(!mode.targetAlpha),
           m_addAlpha(mode.addAlpha),
           m_depth(mode.depthTest),
           m_depthWrite(mode.depthTest && mode.depthWrite) {}
 
     bool Depth() const { return m_depth; }
+    // Whether written pixels get an alpha of 255 (a target without alpha).
+    bool ForcedAlpha() const { return m_forcedAlpha; }
     bool DepthWrite() const { return m_depthWrite; }
 
     // The stored depths, each spread over its pixel's four lanes, compared with the incoming one.
@@ -297,7 +300,7 @@ public:
 
 private:
     V m_textureOr, m_diffuseOr, m_alphaLanes, m_outOr, m_low, m_high, m_z, m_less, m_equal, m_greater;
-    bool m_test, m_addAlpha, m_depth, m_depthWrite;
+    bool m_test, m_forcedAlpha, m_addAlpha, m_depth, m_depthWrite;
 };
 
 // Diffuse bytes from 16.16 fixed point, stepping along the span.
@@ -487,14 +490,14 @@ void WalkSpan(const SpanMode& mode, const SpanInput& span) {
 }
 
 #ifdef TARNENGINE_SPAN_AVX2
-// Spans of one diffuse colour without added alpha whose texels come as a run or along one texel row: sprites,
-// backgrounds, text, panels and masks, most of what a frame draws. Their pixels go four at a time through
+// Spans of one diffuse colour without added alpha whose texels come as a run, along one texel row or filtered
+// (turned sprites too): sprites, backgrounds, text, panels, masks and particles, most of what a frame draws. Their pixels go four at a time through
 // a loop of their own, to the values the walk gives them.
 class SteadyRow {
 public:
     template <SpanSample Sample>
     static bool Takes(const SpanMode& mode, const SpanInput& span) {
-        bool texels = span.texelRun || (Sample == SpanSample::Linear && span.dv == 0) ||
+        bool texels = span.texelRun || Sample == SpanSample::Linear ||
                       (Sample == SpanSample::Point && span.vDdx == 0.0f);
         bool takes = texels && !mode.addAlpha;
         for (int lane = 0; lane < 4; ++lane) takes = takes && span.colorStep[lane] == 0;
@@ -578,9 +581,6 @@ private:
             // A last group of fewer than four pixels reads and writes only the span's.
             const __m128i kept = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
             auto* at = reinterpret_cast<int*>(pixel);
-            const __m128i stored =
-                count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, kept);
-            const __m256i dest = _mm256_cvtepu8_epi16(stored);
             __m256i pass = _mm256_set1_epi16(-1), depths = _mm256_setzero_si256();
             if constexpr (DepthTest) {
                 uint16_t four[4] = {0, 0, 0, 0};
@@ -589,15 +589,24 @@ private:
                 depths = _mm256_set_m128i(SpreadDepths(_mm_srli_si128(loaded, 4)), SpreadDepths(loaded));
                 pass = shader.DepthPass(depths);
             }
-            const __m256i shaded = source(texels(i, count, kept));
-            const __m256i alpha = Wide::Alpha(shaded);
-            __m256i out = shader.Written<Blend>(shaded, alpha, dest);
-            if constexpr (AlphaTest) pass = _mm256_and_si256(pass, shader.AlphaPass(alpha));
-            if constexpr (AlphaTest || DepthTest) out = SpanShader<Wide>::Select(pass, out, dest);
-            const __m128i packed =
-                _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08));
-            if (count == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), packed);
-            else _mm_maskstore_epi32(at, kept, packed);
+            if constexpr (Blend == SpanBlend::Keep) {
+                // Colours stay; a target without alpha takes 255 where the pixels pass (masks, depth-only drawing).
+                if constexpr (AlphaTest) pass = _mm256_and_si256(pass, shader.AlphaPass(Wide::Alpha(source(texels(i, count, kept)))));
+                if (shader.ForcedAlpha()) KeepWithAlpha(at, count, kept, pass);
+            } else {
+                const __m128i stored =
+                    count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, kept);
+                const __m256i dest = _mm256_cvtepu8_epi16(stored);
+                const __m256i shaded = source(texels(i, count, kept));
+                const __m256i alpha = Wide::Alpha(shaded);
+                __m256i out = shader.Written<Blend>(shaded, alpha, dest);
+                if constexpr (AlphaTest) pass = _mm256_and_si256(pass, shader.AlphaPass(alpha));
+                if constexpr (AlphaTest || DepthTest) out = SpanShader<Wide>::Select(pass, out, dest);
+                const __m128i packed =
+                    _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08));
+                if (count == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), packed);
+                else _mm_maskstore_epi32(at, kept, packed);
+            }
             if constexpr (DepthTest) {
                 if (shader.DepthWrite()) {
                     const __m256i written = shader.KeptDepth(depths, pass);
@@ -608,6 +617,19 @@ private:
                     std::memcpy(span.depth + i, four, static_cast<size_t>(count) * 2);
                 }
             }
+        }
+    }
+
+    // Alpha 255 into the pixels that passed (`pass` over each pixel's four 16-bit lanes), colours as they were.
+    [[gnu::always_inline]] static void KeepWithAlpha(int* at, int32_t count, __m128i kept, __m256i pass) {
+        const __m128i passed = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi16(pass, pass), 0x08));
+        const __m128i alpha = _mm_and_si128(passed, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+        if (_mm_testz_si128(alpha, alpha)) return;
+        if (count == 4) {
+            auto* four = reinterpret_cast<__m128i*>(at);
+            _mm_storeu_si128(four, _mm_or_si128(_mm_loadu_si128(four), alpha));
+        } else {
+            _mm_maskstore_epi32(at, kept, _mm_or_si128(_mm_maskload_epi32(at, kept), alpha));
         }
     }
 
@@ -632,7 +654,8 @@ private:
         while (outside > inside && !within(outside - 1)) --outside;
 
         const __m256i stride = _mm256_set1_epi64x(4 * du);
-        auto next = [=, u = span.u,
+        const int64_t dv = span.dv;
+        auto next = [=, u = span.u, v = span.v,
                      us = _mm256_add_epi64(_mm256_set1_epi64x(span.u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du))](
                         int32_t i, int32_t count, __m128i) mutable {
             // The horizontal weights as LinearSampler works them out, one per 64-bit lane.
@@ -643,7 +666,45 @@ private:
             // Pixels 0 and 2 are filtered in one register, 1 and 3 in the other (each pixel's texel pairs in
             // the low half of a 128-bit lane), so that the in-lane pack puts them in order.
             __m256i topEven, topOdd, bottomEven, bottomOdd;
-            if (count == 4 && i >= inside && i + 4 <= outside) {
+            __m256i upperEven = upper, upperOdd = upper, lowerEven = lower, lowerOdd = lower;
+            if (dv != 0) {
+                // A turned span crosses texel rows: each pixel's rows and vertical weight of its own, its texel
+                // pairs read as LinearSampler reads them; the pixels beyond the span repeat its last one.
+                long long pairs[2][4];
+                int16_t vertical[4];
+                for (int k = 0; k < 4; ++k) {
+                    const int64_t at = k < count ? k : count - 1;
+                    const int64_t pixelV = v + dv * at;
+                    const auto y = static_cast<int32_t>(pixelV >> 32);
+                    vertical[k] = static_cast<int16_t>(
+                        static_cast<int32_t>(((static_cast<uint64_t>(pixelV) >> 23) & 0x1FF) + 1) >> 1);
+                    const uint8_t* rows[2] = {texels.Row(y), texels.Row(y + 1)};
+                    const auto x = static_cast<int32_t>((u + du * at) >> 32);
+                    for (int r = 0; r < 2; ++r) {
+                        if (texels.PairInside(x)) {
+                            std::memcpy(&pairs[r][k], rows[r] + static_cast<size_t>(x) * 4, 8);
+                        } else {
+                            pairs[r][k] = static_cast<uint32_t>(Texels::At(rows[r], texels.Column(x))) |
+                                          static_cast<long long>(static_cast<uint32_t>(
+                                              Texels::At(rows[r], texels.Column(x + 1))))
+                                              << 32;
+                        }
+                    }
+                }
+                topEven = _mm256_setr_epi64x(pairs[0][0], 0, pairs[0][2], 0);
+                topOdd = _mm256_setr_epi64x(pairs[0][1], 0, pairs[0][3], 0);
+                bottomEven = _mm256_setr_epi64x(pairs[1][0], 0, pairs[1][2], 0);
+                bottomOdd = _mm256_setr_epi64x(pairs[1][1], 0, pairs[1][3], 0);
+                auto split = [](int16_t low, int16_t high) {
+                    return _mm256_set_m128i(_mm_set1_epi16(high), _mm_set1_epi16(low));
+                };
+                const auto inverse = [](int16_t weight) { return static_cast<int16_t>(256 - weight); };
+                lowerEven = split(vertical[0], vertical[2]);
+                lowerOdd = split(vertical[1], vertical[3]);
+                upperEven = split(inverse(vertical[0]), inverse(vertical[2]));
+                upperOdd = split(inverse(vertical[1]), inverse(vertical[3]));
+                v += 4 * dv;
+            } else if (count == 4 && i >= inside && i + 4 <= outside) {
                 auto pairs = [](const uint8_t* row, int64_t first, int64_t second) {
                     auto pair = [row](int64_t at) {
                         long long texels;
@@ -675,8 +736,9 @@ private:
             }
             u += 4 * du;
             us = _mm256_add_epi64(us, stride);
-            const __m256i even = Filter(topEven, bottomEven, upper, lower, _mm256_shuffle_epi32(weights, 0x00));
-            const __m256i odd = Filter(topOdd, bottomOdd, upper, lower, _mm256_shuffle_epi32(weights, 0xAA));
+            const __m256i even =
+                Filter(topEven, bottomEven, upperEven, lowerEven, _mm256_shuffle_epi32(weights, 0x00));
+            const __m256i odd = Filter(topOdd, bottomOdd, upperOdd, lowerOdd, _mm256_shuffle_epi32(weights, 0xAA));
             return _mm256_packs_epi32(even, odd);
         };
         Each<Blend, AlphaTest, DepthTest>(shader, span, source, next);

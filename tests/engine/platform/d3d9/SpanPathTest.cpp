@@ -551,6 +551,136 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
     EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
 }
 
+// Turned filtered quads of one colour, as particles are drawn: each pixel's texels come from rows of their own.
+// AVX2 shades them four pixels at a time; every pixel must come out as the baseline routines draw it, and as
+// the general path within the golden tolerance.
+TEST_P(SpanPathTest, TurnedFilteredQuadsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
+    struct Turned {
+        int texture;
+        float angle, half;  // radians; half the side, in pixels
+        float uvScale;      // texture repeats across the quad
+        uint32_t address;
+        Color color;
+        uint32_t blend;     // 0: none; else the destination factor with a source alpha factor
+        uint32_t alphaRef;  // 0: no alpha test
+    };
+    constexpr uint32_t kClamp = TextureAddress::Clamp, kWrap = TextureAddress::Wrap;
+    constexpr std::array<Turned, 8> kQuads{{{0, 0.3f, 20.0f, 1.0f, kClamp, 0xFFFFFFFF, 0, 0},
+                                            {1, 1.0f, 14.5f, 1.0f, kClamp, 0xC0FFC060, Blend::One, 0},
+                                            {2, 2.5f, 30.0f, 1.7f, kWrap, 0xFFFFFFFF, Blend::InvSrcAlpha, 1},
+                                            {3, 4.0f, 9.0f, 1.0f, kClamp, 0x80FFFFFF, Blend::InvSrcAlpha, 0},
+                                            {3, 0.05f, 40.0f, 0.5f, kWrap, 0xFF80A0FF, 0, 128},
+                                            {0, 5.5f, 3.0f, 1.0f, kClamp, 0xFFFFFFFF, Blend::One, 1},
+                                            {2, 0.8f, 25.0f, 2.0f, kClamp, 0xE0FFFFFF, Blend::One, 0},
+                                            {1, 3.9f, 18.0f, 1.0f, kWrap, 0xFFFFFFFF, 0, 0}}};
+    std::vector<DrawSpec> scene;
+    for (size_t i = 0; i < kQuads.size(); ++i) {
+        const Turned& quad = kQuads[i];
+        DrawSpec draw;
+        draw.renderStates = {{RenderState::ZEnable, 0},
+                             {RenderState::AlphaTestEnable, quad.alphaRef != 0 ? 1u : 0u},
+                             {RenderState::AlphaRef, quad.alphaRef},
+                             {RenderState::AlphaFunc, Cmp::GreaterEqual},
+                             {RenderState::AlphaBlendEnable, quad.blend != 0 ? 1u : 0u},
+                             {RenderState::SrcBlend, Blend::SrcAlpha},
+                             {RenderState::DestBlend, quad.blend != 0 ? quad.blend : uint32_t{Blend::Zero}},
+                             {RenderState::SeparateAlphaBlendEnable, 0},
+                             {RenderState::CullMode, Cull::None}};
+        draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
+                            {TextureStageState::ColorArg1, TextureArg::Texture},
+                            {TextureStageState::ColorArg2, TextureArg::Diffuse},
+                            {TextureStageState::AlphaOp, TextureOp::Modulate},
+                            {TextureStageState::AlphaArg1, TextureArg::Texture},
+                            {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
+        draw.samplerStates = {{SamplerState::MagFilter, TextureFilter::Linear},
+                              {SamplerState::MinFilter, TextureFilter::Linear},
+                              {SamplerState::MipFilter, TextureFilter::None},
+                              {SamplerState::AddressU, quad.address},
+                              {SamplerState::AddressV, quad.address}};
+        draw.texture = quad.texture;
+        draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        // Centres at sub-pixel places across the target, the last ones reaching past its edges.
+        const float cx = 10.0f + static_cast<float>(i) * 21.3f, cy = 12.7f + static_cast<float>(i * 37 % 90);
+        std::array<std::array<float, 2>, 4> corners;
+        for (int c = 0; c < 4; ++c) {
+            const float a = quad.angle + 1.5707963f * static_cast<float>(c);
+            corners[c] = {cx + quad.half * std::cos(a), cy + quad.half * std::sin(a)};
+        }
+        const float s = quad.uvScale;
+        AddQuad(draw, corners, {quad.color, quad.color, quad.color, quad.color},
+                {{{-0.1f, 0.05f}, {s, 0.05f}, {s, s + 0.1f}, {-0.1f, s + 0.1f}}}, 0.5f, 1.0f);
+        scene.push_back(std::move(draw));
+    }
+    Image fast = DrawScene(scene, GetParam(), 1, false);
+    ExpectClose(fast, DrawScene(scene, GetParam(), 1, true));
+    const Platform::ProcessorLevelOverride baseline(Platform::ProcessorLevel::Sse2);
+    EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
+}
+
+// Drawing that keeps the colours (a source factor of zero, a destination factor of one), as masks are drawn
+// into the depth buffer: the colours stay, the depths change where the pixels pass their tests, and a target
+// without alpha takes an alpha of 255 there, as every pixel written to it does. Two flat quads afterwards
+// show the depths left: one where they lie beyond 0.3, the other beyond 0.7.
+TEST_P(SpanPathTest, KeptColoursDrawAsTheBaselineRoutinesAndTheGeneralPath) {
+    std::vector<DrawSpec> scene;
+    for (int i = 0; i < 4; ++i) {
+        DrawSpec draw;
+        draw.clear = i == 0;
+        draw.clearColor = 0x10305070;
+        draw.clearZ = 0.9f;
+        draw.renderStates = {{RenderState::ZEnable, i % 2 == 0 ? 1u : 0u},
+                             {RenderState::ZWriteEnable, 1},
+                             {RenderState::ZFunc, Cmp::Less},
+                             {RenderState::AlphaTestEnable, i < 2 ? 1u : 0u},
+                             {RenderState::AlphaRef, 128},
+                             {RenderState::AlphaFunc, Cmp::GreaterEqual},
+                             {RenderState::AlphaBlendEnable, 1},
+                             {RenderState::SrcBlend, Blend::Zero},
+                             {RenderState::DestBlend, Blend::One},
+                             {RenderState::SeparateAlphaBlendEnable, 0},
+                             {RenderState::CullMode, Cull::None}};
+        draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
+                            {TextureStageState::ColorArg1, TextureArg::Texture},
+                            {TextureStageState::ColorArg2, TextureArg::Diffuse},
+                            {TextureStageState::AlphaOp, TextureOp::Modulate},
+                            {TextureStageState::AlphaArg1, TextureArg::Texture},
+                            {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
+        const uint32_t filter = i == 3 ? TextureFilter::Linear : TextureFilter::Point;
+        draw.samplerStates = {{SamplerState::MagFilter, filter},
+                              {SamplerState::MinFilter, filter},
+                              {SamplerState::MipFilter, TextureFilter::None},
+                              {SamplerState::AddressU, TextureAddress::Clamp},
+                              {SamplerState::AddressV, TextureAddress::Clamp}};
+        draw.texture = i % 2 == 0 ? 0 : 2;
+        draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        const float left = 3.3f + static_cast<float>(i) * 37.0f, top = 5.6f + static_cast<float>(i) * 11.0f;
+        AddQuad(draw, {{{left, top}, {left + 33.0f, top}, {left + 33.0f, top + 29.0f}, {left, top + 29.0f}}},
+                {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+                0.1f + 0.2f * static_cast<float>(i), 1.0f);
+        scene.push_back(std::move(draw));
+    }
+    for (const auto& [z, color] : std::array<std::pair<float, Color>, 2>{{{0.3f, 0xFF40A040}, {0.7f, 0xFFA04040}}}) {
+        DrawSpec flat;
+        flat.renderStates = {{RenderState::ZEnable, 1},          {RenderState::ZWriteEnable, 0},
+                             {RenderState::ZFunc, Cmp::Less},    {RenderState::AlphaTestEnable, 0},
+                             {RenderState::AlphaBlendEnable, 0}, {RenderState::CullMode, Cull::None}};
+        flat.stageStates = {{TextureStageState::ColorOp, TextureOp::SelectArg1},
+                            {TextureStageState::ColorArg1, TextureArg::Diffuse},
+                            {TextureStageState::AlphaOp, TextureOp::SelectArg1},
+                            {TextureStageState::AlphaArg1, TextureArg::Diffuse}};
+        flat.texture = -1;
+        flat.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        const float right = kWidth - 0.5f, bottom = kHeight / 2 - 0.5f;
+        AddQuad(flat, {{{-0.5f, -0.5f}, {right, -0.5f}, {right, bottom}, {-0.5f, bottom}}}, {color, color, color, color},
+                {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, z, 1.0f);
+        scene.push_back(std::move(flat));
+    }
+    Image fast = DrawScene(scene, GetParam(), 1, false);
+    ExpectClose(fast, DrawScene(scene, GetParam(), 1, true));
+    const Platform::ProcessorLevelOverride baseline(Platform::ProcessorLevel::Sse2);
+    EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
+}
+
 // The span routines keep a row's fixed-point colours for the next row where these start alike: a quad whose
 // colours change down it in one channel alone must still take that channel's value row by row.
 TEST_P(SpanPathTest, RowsTakeTheirOwnColourWhereOneChannelAloneChangesDownTheQuad) {
