@@ -7,50 +7,46 @@ RasterPool::RasterPool(unsigned workers) {
 }
 
 RasterPool::~RasterPool() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
+    m_stopping.store(true);
+    m_generation.fetch_add(1);
+    m_generation.notify_all();
     for (std::thread& thread : m_threads) thread.join();
 }
 
 void RasterPool::Run(const std::function<void(unsigned)>& task) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_task = &task;
-        m_open = true;
-        ++m_generation;
-    }
-    m_wake.notify_all();
+    m_task = &task;
+    m_state.store(kOpen);
+    m_generation.fetch_add(1);
+    m_generation.notify_all();
     task(0);
     // Workers the system has not run yet stay out: waiting for them to be scheduled only to find the work
     // done cost whole time slices on a busy machine.
-    std::unique_lock lock(m_mutex);
-    m_open = false;
-    m_done.wait(lock, [this] { return m_running == 0; });
+    uint32_t state = m_state.fetch_and(~kOpen) & ~kOpen;
+    while (state != 0) {
+        m_state.wait(state);
+        state = m_state.load();
+    }
     m_task = nullptr;
+}
+
+bool RasterPool::Join() {
+    uint32_t state = m_state.load();
+    while (state & kOpen) {
+        if (m_state.compare_exchange_weak(state, state + 1)) return true;
+    }
+    return false;
 }
 
 void RasterPool::ThreadMain(unsigned worker) {
     uint64_t seen = 0;
     for (;;) {
-        const std::function<void(unsigned)>* task;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
-            if (m_stopping) return;
-            seen = m_generation;
-            if (!m_open) continue;
-            task = m_task;
-            ++m_running;
-        }
-        (*task)(worker);
-        {
-            std::lock_guard lock(m_mutex);
-            --m_running;
-        }
-        m_done.notify_one();
+        m_generation.wait(seen);
+        seen = m_generation.load();
+        if (m_stopping.load()) return;
+        if (!Join()) continue;
+        (*m_task)(worker);
+        // The last one out of a closed task wakes the caller.
+        if (m_state.fetch_sub(1) == 1) m_state.notify_one();
     }
 }
 

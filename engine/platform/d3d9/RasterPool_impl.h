@@ -3,11 +3,12 @@
 // as index 0, and each worker that starts before the calling thread has
 // finished its part, once. Tasks share their work out among whoever runs
 // them (bands taken from a counter), so the work is done either way.
+// Workers join and leave through one atomic word, so that the threads a task
+// wakes do not queue for a lock one after another before they start.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,15 +29,16 @@ public:
 
 private:
     void ThreadMain(unsigned worker);
+    // Joins the open task: false once it has closed.
+    bool Join();
+
+    static constexpr uint32_t kOpen = 1u << 31;  // in m_state: workers may still join; below it, those running
 
     std::vector<std::thread> m_threads;
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
-    const std::function<void(unsigned)>* m_task = nullptr;
-    uint64_t m_generation = 0;
-    unsigned m_running = 0;
-    bool m_open = false;  // workers may still join the task
-    bool m_stopping = false;
+    const std::function<void(unsigned)>* m_task = nullptr;  // set while the task is open or running
+    std::atomic<uint32_t> m_state{0};
+    std::atomic<uint64_t> m_generation{0};  // counts tasks; workers sleep on it
+    std::atomic<bool> m_stopping{false};
 };
 
 }  // namespace TarnEngine::Platform::D3D9
