@@ -2,7 +2,8 @@
 // Frame-time benchmarks that compare two scenes: frames begun, drawn and
 // ended as the engine's are; each measurement runs for at least a second and
 // is repeated, and the fastest repetition counts, as the one least disturbed
-// by other work on the machine.
+// by other work on the machine. Scenes compared with each other may take
+// turns, so that a disturbance falls on all of them alike.
 
 #include <benchmark/benchmark.h>
 
@@ -49,14 +50,30 @@ inline void Configure(benchmark::internal::Benchmark* frames) {
         ->ReportAggregatesOnly(true);
 }
 
-// Keeps each benchmark's fastest repetition's time per frame for the ratios.
+// One measurement of the benchmark, in milliseconds of real time: it is registered again for each turn.
+inline void ConfigureTurn(benchmark::internal::Benchmark* frames) {
+    frames->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
+}
+
+// Registers the benchmarks in turns, `register(i)` registering the i-th of `count`: each once, then each again,
+// kRepetitions times.
+template <class Register>
+void RegisterInTurns(size_t count, const Register& registerOne) {
+    for (int turn = 0; turn < kRepetitions; ++turn) {
+        for (size_t i = 0; i < count; ++i) ConfigureTurn(registerOne(i));
+    }
+}
+
+// Keeps each benchmark's fastest repetition's (or turn's) time per frame for the ratios.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-                m_frameTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
+            bool repetitions = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            bool turn = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (run.error_occurred || !(repetitions || turn)) continue;
+            auto [entry, fresh] = m_frameTimes.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!fresh) entry->second = std::min(entry->second, run.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }

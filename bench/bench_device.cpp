@@ -12,8 +12,8 @@
 //   test start of "Stage1_1", stepped on the manual clock past the board's
 //   entry presentation, then drawn as it stands.
 // Every device draws some frames before the measurement, each measurement runs
-// for at least a second and is repeated; the fastest repetition counts, as the
-// one least disturbed by other work on the machine. The last lines are
+// for at least a second and is repeated, the two devices taking turns; the
+// fastest turn counts, as the one least disturbed by other work on the machine. The last lines are
 // "ratio software_vs_opengl_frame_time <software / opengl>" (fill rate),
 // "ratio software_vs_opengl_game_frame <software / opengl>" and
 // "ratio software_vs_opengl_level_screen <software / opengl>".
@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -249,19 +250,30 @@ void DrawLevelScreen(benchmark::State& state, int kind) {
     FrameTimes::TimeFrames(state, *renderer, [ui] { ui->Render(); });
 }
 
-void Register(const char* name, void (*draw)(benchmark::State&, int), int kind) {
-    FrameTimes::Configure(benchmark::RegisterBenchmark(name, draw, kind));
-}
+struct Measured {
+    const char* name;
+    void (*draw)(benchmark::State&, int);
+    int kind;
+};
+
+// Each scene's two devices take turns.
+constexpr std::array<std::array<Measured, 2>, 3> kScenes{{
+    {{{"software_frame", DrawFrames<FillRateScene>, kDeviceDirect3D9},
+      {"opengl_frame", DrawFrames<FillRateScene>, kDeviceOpenGL}}},
+    {{{"software_game_frame", DrawFrames<GameScene>, kDeviceDirect3D9},
+      {"opengl_game_frame", DrawFrames<GameScene>, kDeviceOpenGL}}},
+    {{{"software_level_screen", DrawLevelScreen, kDeviceDirect3D9},
+      {"opengl_level_screen", DrawLevelScreen, kDeviceOpenGL}}},
+}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Register("software_frame", DrawFrames<FillRateScene>, kDeviceDirect3D9);
-    Register("opengl_frame", DrawFrames<FillRateScene>, kDeviceOpenGL);
-    Register("software_game_frame", DrawFrames<GameScene>, kDeviceDirect3D9);
-    Register("opengl_game_frame", DrawFrames<GameScene>, kDeviceOpenGL);
-    Register("software_level_screen", DrawLevelScreen, kDeviceDirect3D9);
-    Register("opengl_level_screen", DrawLevelScreen, kDeviceOpenGL);
+    for (const auto& scene : kScenes) {
+        FrameTimes::RegisterInTurns(scene.size(), [&scene](size_t i) {
+            return benchmark::RegisterBenchmark(scene[i].name, scene[i].draw, scene[i].kind);
+        });
+    }
     benchmark::Initialize(&argc, argv);
     FrameTimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
