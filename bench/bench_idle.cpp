@@ -8,9 +8,12 @@
 // with SDL_VIDEODRIVER=offscreen, or under an X server). Each measurement runs
 // for at least a second and is repeated; the fastest repetition counts. Also
 // printed: the share of one core the process spends at 60 frames a second on
-// each screen, from its processor time (all threads) per frame. The last lines
-// are "ratio idle_frame_vs_full_redraw_<screen> <tracked / full>" for the
-// menu, the map and the level.
+// each screen, and the ratio of real time per frame ("wall_ratio ...", which
+// mostly tells how many threads share a full redraw: a frame that changes a
+// few tiles is drawn on the calling thread alone). The last lines are
+// "ratio idle_frame_vs_full_redraw_<screen> <tracked / full>" for the menu, the
+// map and the level, from the processor time (all threads) per frame: what a
+// frame costs the machine.
 
 #include <benchmark/benchmark.h>
 
@@ -141,9 +144,15 @@ int main(int argc, char** argv) {
         }
     }
     for (const char* screen : kScreens) {
-        const double ratio = reporter.Ratio(std::string("idle_") + screen, std::string("full_redraw_") + screen);
-        if (ratio <= 0.0) complete = false;
-        std::printf("ratio idle_frame_vs_full_redraw_%s %.3f\n", screen, ratio);
+        const double wall = reporter.Ratio(std::string("idle_") + screen, std::string("full_redraw_") + screen);
+        std::printf("wall_ratio idle_frame_vs_full_redraw_%s %.3f\n", screen, wall);
+    }
+    for (const char* screen : kScreens) {
+        const auto idle = g_processorTimes.find(std::string("idle_") + screen);
+        const auto full = g_processorTimes.find(std::string("full_redraw_") + screen);
+        const bool measured = idle != g_processorTimes.end() && full != g_processorTimes.end() && full->second > 0.0;
+        if (!measured) complete = false;
+        std::printf("ratio idle_frame_vs_full_redraw_%s %.3f\n", screen, measured ? idle->second / full->second : 0.0);
     }
     if (!complete) {
         std::fprintf(stderr, "every screen must be drawn both ways for the ratios\n");
