@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -23,9 +24,14 @@ struct SharedTask {
     std::atomic<int> inside{0};
     std::atomic<unsigned> workersSeen{0};
 
-    void Run(unsigned worker) {
+    // The calling thread gives the workers a moment to join, so that they do take part now and then.
+    void Run(unsigned worker, bool awaitHelp) {
         inside.fetch_add(1);
         workersSeen.fetch_or(1u << worker);
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (awaitHelp && worker == 0 && inside.load() < 2 && std::chrono::steady_clock::now() < patience) {
+            std::this_thread::yield();
+        }
         for (int share = next++; share < kShares; share = next++) {
             done[share].fetch_add(1);
             if (share % 8 == 0) std::this_thread::yield();
@@ -42,7 +48,7 @@ TEST(RasterPoolTest, EveryShareIsDoneOnceAndNoWorkerOutlastsItsTask) {
         unsigned helped = 0;
         for (int round = 0; round < 300; ++round) {
             SharedTask task;
-            pool.Run([&task](unsigned worker) { task.Run(worker); });
+            pool.Run([&task, workers](unsigned worker) { task.Run(worker, workers > 1); });
             ASSERT_EQ(task.inside.load(), 0) << "round " << round;
             for (int share = 0; share < kShares; ++share) ASSERT_EQ(task.done[share].load(), 1) << "round " << round;
             EXPECT_TRUE(task.workersSeen.load() & 1u) << "the calling thread takes part";
@@ -50,7 +56,9 @@ TEST(RasterPoolTest, EveryShareIsDoneOnceAndNoWorkerOutlastsItsTask) {
             helped |= task.workersSeen.load() & ~1u;
         }
         // Workers do join now and then; a machine too busy to run them at all would leave the work to the caller.
-        if (workers > 1) EXPECT_NE(helped, 0u);
+        if (workers > 1) {
+            EXPECT_NE(helped, 0u);
+        }
     }
 }
 

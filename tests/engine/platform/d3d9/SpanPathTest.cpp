@@ -307,6 +307,40 @@ void RandomGeometry(DrawSpec& draw, Random& random) {
     }
 }
 
+// The texel times the diffuse colour, in colour and in alpha.
+const Settings<TextureStageState> kModulate{{TextureStageState::ColorOp, TextureOp::Modulate},
+                                            {TextureStageState::ColorArg1, TextureArg::Texture},
+                                            {TextureStageState::ColorArg2, TextureArg::Diffuse},
+                                            {TextureStageState::AlphaOp, TextureOp::Modulate},
+                                            {TextureStageState::AlphaArg1, TextureArg::Texture},
+                                            {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
+
+// The modulated texel, sampled with the filter and address mode.
+void SampleModulated(DrawSpec& draw, uint32_t filter, uint32_t address) {
+    draw.stageStates = kModulate;
+    draw.samplerStates = {{SamplerState::MagFilter, filter},
+                          {SamplerState::MinFilter, filter},
+                          {SamplerState::MipFilter, TextureFilter::None},
+                          {SamplerState::AddressU, address},
+                          {SamplerState::AddressV, address}};
+}
+
+// Blending by source alpha onto `destBlend` times the target (0: none), an alpha test passing alphas from
+// `alphaRef` on (0: none) and a depth test (0: none).
+Settings<RenderState> TestedBlend(uint32_t destBlend, uint32_t alphaRef, uint32_t depthFunc = 0, bool depthWrite = true) {
+    return {{RenderState::ZEnable, depthFunc != 0 ? 1u : 0u},
+            {RenderState::ZWriteEnable, depthWrite ? 1u : 0u},
+            {RenderState::ZFunc, depthFunc},
+            {RenderState::AlphaTestEnable, alphaRef != 0 ? 1u : 0u},
+            {RenderState::AlphaRef, alphaRef},
+            {RenderState::AlphaFunc, Cmp::GreaterEqual},
+            {RenderState::AlphaBlendEnable, destBlend != 0 ? 1u : 0u},
+            {RenderState::SrcBlend, Blend::SrcAlpha},
+            {RenderState::DestBlend, destBlend != 0 ? destBlend : uint32_t{Blend::Zero}},
+            {RenderState::SeparateAlphaBlendEnable, 0},
+            {RenderState::CullMode, Cull::None}};
+}
+
 std::vector<DrawSpec> RandomScene(uint32_t seed, int draws) {
     Random random(seed);
     std::vector<DrawSpec> scene;
@@ -351,6 +385,15 @@ void ExpectClose(const Image& actual, const Image& reference) {
     }
 }
 
+// The scene drawn by the fast routines comes out as the general path draws it, within the golden tolerance,
+// and as the baseline routines draw it, exactly.
+void ExpectFastPathsAgree(const std::vector<DrawSpec>& scene, Format format) {
+    Image fast = DrawScene(scene, format, 1, false);
+    ExpectClose(fast, DrawScene(scene, format, 1, true));
+    const Platform::ProcessorLevelOverride baseline(Platform::ProcessorLevel::Sse2);
+    EXPECT_EQ(DrawScene(scene, format, 1, false).pixels, fast.pixels);
+}
+
 constexpr int kDrawsPerScene = 60;
 constexpr std::array<uint32_t, 6> kSeeds{1, 2, 3, 4, 5, 6};
 
@@ -381,12 +424,7 @@ TEST_P(SpanPathTest, OneToOneQuadsDrawAsTheGeneralPathWithinTheGoldenTolerance) 
                                      {RenderState::SrcBlend, Blend::SrcAlpha},
                                      {RenderState::DestBlend, Blend::InvSrcAlpha},
                                      {RenderState::CullMode, Cull::None}};
-                draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
-                                    {TextureStageState::ColorArg1, TextureArg::Texture},
-                                    {TextureStageState::ColorArg2, TextureArg::Diffuse},
-                                    {TextureStageState::AlphaOp, TextureOp::Modulate},
-                                    {TextureStageState::AlphaArg1, TextureArg::Texture},
-                                    {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
+                draw.stageStates = kModulate;
                 draw.samplerStates = {{SamplerState::MagFilter, filter}, {SamplerState::MinFilter, filter}};
                 draw.texture = i % 2 == 0 ? 0 : 4;
                 draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
@@ -503,28 +541,8 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
     for (size_t i = 0; i < kRows.size(); ++i) {
         const Row& row = kRows[i];
         DrawSpec draw;
-        draw.renderStates = {{RenderState::ZEnable, row.depthFunc != 0 ? 1u : 0u},
-                             {RenderState::ZWriteEnable, row.depthWrite ? 1u : 0u},
-                             {RenderState::ZFunc, row.depthFunc},
-                             {RenderState::AlphaTestEnable, row.alphaRef != 0 ? 1u : 0u},
-                             {RenderState::AlphaRef, row.alphaRef},
-                             {RenderState::AlphaFunc, Cmp::GreaterEqual},
-                             {RenderState::AlphaBlendEnable, row.blend != 0 ? 1u : 0u},
-                             {RenderState::SrcBlend, Blend::SrcAlpha},
-                             {RenderState::DestBlend, row.blend != 0 ? row.blend : uint32_t{Blend::Zero}},
-                             {RenderState::SeparateAlphaBlendEnable, 0},
-                             {RenderState::CullMode, Cull::None}};
-        draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
-                            {TextureStageState::ColorArg1, TextureArg::Texture},
-                            {TextureStageState::ColorArg2, TextureArg::Diffuse},
-                            {TextureStageState::AlphaOp, TextureOp::Modulate},
-                            {TextureStageState::AlphaArg1, TextureArg::Texture},
-                            {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
-        draw.samplerStates = {{SamplerState::MagFilter, row.filter},
-                              {SamplerState::MinFilter, row.filter},
-                              {SamplerState::MipFilter, TextureFilter::None},
-                              {SamplerState::AddressU, row.address},
-                              {SamplerState::AddressV, row.address}};
+        draw.renderStates = TestedBlend(row.blend, row.alphaRef, row.depthFunc, row.depthWrite);
+        SampleModulated(draw, row.filter, row.address);
         draw.texture = row.texture;
         draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
         // Every row at its own sub-pixel offset, so the coordinates start between texels; a one-to-one row
@@ -545,10 +563,7 @@ TEST_P(SpanPathTest, SteadyRowsDrawAsTheBaselineRoutinesAndTheGeneralPath) {
                 {{{row.u0, v0}, {row.u1, v0}, {row.u1, v1}, {row.u0, v1}}}, 0.5f, 1.0f);
         scene.push_back(std::move(draw));
     }
-    Image fast = DrawScene(scene, GetParam(), 1, false);
-    ExpectClose(fast, DrawScene(scene, GetParam(), 1, true));
-    const Platform::ProcessorLevelOverride baseline(Platform::ProcessorLevel::Sse2);
-    EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
+    ExpectFastPathsAgree(scene, GetParam());
 }
 
 // Turned filtered quads of one colour, as particles are drawn: each pixel's texels come from rows of their own.
@@ -577,26 +592,8 @@ TEST_P(SpanPathTest, TurnedFilteredQuadsDrawAsTheBaselineRoutinesAndTheGeneralPa
     for (size_t i = 0; i < kQuads.size(); ++i) {
         const Turned& quad = kQuads[i];
         DrawSpec draw;
-        draw.renderStates = {{RenderState::ZEnable, 0},
-                             {RenderState::AlphaTestEnable, quad.alphaRef != 0 ? 1u : 0u},
-                             {RenderState::AlphaRef, quad.alphaRef},
-                             {RenderState::AlphaFunc, Cmp::GreaterEqual},
-                             {RenderState::AlphaBlendEnable, quad.blend != 0 ? 1u : 0u},
-                             {RenderState::SrcBlend, Blend::SrcAlpha},
-                             {RenderState::DestBlend, quad.blend != 0 ? quad.blend : uint32_t{Blend::Zero}},
-                             {RenderState::SeparateAlphaBlendEnable, 0},
-                             {RenderState::CullMode, Cull::None}};
-        draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
-                            {TextureStageState::ColorArg1, TextureArg::Texture},
-                            {TextureStageState::ColorArg2, TextureArg::Diffuse},
-                            {TextureStageState::AlphaOp, TextureOp::Modulate},
-                            {TextureStageState::AlphaArg1, TextureArg::Texture},
-                            {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
-        draw.samplerStates = {{SamplerState::MagFilter, TextureFilter::Linear},
-                              {SamplerState::MinFilter, TextureFilter::Linear},
-                              {SamplerState::MipFilter, TextureFilter::None},
-                              {SamplerState::AddressU, quad.address},
-                              {SamplerState::AddressV, quad.address}};
+        draw.renderStates = TestedBlend(quad.blend, quad.alphaRef);
+        SampleModulated(draw, TextureFilter::Linear, quad.address);
         draw.texture = quad.texture;
         draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
         // Centres at sub-pixel places across the target, the last ones reaching past its edges.
@@ -611,10 +608,7 @@ TEST_P(SpanPathTest, TurnedFilteredQuadsDrawAsTheBaselineRoutinesAndTheGeneralPa
                 {{{-0.1f, 0.05f}, {s, 0.05f}, {s, s + 0.1f}, {-0.1f, s + 0.1f}}}, 0.5f, 1.0f);
         scene.push_back(std::move(draw));
     }
-    Image fast = DrawScene(scene, GetParam(), 1, false);
-    ExpectClose(fast, DrawScene(scene, GetParam(), 1, true));
-    const Platform::ProcessorLevelOverride baseline(Platform::ProcessorLevel::Sse2);
-    EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
+    ExpectFastPathsAgree(scene, GetParam());
 }
 
 // Drawing that keeps the colours (a source factor of zero, a destination factor of one), as masks are drawn
@@ -639,18 +633,7 @@ TEST_P(SpanPathTest, KeptColoursDrawAsTheBaselineRoutinesAndTheGeneralPath) {
                              {RenderState::DestBlend, Blend::One},
                              {RenderState::SeparateAlphaBlendEnable, 0},
                              {RenderState::CullMode, Cull::None}};
-        draw.stageStates = {{TextureStageState::ColorOp, TextureOp::Modulate},
-                            {TextureStageState::ColorArg1, TextureArg::Texture},
-                            {TextureStageState::ColorArg2, TextureArg::Diffuse},
-                            {TextureStageState::AlphaOp, TextureOp::Modulate},
-                            {TextureStageState::AlphaArg1, TextureArg::Texture},
-                            {TextureStageState::AlphaArg2, TextureArg::Diffuse}};
-        const uint32_t filter = i == 3 ? TextureFilter::Linear : TextureFilter::Point;
-        draw.samplerStates = {{SamplerState::MagFilter, filter},
-                              {SamplerState::MinFilter, filter},
-                              {SamplerState::MipFilter, TextureFilter::None},
-                              {SamplerState::AddressU, TextureAddress::Clamp},
-                              {SamplerState::AddressV, TextureAddress::Clamp}};
+        SampleModulated(draw, i == 3 ? TextureFilter::Linear : TextureFilter::Point, TextureAddress::Clamp);
         draw.texture = i % 2 == 0 ? 0 : 2;
         draw.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
         const float left = 3.3f + static_cast<float>(i) * 37.0f, top = 5.6f + static_cast<float>(i) * 11.0f;
@@ -675,10 +658,7 @@ TEST_P(SpanPathTest, KeptColoursDrawAsTheBaselineRoutinesAndTheGeneralPath) {
                 {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, z, 1.0f);
         scene.push_back(std::move(flat));
     }
-    Image fast = DrawScene(scene, GetParam(), 1, false);
-    ExpectClose(fast, DrawScene(scene, GetParam(), 1, true));
-    const Platform::ProcessorLevelOverride baseline(Platform::ProcessorLevel::Sse2);
-    EXPECT_EQ(DrawScene(scene, GetParam(), 1, false).pixels, fast.pixels);
+    ExpectFastPathsAgree(scene, GetParam());
 }
 
 // The span routines keep a row's fixed-point colours for the next row where these start alike: a quad whose
