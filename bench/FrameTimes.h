@@ -55,8 +55,8 @@ inline void ConfigureTurn(benchmark::internal::Benchmark* frames) {
     frames->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
 }
 
-// Registers the benchmarks in turns, `register(i)` registering the i-th of `count`: each once, then each again,
-// kRepetitions times.
+// Registers the benchmarks in turns, `registerOne(i)` registering the i-th of `count`: each once, then each
+// again, kRepetitions times.
 template <class Register>
 void RegisterInTurns(size_t count, const Register& registerOne) {
     for (int turn = 0; turn < kRepetitions; ++turn) {

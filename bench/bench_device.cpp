@@ -13,7 +13,8 @@
 //   entry presentation, then drawn as it stands.
 // Every device draws some frames before the measurement, each measurement runs
 // for at least a second and is repeated, the two devices taking turns; the
-// fastest turn counts, as the one least disturbed by other work on the machine. The last lines are
+// fastest turn counts, as the one least disturbed by other work on the
+// machine. The last lines are
 // "ratio software_vs_opengl_frame_time <software / opengl>" (fill rate),
 // "ratio software_vs_opengl_game_frame <software / opengl>" and
 // "ratio software_vs_opengl_level_screen <software / opengl>".

@@ -294,8 +294,8 @@ Result Device::Present() {
     if (m_inScene) return Result::InvalidCall;
     if (m_lost) return Result::DeviceLost;
     FlushOffscreen();
-    // A frame drawn whole is still described by its digests, for the next frame to be compared with.
-    // Without tracking the frame is drawn whole, and the next one with tracking too.
+    // A frame drawn whole is still described by its digests, for the next frame to be compared with; without
+    // tracking there are none, and the next frame with tracking is drawn whole too.
     if (!m_script->changeTracking) m_changes.Invalidate();
     const DrawMask* changed = m_changes.EndFrame();
     if (m_script->fullRedraw) changed = nullptr;

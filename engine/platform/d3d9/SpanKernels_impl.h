@@ -93,6 +93,16 @@ public:
     int32_t Column(int32_t x) const { return Fix(x, m_maskU, m_lastU); }
     // Whether texels x and x + 1 both lie inside a row.
     bool PairInside(int32_t x) const { return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_lastU); }
+    // Texels x and x + 1 of the row, wrapped or clamped, the first in the low half.
+    long long Pair(const uint8_t* row, int32_t x) const {
+        long long two;
+        if (PairInside(x)) {
+            std::memcpy(&two, row + static_cast<size_t>(x) * 4, 8);
+            return two;
+        }
+        return static_cast<uint32_t>(At(row, Column(x))) |
+               static_cast<long long>(static_cast<uint32_t>(At(row, Column(x + 1)))) << 32;
+    }
 #ifdef TARNENGINE_SPAN_AVX2
     // Column, for four texel indices at once.
     __m128i Columns(__m128i x) const {
@@ -490,9 +500,9 @@ void WalkSpan(const SpanMode& mode, const SpanInput& span) {
 }
 
 #ifdef TARNENGINE_SPAN_AVX2
-// Spans of one diffuse colour without added alpha whose texels come as a run, along one texel row or filtered
-// (turned sprites too): sprites, backgrounds, text, panels, masks and particles, most of what a frame draws. Their pixels go four at a time through
-// a loop of their own, to the values the walk gives them.
+// Spans of one diffuse colour without added alpha whose texels come as a run, point-sampled along one texel
+// row, or filtered (turned sprites too): sprites, backgrounds, text, panels, masks and particles, most of what
+// a frame draws. Their pixels go four at a time through a loop of their own, to the values the walk gives them.
 class SteadyRow {
 public:
     template <SpanSample Sample>
@@ -591,7 +601,9 @@ private:
             }
             if constexpr (Blend == SpanBlend::Keep) {
                 // Colours stay; a target without alpha takes 255 where the pixels pass (masks, depth-only drawing).
-                if constexpr (AlphaTest) pass = _mm256_and_si256(pass, shader.AlphaPass(Wide::Alpha(source(texels(i, count, kept)))));
+                if constexpr (AlphaTest) {
+                    pass = _mm256_and_si256(pass, shader.AlphaPass(Wide::Alpha(source(texels(i, count, kept)))));
+                }
                 if (shader.ForcedAlpha()) KeepWithAlpha(at, count, kept, pass);
             } else {
                 const __m128i stored =
@@ -637,7 +649,8 @@ private:
     [[gnu::always_inline]] static void Filtered(const SpanShader<Wide>& shader, const SpanInput& span,
                                                 Source source) {
         const Texels texels(span.texture);
-        // The rows and their weights as LinearSampler sets them.
+        // The rows and their weights as LinearSampler sets them for the first pixel (for every pixel of a span
+        // along one texel row).
         auto y = static_cast<int32_t>(span.v >> 32);
         int32_t fv = static_cast<int32_t>(((static_cast<uint64_t>(span.v) >> 23) & 0x1FF) + 1) >> 1;
         const uint8_t* top = texels.Row(y);
@@ -645,16 +658,16 @@ private:
         const __m256i upper = _mm256_set1_epi16(static_cast<int16_t>(256 - fv));
         const __m256i lower = _mm256_set1_epi16(static_cast<int16_t>(fv));
         const int64_t du = span.du;
-        // The pixels whose texel pairs lie inside the row, [inside, outside): their coordinates are in
-        // [0, end). The coordinates move one way along the span, so these pixels are consecutive.
+        const int64_t dv = span.dv;
+        // Along one texel row, the pixels whose texel pairs lie inside it, [inside, outside): their coordinates
+        // are in [0, end). The coordinates move one way along the span, so these pixels are consecutive.
         const auto end = static_cast<uint64_t>(texels.Width() - 1.0f) << 32;
         auto within = [&](int32_t i) { return static_cast<uint64_t>(span.u + du * i) < end; };
-        int32_t inside = 0, outside = span.count;
+        int32_t inside = 0, outside = dv == 0 ? span.count : 0;
         while (inside < outside && !within(inside)) ++inside;
         while (outside > inside && !within(outside - 1)) --outside;
 
         const __m256i stride = _mm256_set1_epi64x(4 * du);
-        const int64_t dv = span.dv;
         auto next = [=, u = span.u, v = span.v,
                      us = _mm256_add_epi64(_mm256_set1_epi64x(span.u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du))](
                         int32_t i, int32_t count, __m128i) mutable {
@@ -667,44 +680,7 @@ private:
             // the low half of a 128-bit lane), so that the in-lane pack puts them in order.
             __m256i topEven, topOdd, bottomEven, bottomOdd;
             __m256i upperEven = upper, upperOdd = upper, lowerEven = lower, lowerOdd = lower;
-            if (dv != 0) {
-                // A turned span crosses texel rows: each pixel's rows and vertical weight of its own, its texel
-                // pairs read as LinearSampler reads them; the pixels beyond the span repeat its last one.
-                long long pairs[2][4];
-                int16_t vertical[4];
-                for (int k = 0; k < 4; ++k) {
-                    const int64_t at = k < count ? k : count - 1;
-                    const int64_t pixelV = v + dv * at;
-                    const auto y = static_cast<int32_t>(pixelV >> 32);
-                    vertical[k] = static_cast<int16_t>(
-                        static_cast<int32_t>(((static_cast<uint64_t>(pixelV) >> 23) & 0x1FF) + 1) >> 1);
-                    const uint8_t* rows[2] = {texels.Row(y), texels.Row(y + 1)};
-                    const auto x = static_cast<int32_t>((u + du * at) >> 32);
-                    for (int r = 0; r < 2; ++r) {
-                        if (texels.PairInside(x)) {
-                            std::memcpy(&pairs[r][k], rows[r] + static_cast<size_t>(x) * 4, 8);
-                        } else {
-                            pairs[r][k] = static_cast<uint32_t>(Texels::At(rows[r], texels.Column(x))) |
-                                          static_cast<long long>(static_cast<uint32_t>(
-                                              Texels::At(rows[r], texels.Column(x + 1))))
-                                              << 32;
-                        }
-                    }
-                }
-                topEven = _mm256_setr_epi64x(pairs[0][0], 0, pairs[0][2], 0);
-                topOdd = _mm256_setr_epi64x(pairs[0][1], 0, pairs[0][3], 0);
-                bottomEven = _mm256_setr_epi64x(pairs[1][0], 0, pairs[1][2], 0);
-                bottomOdd = _mm256_setr_epi64x(pairs[1][1], 0, pairs[1][3], 0);
-                auto split = [](int16_t low, int16_t high) {
-                    return _mm256_set_m128i(_mm_set1_epi16(high), _mm_set1_epi16(low));
-                };
-                const auto inverse = [](int16_t weight) { return static_cast<int16_t>(256 - weight); };
-                lowerEven = split(vertical[0], vertical[2]);
-                lowerOdd = split(vertical[1], vertical[3]);
-                upperEven = split(inverse(vertical[0]), inverse(vertical[2]));
-                upperOdd = split(inverse(vertical[1]), inverse(vertical[3]));
-                v += 4 * dv;
-            } else if (count == 4 && i >= inside && i + 4 <= outside) {
+            if (count == 4 && i >= inside && i + 4 <= outside) {
                 auto pairs = [](const uint8_t* row, int64_t first, int64_t second) {
                     auto pair = [row](int64_t at) {
                         long long texels;
@@ -718,21 +694,41 @@ private:
                 bottomEven = pairs(bottom, u, u + 2 * du);
                 bottomOdd = pairs(bottom, u + du, u + 3 * du);
             } else {
-                // Texel pairs across the row's ends, wrapped or clamped as LinearSampler takes them; the pixels
-                // beyond the span repeat its last one.
+                // Pixel by pixel, as LinearSampler takes them: texel pairs across the row's ends, wrapped or
+                // clamped, and in a turned span (which crosses texel rows) each pixel's rows and vertical weight
+                // of its own. The pixels beyond the span repeat its last one.
                 long long pairs[2][4];
+                int16_t vertical[4] = {};
                 for (int k = 0; k < 4; ++k) {
-                    auto x = static_cast<int32_t>((u + du * (k < count ? k : count - 1)) >> 32);
-                    int32_t x0 = texels.Column(x), x1 = texels.Column(x + 1);
-                    pairs[0][k] = static_cast<uint32_t>(Texels::At(top, x0)) |
-                                  static_cast<long long>(static_cast<uint32_t>(Texels::At(top, x1))) << 32;
-                    pairs[1][k] = static_cast<uint32_t>(Texels::At(bottom, x0)) |
-                                  static_cast<long long>(static_cast<uint32_t>(Texels::At(bottom, x1))) << 32;
+                    const int64_t at = k < count ? k : count - 1;
+                    const uint8_t* rows[2] = {top, bottom};
+                    if (dv != 0) {
+                        const int64_t pixelV = v + dv * at;
+                        const auto y = static_cast<int32_t>(pixelV >> 32);
+                        vertical[k] = static_cast<int16_t>(
+                            static_cast<int32_t>(((static_cast<uint64_t>(pixelV) >> 23) & 0x1FF) + 1) >> 1);
+                        rows[0] = texels.Row(y);
+                        rows[1] = texels.Row(y + 1);
+                    }
+                    const auto x = static_cast<int32_t>((u + du * at) >> 32);
+                    pairs[0][k] = texels.Pair(rows[0], x);
+                    pairs[1][k] = texels.Pair(rows[1], x);
                 }
                 topEven = _mm256_setr_epi64x(pairs[0][0], 0, pairs[0][2], 0);
                 topOdd = _mm256_setr_epi64x(pairs[0][1], 0, pairs[0][3], 0);
                 bottomEven = _mm256_setr_epi64x(pairs[1][0], 0, pairs[1][2], 0);
                 bottomOdd = _mm256_setr_epi64x(pairs[1][1], 0, pairs[1][3], 0);
+                if (dv != 0) {
+                    auto split = [](int16_t low, int16_t high) {
+                        return _mm256_set_m128i(_mm_set1_epi16(high), _mm_set1_epi16(low));
+                    };
+                    const auto inverse = [](int16_t weight) { return static_cast<int16_t>(256 - weight); };
+                    lowerEven = split(vertical[0], vertical[2]);
+                    lowerOdd = split(vertical[1], vertical[3]);
+                    upperEven = split(inverse(vertical[0]), inverse(vertical[2]));
+                    upperOdd = split(inverse(vertical[1]), inverse(vertical[3]));
+                    v += 4 * dv;
+                }
             }
             u += 4 * du;
             us = _mm256_add_epi64(us, stride);
